@@ -1,0 +1,322 @@
+#include "form4.h"
+
+#include "form1.h"
+#include "form2.h"
+#include "imageIOVideo.h"
+#include "sceneViewer.h"
+#include "timage.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStatusBar>
+
+#include <stdexcept>
+
+namespace {
+
+QSlider *makeTrackBar(QWidget *parent, int minimum, int maximum, int position, int tickInterval,
+                      int step)
+{
+    auto *bar = new QSlider(Qt::Horizontal, parent);
+    bar->setRange(minimum, maximum);
+    bar->setValue(position);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setTickInterval(tickInterval);
+    bar->setSingleStep(step);
+    bar->setPageStep(step);
+    return bar;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, int w = 60, int h = 18)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(x, y, w, h);
+    return label;
+}
+
+// The folder the open dialog starts in: the samples beside the build or install.
+QString samplesFolder()
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const QString &candidate : {bin + QStringLiteral("/../../samples"),
+                                     bin + QStringLiteral("/../share/vardelo/samples"),
+                                     QStringLiteral(VARDELO_SOURCE_DIR "/samples")}) {
+        if (QDir(candidate).exists())
+            return QDir(candidate).canonicalPath();
+    }
+    return QDir::currentPath();
+}
+
+QString heightLimitText(int position)
+{
+    const int limited = position * 100 / 256;
+    return QString::number(100 - limited) + QLatin1Char('%');
+}
+
+} // namespace
+
+QString formatGeneral(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+double parseGeneral(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (!ok)
+        throw std::runtime_error("\"" + text.toStdString() + "\" is not a number");
+    return value;
+}
+
+TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent), m_kestrov(kestrov)
+{
+    setWindowTitle(QStringLiteral("Vardelo"));
+    setObjectName(QStringLiteral("Form4"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    chooseOpenFile = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Open BMP file"), samplesFolder(),
+            QStringLiteral("Windows bitmaps (*.bmp);;Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;"
+                           "All files (*)"));
+    };
+
+    buildMenu();
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    buildLeftColumn(central);
+    buildRightColumn(central);
+    statusBar()->setSizeGripEnabled(true);
+    resize(972, 757);
+
+    connectHandlers();
+    FormCreate();
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::setSecondaryWindows(TForm1 *about, TForm2 *howTo, TForm3 *progress)
+{
+    m_about = about;
+    m_howTo = howTo;
+    m_progress = progress;
+}
+
+void TForm4::buildMenu()
+{
+    auto addItem = [this](QMenu *menu, const char *caption, const char *name) {
+        QAction *action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        return action;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    OpenBMPfile1 = addItem(file, "Open BMP file", "OpenBMPfile1");
+    Exit1 = addItem(file, "Exit", "Exit1");
+    QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
+    InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
+    QMenu *convert = menuBar()->addMenu(QStringLiteral("Convert"));
+    Create3DPointCloud1 = addItem(convert, "Depthmap to mesh", "Create3DPointCloud1");
+    QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
+    ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
+    ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
+    ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
+    About2 = addItem(help, "About", "About2");
+}
+
+void TForm4::buildLeftColumn(QWidget *central)
+{
+    auto *preview = new QGroupBox(QStringLiteral(" Depthmap image preview "), central);
+    preview->setGeometry(4, 4, 319, 354);
+    Image1 = new TImage(TImage::Fit::Proportional, preview);
+    Image1->setGeometry(3, 16, 313, 318);
+    makeLabel(preview, QStringLiteral("Filename:"), 6, 334, 56);
+    Label11 = makeLabel(preview, QStringLiteral("none"), 62, 334, 250);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    // The as-loaded and working depth maps are never shown.
+    Image2 = new TImage(TImage::Fit::AutoSize, central);
+    Image2->hide();
+    Image3 = new TImage(TImage::Fit::AutoSize, central);
+    Image3->hide();
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Blurring Filter  "), central);
+    GroupBox1->setGeometry(4, 362, 319, 67);
+    makeLabel(GroupBox1, QStringLiteral("Radius"), 6, 18, 40);
+    TrackBar1 = makeTrackBar(GroupBox1, 0, 250, 20, 10, 5);
+    TrackBar1->setGeometry(46, 16, 230, 24);
+    Label3 = makeLabel(GroupBox1, QString(), 280, 18, 34);
+    makeLabel(GroupBox1, QStringLiteral("Type"), 6, 44, 30);
+    RadioButton1 = new QRadioButton(QStringLiteral("Fast"), GroupBox1);
+    RadioButton1->setGeometry(40, 42, 56, 20);
+    RadioButton2 = new QRadioButton(QStringLiteral("Fast anisotropic"), GroupBox1);
+    RadioButton2->setGeometry(96, 42, 126, 20);
+    RadioButton3 = new QRadioButton(QStringLiteral("Gaussian"), GroupBox1);
+    RadioButton3->setGeometry(224, 42, 90, 20);
+    RadioButton3->setChecked(true);
+
+    GroupBox2 = new QGroupBox(QStringLiteral(" Smoothing Filter (Bilateral) "), central);
+    GroupBox2->setGeometry(4, 433, 319, 73);
+    makeLabel(GroupBox2, QStringLiteral("Domain σ"), 6, 18, 62);
+    TrackBar2 = makeTrackBar(GroupBox2, 1, 50, 30, 10, 5);
+    TrackBar2->setGeometry(70, 16, 200, 24);
+    Label5 = makeLabel(GroupBox2, QString(), 274, 18, 40);
+    makeLabel(GroupBox2, QStringLiteral("Range σ"), 6, 46, 62);
+    TrackBar3 = makeTrackBar(GroupBox2, 1, 10000, 30, 2000, 1);
+    TrackBar3->setGeometry(70, 44, 200, 24);
+    Label7 = makeLabel(GroupBox2, QString(), 274, 46, 40);
+
+    for (QGroupBox *group : {GroupBox1, GroupBox2})
+        group->setEnabled(false);
+}
+
+void TForm4::buildRightColumn(QWidget *central)
+{
+    GLSceneViewer1 = new TGLSceneViewer(central);
+    GLSceneViewer1->setGeometry(327, 8, 639, 572);
+
+    GroupBox3 = new QGroupBox(QStringLiteral(" Visualisation Modes "), central);
+    GroupBox3->setGeometry(326, 584, 641, 38);
+    RadioButton4 = new QRadioButton(QStringLiteral("Solid (Smooth shading)"), GroupBox3);
+    RadioButton4->setGeometry(8, 14, 170, 20);
+    RadioButton4->setChecked(true);
+    RadioButton5 = new QRadioButton(QStringLiteral("Solid (Flat shading)"), GroupBox3);
+    RadioButton5->setGeometry(180, 14, 160, 20);
+    RadioButton7 = new QRadioButton(QStringLiteral("Wireframe"), GroupBox3);
+    RadioButton7->setGeometry(350, 14, 110, 20);
+    RadioButton6 = new QRadioButton(QStringLiteral("Point Cloud"), GroupBox3);
+    RadioButton6->setGeometry(470, 14, 120, 20);
+
+    GroupBox5 = new QGroupBox(QStringLiteral(" Depthmap conversion control panel "), central);
+    GroupBox5->setGeometry(326, 626, 641, 38);
+    makeLabel(GroupBox5, QStringLiteral("Height Limiting Factor"), 8, 14, 150);
+    Label8 = makeLabel(GroupBox5, QString(), 160, 14, 40);
+    TrackBar5 = makeTrackBar(GroupBox5, 0, 256, 128, 32, 1);
+    TrackBar5->setGeometry(204, 10, 280, 24);
+    Button1 = new QPushButton(QStringLiteral("Convert Depthmap"), GroupBox5);
+    Button1->setGeometry(500, 10, 134, 24);
+
+    for (QGroupBox *group : {GroupBox3, GroupBox5})
+        group->setEnabled(false);
+}
+
+void TForm4::connectHandlers()
+{
+    connect(OpenBMPfile1, &QAction::triggered, this, &TForm4::OpenBMPfile1Click);
+    connect(Exit1, &QAction::triggered, this, &TForm4::Exit1Click);
+    connect(InvertDepthmap1, &QAction::triggered, this, &TForm4::InvertDepthmap1Click);
+    connect(Create3DPointCloud1, &QAction::triggered, this, &TForm4::Create3DPointCloud1Click);
+    connect(ExportObjItem, &QAction::triggered, this, &TForm4::ExportObjClick);
+    connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
+    connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
+    connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
+    connect(About2, &QAction::triggered, this, &TForm4::About2Click);
+
+    connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
+    connect(TrackBar2, &QSlider::valueChanged, this, &TForm4::TrackBar2Change);
+    connect(TrackBar3, &QSlider::valueChanged, this, &TForm4::TrackBar3Change);
+    connect(TrackBar5, &QSlider::valueChanged, this, &TForm4::TrackBar5Change);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(RadioButton4, &QRadioButton::clicked, this, &TForm4::RadioButton4Click);
+    connect(RadioButton5, &QRadioButton::clicked, this, &TForm4::RadioButton5Click);
+    connect(RadioButton6, &QRadioButton::clicked, this, &TForm4::RadioButton6Click);
+    connect(RadioButton7, &QRadioButton::clicked, this, &TForm4::RadioButton7Click);
+    connect(GLSceneViewer1, &TGLSceneViewer::mouseMoved, this, &TForm4::GLSceneViewer1MouseMove);
+}
+
+void TForm4::FormCreate()
+{
+    // Qt widgets are double-buffered already; nothing to switch on.
+    createMeshPart();
+    createExportPart();
+    m_kestrov.initialize();
+    inRecord = nullptr;
+    outRecord = nullptr;
+
+    Label3->setText(QString::number(TrackBar1->value()));
+    Label5->setText(formatGeneral(TrackBar2->value() / 10.0));
+    // Same divisor as the range slider's own handler, so the label never
+    // contradicts the slider it stands for.
+    Label7->setText(formatGeneral(TrackBar3->value() / 100.0));
+    Label8->setText(heightLimitText(TrackBar5->value()));
+    // This move runs the blur command; with no bitmap loaded it only copies
+    // the empty as-loaded picture.
+    TrackBar1->setValue(0);
+}
+
+void TForm4::setStatusNow(const QString &text)
+{
+    statusBar()->showMessage(text);
+    statusBar()->repaint();
+}
+
+QString TForm4::statusText() const
+{
+    return statusBar()->currentMessage();
+}
+
+void TForm4::OpenBMPfile1Click()
+{
+    const QString path = chooseOpenFile ? chooseOpenFile() : QString();
+    if (path.isEmpty())
+        return;
+    // Loaded before anything changes, so a failure leaves the window as it was.
+    const QImage bitmap = loadBitmap(path);
+    Image2->setPicture(bitmap);
+    Image1->setPicture(bitmap);
+    Image3->setPicture(bitmap);
+    m_sourcePath = path;
+    Label11->setText(path);
+    Label11->setToolTip(path);
+    setStatusNow(QStringLiteral("Image %1 loaded (Dimensions Width:%2 Height: %3)")
+                     .arg(path)
+                     .arg(bitmap.width())
+                     .arg(bitmap.height()));
+    for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
+        group->setEnabled(true);
+}
+
+void TForm4::Exit1Click()
+{
+    close();
+}
+
+void TForm4::HowtoConvert1Click()
+{
+    if (m_howTo)
+        m_howTo->showCentred();
+}
+
+void TForm4::About2Click()
+{
+    if (m_about)
+        m_about->showCentred();
+}
+
+void TForm4::Create3DPointCloud1Click()
+{
+    // Runs the conversion even while the button's panel is disabled, which
+    // a click on the disabled button would not.
+    Button1Click();
+}
+
+void TForm4::TrackBar5Change()
+{
+    Label8->setText(heightLimitText(TrackBar5->value()));
+}

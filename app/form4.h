@@ -1,0 +1,145 @@
+// The main window: menu, depth-map images, filter and conversion panels,
+// the 3D viewer and the status line. Its handlers gather inputs from the
+// controls, call the core and show the results; their bodies are spread
+// over form4*.cpp by subject.
+#pragma once
+
+#include "kestrovApi.h"
+#include "tfimage.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class TForm1;
+class TForm2;
+class TForm3;
+class TGLSceneViewer;
+class TImage;
+
+// State of the viewer's scene and of the exporters, defined where they are used.
+struct MeshPart;
+struct MeshPartDeleter { void operator()(MeshPart *part) const; };
+struct ExportPart;
+struct ExportPartDeleter { void operator()(ExportPart *part) const; };
+
+class TForm4 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm4(const KestrovApi &kestrov = linkedKestrov(), QWidget *parent = nullptr);
+    ~TForm4() override;
+
+    // The windows created after this one at program start.
+    void setSecondaryWindows(TForm1 *about, TForm2 *howTo, TForm3 *progress);
+
+    // Seam for the open dialog: returns the chosen path, or "" on cancel.
+    std::function<QString()> chooseOpenFile;
+
+    // Sets the status line and redraws the window at once, so the text is
+    // on screen while a long command blocks the event loop.
+    void setStatusNow(const QString &text);
+    QString statusText() const;
+    // The path of the opened bitmap, "" before the first open.
+    const QString &sourcePath() const { return m_sourcePath; }
+    bool depthMapLoaded() const { return !m_sourcePath.isEmpty(); }
+
+    // Menu
+    QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
+        *ExportStlAsciiItem, *ExportStlBinaryItem, *HowtoConvert1, *About2;
+    // Depth map: as loaded, working, preview
+    TImage *Image2, *Image3, *Image1;
+    QLabel *Label11;
+    // Blurring
+    QGroupBox *GroupBox1;
+    QSlider *TrackBar1;
+    QLabel *Label3;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    // Bilateral smoothing
+    QGroupBox *GroupBox2;
+    QSlider *TrackBar2, *TrackBar3;
+    QLabel *Label5, *Label7;
+    // Viewer and visualisation modes
+    TGLSceneViewer *GLSceneViewer1;
+    QGroupBox *GroupBox3;
+    QRadioButton *RadioButton4, *RadioButton5, *RadioButton6, *RadioButton7;
+    // Conversion
+    QGroupBox *GroupBox5;
+    QLabel *Label8;
+    QSlider *TrackBar5;
+    QPushButton *Button1;
+
+public slots:
+    // form4.cpp
+    void OpenBMPfile1Click();
+    void Exit1Click();
+    void HowtoConvert1Click();
+    void About2Click();
+    void Create3DPointCloud1Click();
+    void TrackBar5Change();
+    // form4Filters.cpp
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void InvertDepthmap1Click();
+    // form4Export.cpp
+    void ExportObjClick();
+    void ExportStlAsciiClick();
+    void ExportStlBinaryClick();
+    // form4Mesh.cpp
+    void Button1Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void GLSceneViewer1MouseMove(Qt::MouseButtons buttons, int X, int Y);
+
+public:
+    // Filter command slots, empty between commands.
+    KestrovFilter filterHandle = nullptr;
+    TFImage *inRecord = nullptr;
+    TFImage *outRecord = nullptr;
+    const KestrovApi &kestrov() const { return m_kestrov; }
+
+    // Last mouse position over the viewer, in viewer pixels.
+    int lastX = 0;
+    int lastY = 0;
+
+    TForm1 *aboutWindow() const { return m_about; }
+    TForm2 *howToWindow() const { return m_howTo; }
+    TForm3 *progressWindow() const { return m_progress; }
+    MeshPart &meshPart() { return *m_mesh; }
+    ExportPart &exportPart() { return *m_export; }
+
+private:
+    void buildMenu();
+    void buildLeftColumn(QWidget *central);
+    void buildRightColumn(QWidget *central);
+    void connectHandlers();
+    void FormCreate();
+    // form4Mesh.cpp: the scene steps of FormCreate.
+    void createMeshPart();
+    // form4Export.cpp
+    void createExportPart();
+
+    const KestrovApi &m_kestrov;
+    QString m_sourcePath;
+    TForm1 *m_about = nullptr;
+    TForm2 *m_howTo = nullptr;
+    TForm3 *m_progress = nullptr;
+    std::unique_ptr<MeshPart, MeshPartDeleter> m_mesh;
+    std::unique_ptr<ExportPart, ExportPartDeleter> m_export;
+};
+
+// The general number format of the value labels: at most 15 significant
+// digits, no trailing zeros, the locale's decimal separator.
+QString formatGeneral(double value);
+// Reads such a text back; throws std::runtime_error when it is no number.
+double parseGeneral(const QString &text);

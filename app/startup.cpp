@@ -1,0 +1,21 @@
+#include "startup.h"
+
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+
+VardeloWindows::VardeloWindows() = default;
+VardeloWindows::VardeloWindows(VardeloWindows &&) noexcept = default;
+VardeloWindows::~VardeloWindows() = default;
+
+VardeloWindows createWindows(const KestrovApi &kestrov)
+{
+    VardeloWindows windows;
+    windows.main = std::make_unique<TForm4>(kestrov);
+    windows.about = std::make_unique<TForm1>(windows.main.get());
+    windows.howTo = std::make_unique<TForm2>(windows.main.get());
+    windows.progress = std::make_unique<TForm3>(windows.main.get());
+    windows.main->setSecondaryWindows(windows.about.get(), windows.howTo.get(), windows.progress.get());
+    return windows;
+}

@@ -1,0 +1,103 @@
+#include "imageIOVideo.h"
+
+#include "image.h"
+#include "timage.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Format_RGB32 rows are 0xffRRGGBB words: in memory blue, green, red, alpha,
+// the record's own pixel order.
+void makeOpaque32(QImage &bitmap)
+{
+    if (bitmap.format() != QImage::Format_RGB32)
+        bitmap.convertTo(QImage::Format_RGB32);
+}
+
+std::runtime_error loadError(const QString &path, const QString &reason)
+{
+    return std::runtime_error(QStringLiteral("Cannot open \"%1\": %2").arg(path, reason).toStdString());
+}
+
+} // namespace
+
+TFImage *bitmapToImage(QImage &bitmap)
+{
+    if (bitmap.isNull())
+        return createImage(0, 0);
+    makeOpaque32(bitmap);
+    TFImage *record = createImage(bitmap.width(), bitmap.height());
+    for (int y = 0; y < record->height; ++y) {
+        const auto *source = reinterpret_cast<const TFColor32 *>(bitmap.constScanLine(y));
+        TFColor32 *target = record->pixels + std::size_t(y) * std::size_t(record->width);
+        // RGB32 may carry any alpha byte written by imageToControl; records
+        // made from bitmaps are opaque.
+        for (int x = 0; x < record->width; ++x)
+            target[x] = source[x] | 0xFF000000u;
+    }
+    return record;
+}
+
+void imageToControl(const TFImage *record, TImage &control)
+{
+    if (!record)
+        return;
+    QImage &picture = control.picture();
+    if (picture.format() != QImage::Format_RGB32 || picture.width() != record->width ||
+        picture.height() != record->height)
+        picture = QImage(record->width, record->height, QImage::Format_RGB32);
+    const std::size_t rowBytes = std::size_t(record->width) * sizeof(TFColor32);
+    for (int y = 0; y < record->height; ++y)
+        std::memcpy(picture.scanLine(y), record->pixels + std::size_t(y) * std::size_t(record->width),
+                    rowBytes);
+    control.pictureChanged();
+}
+
+QImage loadBitmap(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw loadError(path, QStringLiteral("it is a folder, not a picture"));
+    if (!info.exists())
+        throw loadError(path, QStringLiteral("no such file"));
+
+    QImageReader reader(path);
+    // The header's size is checked before any pixel is decoded, so a file
+    // claiming an absurd size is refused instead of exhausting memory.
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxImagePixels)
+        throw loadError(path, QStringLiteral("%1 x %2 pixels is larger than the %3 pixels an image can hold")
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(kMaxImagePixels));
+    QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw loadError(path, reader.errorString());
+    return image;
+}
+
+DepthMap depthMapFromBitmap(const QImage &bitmap)
+{
+    DepthMap map;
+    if (bitmap.isNull())
+        return map;
+    QImage rgb = bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32
+                     ? bitmap
+                     : bitmap.convertToFormat(QImage::Format_RGB32);
+    map.width = rgb.width();
+    map.height = rgb.height();
+    map.heights.resize(std::size_t(map.width) * std::size_t(map.height));
+    for (int y = 0; y < map.height; ++y) {
+        const auto *source = reinterpret_cast<const TFColor32 *>(rgb.constScanLine(y));
+        std::uint8_t *target = map.heights.data() + std::size_t(y) * std::size_t(map.width);
+        for (int x = 0; x < map.width; ++x)
+            target[x] = std::uint8_t(source[x] >> 16);
+    }
+    return map;
+}

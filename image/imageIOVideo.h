@@ -1,0 +1,22 @@
+// Moving pictures between Qt images, image controls and image records.
+#pragma once
+
+#include "depthMap.h"
+#include "tfimage.h"
+
+#include <QImage>
+#include <QString>
+
+class TImage;
+
+// A new record of the bitmap's pixels with alpha 255, owned by the caller.
+// Converts the bitmap to 32-bit opaque pixels in place, as its alpha is dropped.
+TFImage *bitmapToImage(QImage &bitmap);
+// Writes the record into the control's picture, one block copy per row, and
+// redraws the control. A null record leaves the control as it was.
+void imageToControl(const TFImage *record, TImage &control);
+// Loads a picture file; throws std::runtime_error naming the file and the
+// reason when it cannot be read or is larger than a record can hold.
+QImage loadBitmap(const QString &path);
+// The depth map of a picture: its red channel.
+DepthMap depthMapFromBitmap(const QImage &bitmap);

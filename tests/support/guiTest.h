@@ -1,0 +1,49 @@
+// Shared pieces of the GUI tests: an application whose error display is
+// recorded instead of shown, and a way to run a handler through the event
+// loop, where the application's error display catches what it throws.
+#pragma once
+
+#include "vardeloApplication.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include <functional>
+
+namespace guitest {
+
+// Messages the error display received since the last clear().
+inline QStringList &errors()
+{
+    static QStringList list;
+    return list;
+}
+
+// Runs the action as an event would, so an exception it throws reaches
+// VardeloApplication::notify like one from a real click.
+inline void throughEventLoop(const std::function<void()> &action)
+{
+    bool done = false;
+    QTimer::singleShot(0, qApp, [&] {
+        done = true;
+        action();
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+} // namespace guitest
+
+// main() for a Qt Test class that drives Vardelo's windows.
+#define VARDELO_GUI_TEST_MAIN(TestClass)                                                       \
+    int main(int argc, char **argv)                                                            \
+    {                                                                                          \
+        VardeloApplication app(argc, argv);                                                    \
+        VardeloApplication::errorReporter() = [](const QString &m) { guitest::errors() << m; }; \
+        TestClass test;                                                                        \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }
