@@ -1,0 +1,36 @@
+// Where writers put their bytes: a file in the program, a string in tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Takes all size bytes or throws std::runtime_error.
+    virtual void write(const char *data, std::size_t size) = 0;
+};
+
+class StringSink : public ByteSink {
+public:
+    void write(const char *data, std::size_t size) override { bytes.append(data, size); }
+    std::string bytes;
+};
+
+// Writes to an open file descriptor; errors name the path and the reason.
+class FileSink : public ByteSink {
+public:
+    FileSink(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    void write(const char *data, std::size_t size) override;
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
+// Counts bytes and drops them: measures the writers without a disk.
+class CountingSink : public ByteSink {
+public:
+    void write(const char *, std::size_t size) override { count += size; }
+    std::size_t count = 0;
+};

@@ -1,0 +1,14 @@
+// Wavefront OBJ: one "v column row height" line per pixel, then one
+// "f a b c" line per triangle, CR LF after each.
+#pragma once
+
+#include "byteSink.h"
+#include "depthMap.h"
+#include "exportEvents.h"
+
+#include <functional>
+#include <string>
+
+void writeObj(const DepthMap &map, ByteSink &sink, const std::function<void(double)> &progress = {});
+// Writes path atomically (see atomicFile.h).
+void writeObjFile(const DepthMap &map, const std::string &path, const ExportEvents &events = {});

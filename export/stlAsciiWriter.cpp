@@ -1,0 +1,93 @@
+#include "stlAsciiWriter.h"
+
+#include "atomicFile.h"
+#include "normalTables.h"
+#include "outputBuffer.h"
+#include "rowPairCache.h"
+
+#include <cstring>
+
+namespace {
+
+// "    vertex column row height" with CR LF, ready to copy as one block.
+struct VertexLine {
+    char text[46];
+    std::uint8_t height;
+    std::uint8_t length;
+};
+
+constexpr char kVertexPrefix[] = "    vertex ";
+constexpr char kOuterLoop[] = "  outer loop\r\n";
+constexpr char kFacetEnd[] = "  endloop\r\nendfacet\r\n";
+
+void writeName(OutputBuffer &out, const char *before, std::string_view name, const char *after)
+{
+    out.append(before, std::strlen(before));
+    out.append(name.data(), name.size());
+    out.append(after, std::strlen(after));
+}
+
+} // namespace
+
+void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &sink,
+                   const std::function<void(double)> &progress)
+{
+    OutputBuffer out(sink);
+    writeName(out, "solid ", name, "\r\n\r\n");
+
+    const VertexTextTable &vertices = tables.vertices;
+    const FaceIndexTable &faces = tables.faces;
+    const DepthMap &map = vertices.map();
+    RowPairCache<VertexLine> lines(faces.width());
+    auto fillLines = [&](int row, VertexLine *slots) {
+        const std::uint8_t *heights = map.row(row);
+        for (int c = 0; c < faces.width(); ++c) {
+            VertexLine &line = slots[c];
+            std::memcpy(line.text, kVertexPrefix, sizeof kVertexPrefix - 1);
+            char *p = vertices.format(c, row, line.text + sizeof kVertexPrefix - 1);
+            *p++ = '\r', *p++ = '\n';
+            line.length = std::uint8_t(p - line.text);
+            line.height = heights[c];
+        }
+    };
+    GridNormalLines normals;
+    const int cellRows = faces.height() - 1;
+    bool first = true;
+    faces.walk(
+        [&](int r) {
+            if (progress && r > 0)
+                progress(double(r) / cellRows);
+            lines.moveTo(r, fillLines);
+        },
+        [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+            const VertexLine &p1 = lines[a], &p2 = lines[b], &p3 = lines[c];
+            // The face walk alternates first and second triangles of a cell.
+            const int key = first ? firstTriangleKey(p1.height, p2.height, p3.height)
+                                  : secondTriangleKey(p1.height, p2.height, p3.height);
+            first = !first;
+            const GridNormalLines::Line &normal = normals[key];
+            char *p = out.reserve(512);
+            std::memcpy(p, normal.text, sizeof normal.text);
+            p += normal.length;
+            std::memcpy(p, kOuterLoop, sizeof kOuterLoop - 1);
+            p += sizeof kOuterLoop - 1;
+            for (const VertexLine *line : {&p1, &p2, &p3}) {
+                std::memcpy(p, line->text, sizeof line->text);
+                p += line->length;
+            }
+            std::memcpy(p, kFacetEnd, sizeof kFacetEnd - 1);
+            out.commit(p + sizeof kFacetEnd - 1);
+        });
+    if (progress && cellRows > 0)
+        progress(1.0);
+    writeName(out, "\r\nendsolid ", name, "\r\n");
+    out.flush();
+}
+
+void writeStlAsciiFile(GridTables &tables, DepthMap map, const std::string &path, const ExportEvents &events)
+{
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        FillGridTables(tables, std::move(map));
+        writeStlAscii(tables, path, sink, events.progress);
+    });
+}

@@ -1,0 +1,91 @@
+#include "stlBinaryWriter.h"
+
+#include "atomicFile.h"
+#include "normalTables.h"
+#include "outputBuffer.h"
+#include "rowPairCache.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+// Records are built by copying native floats and integers.
+static_assert(std::endian::native == std::endian::little, "binary STL needs a little-endian host");
+
+namespace {
+
+struct Corner {
+    float xyz[3];
+    int height;
+};
+
+constexpr std::size_t kRecordSize = 50;
+
+void checkCount(const FaceIndexTable &faces)
+{
+    if (faces.triangleCount() > std::numeric_limits<std::uint32_t>::max())
+        throw std::runtime_error("The depth map has " + std::to_string(faces.triangleCount()) +
+                                 " facets, more than a binary STL file can count");
+}
+
+} // namespace
+
+void writeStlBinary(const GridTables &tables, ByteSink &sink, const std::function<void(double)> &progress)
+{
+    const FaceIndexTable &faces = tables.faces;
+    checkCount(faces);
+    OutputBuffer out(sink);
+    char header[84];
+    std::memset(header, 'a', 80);
+    const std::uint32_t count = std::uint32_t(faces.triangleCount());
+    std::memcpy(header + 80, &count, 4);
+    out.append(header, sizeof header);
+
+    const DepthMap &map = tables.vertices.map();
+    RowPairCache<Corner> corners(faces.width());
+    auto fillCorners = [&](int row, Corner *slots) {
+        const std::uint8_t *heights = map.row(row);
+        for (int c = 0; c < faces.width(); ++c)
+            slots[c] = {{float(c), float(row), float(heights[c])}, heights[c]};
+    };
+    const GridNormals normals;
+    const int cellRows = faces.height() - 1;
+    bool first = true;
+    faces.walk(
+        [&](int r) {
+            if (progress && r > 0)
+                progress(double(r) / cellRows);
+            corners.moveTo(r, fillCorners);
+        },
+        [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+            const Corner &p1 = corners[a], &p2 = corners[b], &p3 = corners[c];
+            // The face walk alternates first and second triangles of a cell.
+            const int key = first ? firstTriangleKey(p1.height, p2.height, p3.height)
+                                  : secondTriangleKey(p1.height, p2.height, p3.height);
+            first = !first;
+            char *p = out.reserve(kRecordSize);
+            std::memcpy(p, &normals[key], 12);
+            std::memcpy(p + 12, p1.xyz, 12);
+            std::memcpy(p + 24, p2.xyz, 12);
+            std::memcpy(p + 36, p3.xyz, 12);
+            p[48] = p[49] = 0;
+            out.commit(p + kRecordSize);
+        });
+    if (progress && cellRows > 0)
+        progress(1.0);
+    out.flush();
+}
+
+void writeStlBinaryFile(GridTables &tables, DepthMap map, const std::string &path, const ExportEvents &events)
+{
+    // Refused before anything is created or the tables change.
+    FaceIndexTable faces;
+    faces.fill(map.width, map.height);
+    checkCount(faces);
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        FillGridTables(tables, std::move(map));
+        writeStlBinary(tables, sink, events.progress);
+    });
+}

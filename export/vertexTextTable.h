@@ -1,0 +1,46 @@
+// The vertex text table: entry k - 1 is the text of vertex k, "column row
+// height". Only the depth map is stored; each entry is derived when asked,
+// so the table costs one byte per pixel instead of a string.
+#pragma once
+
+#include "decimal.h"
+#include "depthMap.h"
+
+#include <cstddef>
+#include <string>
+
+// Writes "column row height" at out and returns the end.
+inline char *writeVertexText(char *out, int column, int row, int height)
+{
+    out = writeDecimal(out, std::uint64_t(column));
+    *out++ = ' ';
+    out = writeDecimal(out, std::uint64_t(row));
+    *out++ = ' ';
+    return writeDecimal(out, std::uint64_t(height));
+}
+
+class VertexTextTable {
+public:
+    // Room format() needs; entries are at most 25 characters (two 10-digit
+    // numbers, a 3-digit height, two spaces), the digit writer wants slack.
+    static constexpr std::size_t kMaxText = 48;
+
+    void clear() { m_map = DepthMap{}; }
+    void fill(DepthMap map) { m_map = std::move(map); }
+
+    std::size_t size() const { return m_map.heights.size(); }
+    bool empty() const { return size() == 0; }
+    // Text of vertex index + 1.
+    std::string entry(std::size_t index) const;
+    // Writes the text of the vertex at (column, row) to out (kMaxText bytes
+    // of room) and returns the end.
+    char *format(int column, int row, char *out) const
+    {
+        return writeVertexText(out, column, row, m_map.at(column, row));
+    }
+
+    const DepthMap &map() const { return m_map; }
+
+private:
+    DepthMap m_map;
+};
