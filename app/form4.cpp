@@ -146,8 +146,8 @@ void TForm4::buildLeftColumn(QWidget *central)
     preview->setGeometry(4, 4, 319, 354);
     Image1 = new TImage(TImage::Fit::Proportional, preview);
     Image1->setGeometry(3, 16, 313, 318);
-    makeLabel(preview, QStringLiteral("Filename:"), 6, 334, 56);
-    Label11 = makeLabel(preview, QStringLiteral("none"), 62, 334, 250);
+    makeLabel(preview, QStringLiteral("Filename:"), 6, 334, 64);
+    Label11 = makeLabel(preview, QStringLiteral("none"), 72, 334, 242);
     Label11->setObjectName(QStringLiteral("Label11"));
     // The as-loaded and working depth maps are never shown.
     Image2 = new TImage(TImage::Fit::AutoSize, central);
@@ -159,7 +159,7 @@ void TForm4::buildLeftColumn(QWidget *central)
     GroupBox1->setGeometry(4, 362, 319, 67);
     makeLabel(GroupBox1, QStringLiteral("Radius"), 6, 18, 40);
     TrackBar1 = makeTrackBar(GroupBox1, 0, 250, 20, 10, 5);
-    TrackBar1->setGeometry(46, 16, 230, 24);
+    TrackBar1->setGeometry(54, 16, 222, 24);
     Label3 = makeLabel(GroupBox1, QString(), 280, 18, 34);
     makeLabel(GroupBox1, QStringLiteral("Type"), 6, 44, 30);
     RadioButton1 = new QRadioButton(QStringLiteral("Fast"), GroupBox1);
