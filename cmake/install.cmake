@@ -1,0 +1,1 @@
+# Install rules: programs, libraries, public headers, pkg-config files.
