@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <new>
 
 VardeloApplication::VardeloApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -11,6 +12,8 @@ bool VardeloApplication::notify(QObject *receiver, QEvent *event)
     // A handler's error ends its command here; the event loop goes on.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        reportError(QStringLiteral("Not enough memory to complete the command"));
     } catch (const std::exception &error) {
         reportError(QString::fromStdString(error.what()));
     } catch (...) {

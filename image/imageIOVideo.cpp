@@ -3,6 +3,7 @@
 #include "image.h"
 #include "timage.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -65,20 +66,27 @@ QImage loadBitmap(const QString &path)
         throw loadError(path, QStringLiteral("it is a folder, not a picture"));
     if (!info.exists())
         throw loadError(path, QStringLiteral("no such file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw loadError(path, file.errorString());
+    return decodeBitmap(file, path);
+}
 
-    QImageReader reader(path);
+QImage decodeBitmap(QIODevice &source, const QString &name)
+{
+    QImageReader reader(&source);
     // The header's size is checked before any pixel is decoded, so a file
     // claiming an absurd size is refused instead of exhausting memory.
     const QSize size = reader.size();
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxImagePixels)
-        throw loadError(path, QStringLiteral("%1 x %2 pixels is larger than the %3 pixels an image can hold")
+        throw loadError(name, QStringLiteral("%1 x %2 pixels is larger than the %3 pixels an image can hold")
                                   .arg(size.width())
                                   .arg(size.height())
                                   .arg(kMaxImagePixels));
     QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
     QImage image = reader.read();
     if (image.isNull())
-        throw loadError(path, reader.errorString());
+        throw loadError(name, reader.errorString());
     return image;
 }
 

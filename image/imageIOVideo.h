@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
 class TImage;
 
 // A new record of the bitmap's pixels with alpha 255, owned by the caller.
@@ -18,5 +19,7 @@ void imageToControl(const TFImage *record, TImage &control);
 // Loads a picture file; throws std::runtime_error naming the file and the
 // reason when it cannot be read or is larger than a record can hold.
 QImage loadBitmap(const QString &path);
+// The same from bytes already read; name is what the error messages call them.
+QImage decodeBitmap(QIODevice &source, const QString &name);
 // The depth map of a picture: its red channel.
 DepthMap depthMapFromBitmap(const QImage &bitmap);
