@@ -1,10 +1,122 @@
 #include "sceneViewer.h"
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 
 TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
 {
+    // Fixed-function drawing (shade model, polygon modes, line stipple)
+    // needs the compatibility profile.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    setFormat(format);
     setMouseTracking(true);
+}
+
+TGLSceneViewer::~TGLSceneViewer()
+{
+    releaseGL();
+}
+
+void TGLSceneViewer::releaseGL()
+{
+    if (!context())
+        return;
+    makeCurrent();
+    m_renderer.release();
+    doneCurrent();
+}
+
+void TGLSceneViewer::initializeGL()
+{
+    // The context goes away with a new top-level window too, not only with us.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TGLSceneViewer::releaseGL,
+            Qt::UniqueConnection);
+}
+
+void TGLSceneViewer::paintGL()
+{
+    m_renderer.render(m_scene, width(), height());
+}
+
+void TGLSceneViewer::setShadeModel(ShadeModel model)
+{
+    if (m_scene.shadeModel == model)
+        return;
+    m_scene.shadeModel = model;
+    update();
+}
+
+void TGLSceneViewer::setMeshPolygonMode(PolygonMode mode)
+{
+    if (m_scene.mesh.frontMode == mode && m_scene.mesh.backMode == mode)
+        return;
+    m_scene.mesh.frontMode = mode;
+    m_scene.mesh.backMode = mode;
+    update();
+}
+
+void TGLSceneViewer::setMeshVisible(bool visible)
+{
+    if (m_scene.mesh.visible == visible)
+        return;
+    m_scene.mesh.visible = visible;
+    update();
+}
+
+void TGLSceneViewer::setPointsVisible(bool visible)
+{
+    if (m_scene.points.visible == visible)
+        return;
+    m_scene.points.visible = visible;
+    update();
+}
+
+void TGLSceneViewer::setMesh(SharedDepthMesh mesh)
+{
+    if (m_scene.mesh.data == mesh)
+        return;
+    m_scene.points.table = mesh;
+    m_scene.points.structureChanged();
+    m_scene.mesh.setData(std::move(mesh));
+    update();
+}
+
+void TGLSceneViewer::clearMesh()
+{
+    setMesh(nullptr);
+}
+
+void TGLSceneViewer::setLabelPositions(const AxisLabelPositions &labels)
+{
+    m_scene.textX.setCoordinate(Axis::X, float(labels.x));
+    m_scene.textY.setCoordinate(Axis::Y, float(labels.y));
+    m_scene.textZ.setCoordinate(Axis::Z, float(labels.z));
+    update();
+}
+
+void TGLSceneViewer::orbitCamera(double pitchDelta, double turnDelta)
+{
+    if (pitchDelta == 0 && turnDelta == 0)
+        return;
+    m_scene.camera.orbit(pitchDelta, turnDelta);
+    update();
+}
+
+void TGLSceneViewer::setFocalLength(double focalLength)
+{
+    const double before = m_scene.camera.focalLength();
+    m_scene.camera.setFocalLength(focalLength);
+    if (m_scene.camera.focalLength() != before)
+        update();
+}
+
+void TGLSceneViewer::mousePressEvent(QMouseEvent *event)
+{
+    // Accepted, so the drag's moves keep coming here.
+    event->accept();
 }
 
 void TGLSceneViewer::mouseMoveEvent(QMouseEvent *event)

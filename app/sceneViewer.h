@@ -1,6 +1,11 @@
-// The 3D viewer control: owns the GL context and state only; the scene it
-// draws lives in a plain class of its own.
+// The 3D viewer control: owns the GL context and the GPU state only; what it
+// shows is a Scene, plain data. Setters change the scene and redraw only
+// when something changed.
 #pragma once
+
+#include "axisLabels.h"
+#include "scene.h"
+#include "sceneRenderer.h"
 
 #include <QOpenGLWidget>
 
@@ -8,11 +13,36 @@ class TGLSceneViewer : public QOpenGLWidget {
     Q_OBJECT
 public:
     explicit TGLSceneViewer(QWidget *parent = nullptr);
+    ~TGLSceneViewer() override;
+
+    const Scene &scene() const { return m_scene; }
+    std::uint64_t meshUploads() const { return m_renderer.meshUploads(); }
+
+    void setShadeModel(ShadeModel model);
+    void setMeshPolygonMode(PolygonMode mode); // front and back faces
+    void setMeshVisible(bool visible);
+    void setPointsVisible(bool visible);
+    // The grid point table goes to the point object, its strip to the mesh.
+    void setMesh(SharedDepthMesh mesh);
+    void clearMesh();
+    void setLabelPositions(const AxisLabelPositions &labels);
+    // Degrees; see Camera::orbit.
+    void orbitCamera(double pitchDelta, double turnDelta);
+    void setFocalLength(double focalLength);
 
 signals:
     // Every mouse movement, with the buttons held and the position in viewer pixels.
     void mouseMoved(Qt::MouseButtons buttons, int x, int y);
 
 protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void releaseGL();
+
+    Scene m_scene;
+    SceneRenderer m_renderer;
 };

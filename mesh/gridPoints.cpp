@@ -1,0 +1,52 @@
+#include "gridPoints.h"
+
+#include <array>
+#include <memory>
+
+Rgba GridPoint::colour() const
+{
+    const float grey = float(double(rgba[0]) / 255.0);
+    return {grey, grey, grey, 1.0f};
+}
+
+int rowPercent(int row, int height)
+{
+    if (height <= 1)
+        return 100; // the formula divides by zero here; the only row is the last
+    return int(double(row) / double(height - 1) * 100.0);
+}
+
+std::vector<GridPoint> buildGridPoints(const DepthMap &map, int heightPosition, const RowProgress &progress)
+{
+    std::vector<GridPoint> points;
+    const int width = map.width;
+    const int height = map.height;
+    if (width <= 0 || height <= 0 || map.empty())
+        return points;
+
+    const double f = heightPosition / 256.0;
+    const double m = height >= width ? height : width;
+
+    // x depends on the column only and y on the height byte only, so both
+    // are computed once each, with exactly the per-pixel arithmetic.
+    std::vector<float> xs(static_cast<std::size_t>(width));
+    for (int col = 0; col < width; ++col)
+        xs[std::size_t(col)] = float((col - width / 2.0) / m);
+    std::array<float, 256> ys;
+    for (int h = 0; h < 256; ++h)
+        ys[std::size_t(h)] = float(h * f / m);
+
+    points.resize(std::size_t(width) * std::size_t(height));
+    GridPoint *out = points.data();
+    for (int row = 0; row < height; ++row) {
+        if (progress)
+            progress(rowPercent(row, height));
+        const float z = float((row - height / 2.0) / m);
+        const std::uint8_t *source = map.row(row);
+        for (int col = 0; col < width; ++col) {
+            const std::uint8_t h = source[col];
+            *out++ = GridPoint{xs[std::size_t(col)], ys[h], z, {h, h, h, 255}};
+        }
+    }
+    return points;
+}

@@ -1,0 +1,31 @@
+// The grid point table: one coloured, normalised point per depth-map pixel.
+#pragma once
+
+#include "depthMap.h"
+#include "vec.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// 16 bytes, laid out for a vertex buffer as is: the grey is kept as bytes,
+// which read back normalised are exactly h / 255.
+struct GridPoint {
+    float x, y, z;
+    std::uint8_t rgba[4]; // h, h, h, 255
+
+    Vec3f position() const { return {x, y, z}; }
+    Rgba colour() const;
+};
+static_assert(sizeof(GridPoint) == 16);
+
+// Called once per row before the row is read, with the integer percentage of
+// rows done (row / (H - 1) * 100; a single row counts as 100).
+using RowProgress = std::function<void(int percent)>;
+
+int rowPercent(int row, int height);
+
+// Row-major table, index = row * W + col. heightPosition is the height-factor
+// track bar's position P (0..256), f = P / 256. An empty map gives an empty table.
+std::vector<GridPoint> buildGridPoints(const DepthMap &map, int heightPosition,
+                                       const RowProgress &progress = {});

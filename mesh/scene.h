@@ -1,0 +1,21 @@
+// The viewer's scene with its layout settings: ground grid, axes, the three
+// axis letters, the hidden point table, the mesh and the camera.
+#pragma once
+
+#include "camera.h"
+#include "sceneObjects.h"
+
+struct Scene {
+    Scene();
+
+    Rgba background{0, 0, 128 / 255.0f, 1};
+    bool lighting = false;
+    ShadeModel shadeModel = ShadeModel::Smooth;
+
+    AxesPivot pivot;
+    LineGrid grid;
+    PointCloud points;
+    StripMesh mesh;
+    FlatText textX, textY, textZ;
+    Camera camera;
+};

@@ -1,0 +1,221 @@
+#include "sceneRenderer.h"
+
+#include "letterShapes.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstddef>
+
+namespace {
+
+GLenum glMode(PolygonMode mode)
+{
+    switch (mode) {
+    case PolygonMode::Lines: return GL_LINE;
+    case PolygonMode::Points: return GL_POINT;
+    case PolygonMode::Fill: break;
+    }
+    return GL_FILL;
+}
+
+void drawGrid(const LineGrid &grid)
+{
+    glPushMatrix();
+    glTranslatef(grid.position.x, grid.position.y, grid.position.z);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(grid.lineWidth);
+    glColor4f(grid.colour.r, grid.colour.g, grid.colour.b, grid.colour.a);
+    const float e = float(grid.extent);
+    glBegin(GL_LINES);
+    for (int i = -grid.extent; i <= grid.extent; ++i) {
+        glVertex3f(-e, 0, float(i));
+        glVertex3f(e, 0, float(i));
+        glVertex3f(float(i), 0, -e);
+        glVertex3f(float(i), 0, e);
+    }
+    glEnd();
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}
+
+void drawAxes(const AxesPivot &pivot)
+{
+    glPushMatrix();
+    glTranslatef(pivot.position.x, pivot.position.y, pivot.position.z);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, pivot.stipple);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(1);
+    const float l = float(pivot.axisLength);
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis) {
+        float tip[3] = {0, 0, 0};
+        float colour[3] = {0, 0, 0};
+        colour[axis] = 1;
+        tip[axis] = l;
+        glColor3fv(colour);
+        glVertex3f(0, 0, 0);
+        glVertex3fv(tip);
+        colour[axis] = 0.5f;
+        tip[axis] = -l;
+        glColor3fv(colour);
+        glVertex3f(0, 0, 0);
+        glVertex3fv(tip);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_STIPPLE);
+    glPopMatrix();
+}
+
+void drawText(const FlatText &text)
+{
+    if (!text.visible)
+        return;
+    static const std::vector<float> shapes[3] = {letterTriangles('X'), letterTriangles('Y'),
+                                                 letterTriangles('Z')};
+    const int which = text.letter == 'X' ? 0 : text.letter == 'Y' ? 1 : text.letter == 'Z' ? 2 : -1;
+    if (which < 0)
+        return;
+    const std::vector<float> &outline = shapes[which];
+    glPushMatrix();
+    glTranslatef(text.position.x, text.position.y, text.position.z);
+    glScalef(text.scale, text.scale, text.scale);
+    glColor4f(text.colour.r, text.colour.g, text.colour.b, text.colour.a);
+    glBegin(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 1 < outline.size(); i += 2)
+        glVertex2f(outline[i], outline[i + 1]);
+    glEnd();
+    glPopMatrix();
+}
+
+void setGridPointArrays(const void *base)
+{
+    const auto *bytes = static_cast<const char *>(base);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(GridPoint), bytes + offsetof(GridPoint, x));
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GridPoint), bytes + offsetof(GridPoint, rgba));
+}
+
+void unsetGridPointArrays()
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void drawPoints(const PointCloud &points)
+{
+    if (!points.visible || points.count() == 0)
+        return;
+    glPushMatrix();
+    glTranslatef(points.position.x, points.position.y, points.position.z);
+    glPointSize(1);
+    setGridPointArrays(points.table->points.data());
+    glDrawArrays(GL_POINTS, 0, GLsizei(points.count()));
+    unsetGridPointArrays();
+    glPopMatrix();
+}
+
+} // namespace
+
+void SceneRenderer::uploadMesh(const StripMesh &mesh)
+{
+    m_uploadedRevision = mesh.revision;
+    m_indexCount = 0;
+    if (!mesh.data || mesh.data->empty()) {
+        // Drop the old mesh's memory too, not only its draw call.
+        release();
+        m_uploadedRevision = mesh.revision;
+        return;
+    }
+    if (m_vertexBuffer == 0)
+        glGenBuffers(1, &m_vertexBuffer);
+    if (m_indexBuffer == 0)
+        glGenBuffers(1, &m_indexBuffer);
+    const DepthMesh &data = *mesh.data;
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.points.size() * sizeof(GridPoint)), data.points.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.strip.size() * sizeof(std::uint32_t)),
+                 data.strip.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_indexCount = std::int64_t(data.strip.size());
+    ++m_uploads;
+}
+
+void SceneRenderer::drawMesh(const StripMesh &mesh)
+{
+    if (mesh.revision != m_uploadedRevision)
+        uploadMesh(mesh);
+    if (!mesh.visible || m_indexCount == 0)
+        return;
+    glPushMatrix();
+    glTranslatef(mesh.position.x, mesh.position.y, mesh.position.z);
+    glPolygonMode(GL_FRONT, glMode(mesh.frontMode));
+    glPolygonMode(GL_BACK, glMode(mesh.backMode));
+    glLineWidth(1);
+    glPointSize(1);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    setGridPointArrays(nullptr);
+    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(m_indexCount), GL_UNSIGNED_INT, nullptr);
+    unsetGridPointArrays();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPopMatrix();
+}
+
+void SceneRenderer::render(const Scene &scene, int width, int height)
+{
+    glClearColor(scene.background.r, scene.background.g, scene.background.b, scene.background.a);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (scene.lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glShadeModel(scene.shadeModel == ShadeModel::Flat ? GL_FLAT : GL_SMOOTH);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(scene.camera.projectionMatrix(width, height).data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(scene.camera.viewMatrix().data());
+
+    if (scene.grid.visible)
+        drawGrid(scene.grid);
+    drawAxes(scene.pivot);
+    drawPoints(scene.points);
+    drawMesh(scene.mesh);
+    drawText(scene.textX);
+    drawText(scene.textY);
+    drawText(scene.textZ);
+}
+
+void SceneRenderer::release()
+{
+    if (m_vertexBuffer != 0)
+        glDeleteBuffers(1, &m_vertexBuffer);
+    if (m_indexBuffer != 0)
+        glDeleteBuffers(1, &m_indexBuffer);
+    m_vertexBuffer = 0;
+    m_indexBuffer = 0;
+    m_indexCount = 0;
+    m_uploadedRevision = ~std::uint64_t(0);
+}
