@@ -1,0 +1,238 @@
+// Kestrov's filters against OpenCV on the same 8-bit four-channel picture,
+// first on one core, then on all. Ratios to OpenCV measured in this run are
+// printed at the end; goals: Fast and Gaussian <= 0.5x GaussianBlur at
+// radius 50 and <= 0.05x at radius 250, bilateral <= 0.25x bilateralFilter.
+#include "kestrov.h"
+#include "parallelFor.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A depth-map-like picture: smooth relief, a few steps, a little noise.
+cv::Mat depthPicture(int size)
+{
+    cv::Mat picture(size, size, CV_8UC4);
+    std::mt19937 random(7);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double relief = 110 + 60 * std::sin(x * 6.0 / size) * std::cos(y * 9.0 / size) +
+                                  (x > size / 2 ? 50 : 0) + int(random() % 9) - 4;
+            const auto grey = uchar(std::clamp(relief, 0.0, 255.0));
+            picture.at<cv::Vec4b>(y, x) = cv::Vec4b(grey, grey, grey, 255);
+        }
+    return picture;
+}
+
+const cv::Mat &picture(int size)
+{
+    static std::map<int, cv::Mat> cache;
+    auto &p = cache[size];
+    if (p.empty())
+        p = depthPicture(size);
+    return p;
+}
+
+TFImage record(const cv::Mat &mat)
+{
+    return TFImage{mat.cols, mat.rows, reinterpret_cast<TFColor32 *>(mat.data)};
+}
+
+void setThreads(int threads)
+{
+    kestrov::setThreadLimit(threads);
+    cv::setNumThreads(threads == 0 ? -1 : threads);
+}
+
+// Arguments: threads (1 or 0 = all), size, then the filter's own.
+void Kestrov_Blur(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    const cv::Mat &in = picture(int(state.range(1)));
+    cv::Mat out(in.size(), in.type());
+    TFImage inRecord = record(in), outRecord = record(out);
+    for (auto _ : state) {
+        KestrovFilter filter = createFilter("filterBlur");
+        setParameterImage(filter, "inImage", &inRecord);
+        setParameterImage(filter, "outImage", &outRecord);
+        setParameterInteger(filter, "mode", state.range(2));
+        setParameterInteger(filter, "radius", state.range(3));
+        run(filter);
+        deleteFilter(filter);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void Kestrov_Bilateral(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    const cv::Mat &in = picture(int(state.range(1)));
+    cv::Mat out(in.size(), in.type());
+    TFImage inRecord = record(in), outRecord = record(out);
+    for (auto _ : state) {
+        KestrovFilter filter = createFilter("filtersmoothbilateral");
+        setParameterImage(filter, "inImage", &inRecord);
+        setParameterImage(filter, "outImage", &outRecord);
+        setParameterFloat(filter, "domainSigma", float(state.range(2)));
+        setParameterFloat(filter, "rangeSigma", float(state.range(3)) / 100.0f);
+        run(filter);
+        deleteFilter(filter);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// Same sigma as Kestrov's Gaussian: radius / 3.
+void OpenCV_GaussianBlur(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    const cv::Mat &in = picture(int(state.range(1)));
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::GaussianBlur(in, out, cv::Size(0, 0), double(state.range(2)) / 3.0, 0.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void OpenCV_Blur(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    const cv::Mat &in = picture(int(state.range(1)));
+    const int width = 2 * int(state.range(2)) + 1;
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::blur(in, out, cv::Size(width, width), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// bilateralFilter takes 1 or 3 channels: the picture without alpha.
+void OpenCV_Bilateral(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    cv::Mat in;
+    cv::cvtColor(picture(int(state.range(1))), in, cv::COLOR_BGRA2BGR);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::bilateralFilter(in, out, -1, double(state.range(3)) / 100.0 * 255.0, double(state.range(2)),
+                            cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void blurCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "mode", "radius"});
+    for (int threads : {1, 0}) {
+        for (int mode : {0, 1, 2})
+            for (int radius : {0, 5, 50, 250})
+                b->Args({threads, 1024, mode, radius});
+        for (int mode : {0, 1, 2})
+            b->Args({threads, 4096, mode, 50});
+    }
+}
+
+void bilateralCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "domain", "range%"});
+    for (int threads : {1, 0}) {
+        for (int domain : {1, 3, 5})
+            for (int range : {10, 30})
+                b->Args({threads, 1024, domain, range});
+        b->Args({threads, 4096, 5, 30});
+    }
+}
+
+void openCvGaussianCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "radius"});
+    for (int threads : {1, 0})
+        for (int radius : {50, 250})
+            b->Args({threads, 1024, radius});
+}
+
+void openCvBlurCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "radius"});
+    for (int threads : {1, 0})
+        b->Args({threads, 1024, 50});
+}
+
+void openCvBilateralCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "domain", "range%"});
+    for (int threads : {1, 0})
+        for (int range : {10, 30})
+            b->Args({threads, 1024, 5, range});
+}
+
+BENCHMARK(Kestrov_Blur)->Apply(blurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCV_GaussianBlur)->Apply(openCvGaussianCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCV_Blur)->Apply(openCvBlurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Kestrov_Bilateral)->Apply(bilateralCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCV_Bilateral)->Apply(openCvBilateralCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints as usual, then each Kestrov case against its OpenCV baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios to OpenCV in this run (lower is faster):\n");
+        for (const char *threads : {"1", "0"}) {
+            const std::string t = threads;
+            const std::string label = t == "1" ? "one core" : "all cores";
+            for (const char *radius : {"50", "250"}) {
+                const std::string cv = "OpenCV_GaussianBlur/threads:" + t + "/size:1024/radius:" + radius +
+                                       "/real_time";
+                for (const char *mode : {"0", "1", "2"})
+                    ratio(label + " mode " + mode + " radius " + radius + " vs GaussianBlur",
+                          "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode + "/radius:" + radius +
+                              "/real_time",
+                          cv);
+            }
+            ratio(label + " mode 0 radius 50 vs blur",
+                  "Kestrov_Blur/threads:" + t + "/size:1024/mode:0/radius:50/real_time",
+                  "OpenCV_Blur/threads:" + t + "/size:1024/radius:50/real_time");
+            for (const char *range : {"10", "30"})
+                ratio(label + " bilateral domain 5 range " + range + "% vs bilateralFilter",
+                      "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range + "/real_time",
+                      "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range + "/real_time");
+        }
+    }
+
+private:
+    void ratio(const std::string &label, const std::string &ours, const std::string &theirs)
+    {
+        if (m_ms.count(ours) && m_ms.count(theirs))
+            std::printf("  %-55s %6.3fx  (%.1f ms vs %.1f ms)\n", label.c_str(), m_ms[ours] / m_ms[theirs],
+                        m_ms[ours], m_ms[theirs]);
+    }
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

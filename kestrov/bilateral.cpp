@@ -1,0 +1,142 @@
+#include "bilateral.h"
+
+#include "gaussian.h"
+#include "parallelFor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace kestrov {
+
+namespace {
+
+// Layer spacing as a fraction of the range sigma; finer costs time, coarser
+// costs accuracy at the interpolation between layers.
+constexpr double kLayerSpacing = 0.25;
+
+using Levels = std::vector<std::uint8_t>;
+
+Levels channelLevels(const TFImage &in, int shift)
+{
+    Levels levels(std::size_t(in.width) * std::size_t(in.height));
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = std::uint8_t(in.pixels[i] >> shift);
+    return levels;
+}
+
+bool greyLike(const TFImage &in)
+{
+    const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TFColor32 p = in.pixels[i];
+        const TFColor32 b = p & 0xFF;
+        if (((p >> 8) & 0xFF) != b || ((p >> 16) & 0xFF) != b)
+            return false;
+    }
+    return true;
+}
+
+// The smoothed levels of one channel, as floats.
+std::vector<float> smoothLevels(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
+{
+    std::vector<float> result(levels.size(), 0.0f);
+    const int layers = int(std::clamp(std::ceil(255.0 / (kLayerSpacing * sigmaR)) + 1.0, 2.0, 256.0));
+    const double spacing = 255.0 / (layers - 1);
+
+    std::array<bool, 256> present{};
+    for (std::uint8_t v : levels)
+        present[v] = true;
+    // A layer only serves the pixels within one spacing of its level.
+    auto needed = [&](int k) {
+        const double v = k * spacing;
+        for (int level = std::max(0, int(std::ceil(v - spacing))); level <= std::min(255, int(v + spacing));
+             ++level)
+            if (present[level] && std::abs(level - v) < spacing)
+                return true;
+        return false;
+    };
+
+    std::vector<int> todo;
+    for (int k = 0; k < layers; ++k)
+        if (needed(k))
+            todo.push_back(k);
+
+    // Two layers per picture: weighted level and weight of each.
+    FloatImage layer(width, height, 4);
+    for (std::size_t t = 0; t < todo.size(); t += 2) {
+        const int pair[2] = {todo[t], t + 1 < todo.size() ? todo[t + 1] : -1};
+        std::array<float, 256> weight[2];
+        for (int j = 0; j < 2; ++j)
+            for (int level = 0; level < 256; ++level) {
+                const double d = pair[j] < 0 ? 0.0 : level - pair[j] * spacing;
+                weight[j][level] = pair[j] < 0 ? 0.0f : float(std::exp(-0.5 * d * d / (sigmaR * sigmaR)));
+            }
+        parallelFor(std::size_t(height), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t y = begin; y < end; ++y) {
+                const std::uint8_t *src = levels.data() + y * std::size_t(width);
+                float *row = layer.row(int(y));
+                for (int x = 0; x < width; ++x) {
+                    const float w0 = weight[0][src[x]], w1 = weight[1][src[x]];
+                    row[4 * x + 0] = w0 * src[x];
+                    row[4 * x + 1] = w0;
+                    row[4 * x + 2] = w1 * src[x];
+                    row[4 * x + 3] = w1;
+                }
+            }
+        });
+        gaussianBlur(layer, sigmaS);
+        parallelFor(std::size_t(height), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t y = begin; y < end; ++y) {
+                const std::uint8_t *src = levels.data() + y * std::size_t(width);
+                const float *row = layer.row(int(y));
+                float *target = result.data() + y * std::size_t(width);
+                for (int x = 0; x < width; ++x)
+                    for (int j = 0; j < 2; ++j) {
+                        if (pair[j] < 0)
+                            continue;
+                        const double distance = std::abs(src[x] - pair[j] * spacing) / spacing;
+                        if (distance >= 1.0)
+                            continue;
+                        const float num = row[4 * x + 2 * j], den = row[4 * x + 2 * j + 1];
+                        // The pixel's own weight keeps den above 0 unless it underflowed.
+                        const float value = den > 1e-30f ? num / den : float(src[x]);
+                        target[x] += float(1.0 - distance) * value;
+                    }
+            }
+        });
+    }
+    return result;
+}
+
+void writeChannel(const std::vector<float> &values, TFImage &out, int shift)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        float v = values[i] + 0.5f;
+        v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+        out.pixels[i] = (out.pixels[i] & ~(TFColor32(0xFF) << shift)) | (TFColor32(std::uint8_t(v)) << shift);
+    }
+}
+
+} // namespace
+
+void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double rangeSigma)
+{
+    const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
+    // Alpha passes through; red, green and blue are written below.
+    std::copy(in.pixels, in.pixels + count, out.pixels);
+    if (greyLike(in)) {
+        const std::vector<float> grey =
+            smoothLevels(channelLevels(in, 0), in.width, in.height, domainSigma, rangeSigma);
+        for (int shift : {0, 8, 16})
+            writeChannel(grey, out, shift);
+        return;
+    }
+    for (int shift : {0, 8, 16})
+        writeChannel(smoothLevels(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma),
+                     out, shift);
+}
+
+} // namespace kestrov

@@ -1,0 +1,19 @@
+// Bilateral smoothing of red, green and blue, each channel on its own: a
+// pixel becomes the mean of its neighbours weighted by a Gaussian of their
+// distance (domain sigma, pixels) times a Gaussian of their level difference
+// (range sigma, levels). Alpha is kept. Borders by replication.
+//
+// Computed as range layers (Durand and Dorsey): for level samples v the
+// normalised Gaussian of the range-weighted picture, interpolated linearly
+// at each pixel's own level. Layers are spaced finely enough for the result
+// to stay within a level of the direct sum; at 256 layers it is exact.
+#pragma once
+
+#include "tfimage.h"
+
+namespace kestrov {
+
+// domainSigma in pixels, rangeSigma in levels; both already clamped.
+void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double rangeSigma);
+
+} // namespace kestrov

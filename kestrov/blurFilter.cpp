@@ -1,0 +1,41 @@
+#include "blurFilter.h"
+
+#include "boxBlur.h"
+#include "domainTransform.h"
+#include "floatImage.h"
+#include "gaussian.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kestrov {
+
+bool BlurFilter::setInteger(std::string_view name, std::int64_t value)
+{
+    if (name == "mode")
+        m_mode = int(std::clamp<std::int64_t>(value, 0, 2));
+    else if (name == "radius")
+        m_radius = int(std::clamp<std::int64_t>(value, 0, kMaxRadius));
+    else
+        return false;
+    return true;
+}
+
+void BlurFilter::apply(const TFImage &in, TFImage &out)
+{
+    if (m_radius == 0) {
+        if (out.pixels != in.pixels)
+            std::memcpy(out.pixels, in.pixels, std::size_t(in.width) * std::size_t(in.height) * 4);
+        return;
+    }
+    const double sigma = m_radius / 3.0;
+    FloatImage image = toFloat4(in);
+    switch (m_mode) {
+    case 0: boxGaussian(image, sigma); break;
+    case 1: domainTransformBlur(image, in, sigma); break;
+    default: gaussianBlur(image, sigma); break;
+    }
+    fromFloat4(image, out);
+}
+
+} // namespace kestrov

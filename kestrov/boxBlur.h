@@ -1,0 +1,16 @@
+// Fast Gaussian approximation: three box passes per axis by running sums,
+// their widths chosen so the variances add up to sigma squared (Kovesi).
+// Borders by replication; cost per pixel independent of sigma.
+#pragma once
+
+#include "floatImage.h"
+
+#include <array>
+
+namespace kestrov {
+
+// Radii of the three boxes whose combined variance is closest to sigma^2.
+std::array<int, 3> boxRadiiFor(double sigma);
+void boxGaussian(FloatImage &image, double sigma);
+
+} // namespace kestrov

@@ -1,0 +1,21 @@
+// Edge-preserving smoothing by the recursive domain-transform filter
+// (Gastal and Oliveira 2011), three iterations of a horizontal then a
+// vertical pass. Distances grow with the largest channel difference between
+// neighbours, so a step between two surfaces is not smoothed across while
+// each surface is. Borders by replication; cost independent of sigma.
+#pragma once
+
+#include "floatImage.h"
+#include "tfimage.h"
+
+namespace kestrov {
+
+// Fixed edge sensitivity: the range sigma of the transform, in units of the
+// full grey range. A step well above 0.1 * 255 levels is kept.
+inline constexpr double kEdgeSigma = 0.1;
+
+// Smooths `image` (made from `source`) with spatial sigma `sigma`; the edges
+// are measured on `source`.
+void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma);
+
+} // namespace kestrov
