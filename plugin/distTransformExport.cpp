@@ -1,0 +1,16 @@
+#include "distTransformFilter.h"
+#include "glimra.h"
+#include "recordFrame.h"
+
+extern "C" void filterCvDistTransform(const TFImage *input, TFImage *output, int32_t threshold)
+{
+    glimra::runFrame(input, output, [=](const cv::Mat &source) {
+        cv::Mat result(source.size(), CV_8UC4);
+        glimra::DistTransformFilter filter;
+        filter.prepare(source);
+        filter.setOutput(result);
+        filter.setThreshold(float(threshold));
+        filter.process();
+        return result;
+    });
+}

@@ -1,0 +1,15 @@
+#include "glimra.h"
+#include "recordFrame.h"
+#include "sobelFilter.h"
+
+extern "C" void filterCvSobel(const TFImage *input, TFImage *output)
+{
+    glimra::runFrame(input, output, [](const cv::Mat &source) {
+        cv::Mat result(source.size(), CV_8UC4);
+        glimra::SobelFilter filter;
+        filter.prepare(source);
+        filter.setOutput(result);
+        filter.process();
+        return result;
+    });
+}
