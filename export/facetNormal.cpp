@@ -8,7 +8,8 @@ Normal normalised(double x, double y, double z)
     const double length = std::sqrt(x * x + y * y + z * z);
     if (length == 0)
         return {0, 0, 0};
-    return {float(x / length), float(y / length), float(z / length)};
+    // Adding +0 turns a -0 component into 0, so equal planes give equal bytes.
+    return {float(x / length + 0.0), float(y / length + 0.0), float(z / length + 0.0)};
 }
 
 Normal facetNormal(const double p1[3], const double p2[3], const double p3[3])

@@ -8,7 +8,8 @@ struct Normal {
 };
 
 // The unit normal of the triangle p1, p2, p3: (p2 - p1) x (p3 - p1)
-// normalised, in double, rounded to float. A triangle without area gives 0 0 0.
+// normalised, in double, rounded to float; zero components are +0. A
+// triangle without area gives 0 0 0.
 Normal facetNormal(const double p1[3], const double p2[3], const double p3[3]);
 // The unit vector along (x, y, z), computed the same way.
 Normal normalised(double x, double y, double z);

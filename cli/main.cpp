@@ -1,0 +1,125 @@
+// vardelo-export: writes the OBJ, ASCII STL or binary STL mesh of each
+// depth map given on the command line, as the program's Export menu does.
+#include "imageIOVideo.h"
+#include "objWriter.h"
+#include "options.h"
+#include "outputPath.h"
+#include "progressBar.h"
+#include "stlAsciiWriter.h"
+#include "stlBinaryWriter.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct FormatInfo {
+    std::string_view suffix;
+    const char *doneText;
+};
+
+FormatInfo infoOf(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Obj: return {kObjSuffix, "Done...Save OBJ in "};
+    case ExportFormat::StlAscii: return {kStlAsciiSuffix, "Done...Save STL (ASCII) in "};
+    case ExportFormat::StlBinary: return {kStlBinarySuffix, "Done...Save STL (Binary) in "};
+    }
+    return {};
+}
+
+void report(const char *message)
+{
+    std::fprintf(stderr, "vardelo-export: %s\n", message);
+}
+
+DepthMap readDepthMap(const std::string &input, bool invert)
+{
+    DepthMap map;
+    {
+        // The decoded picture is dropped before the export needs its memory.
+        const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
+        map = depthMapFromBitmap(picture);
+    }
+    if (invert)
+        for (auto &h : map.heights)
+            h = std::uint8_t(255 - h);
+    return map;
+}
+
+// Writes one file; returns false after reporting a failure.
+bool writeOne(ExportFormat format, const DepthMap &map, const std::string &path, ProgressBar &bar)
+{
+    try {
+        ExportEvents events{{}, [&](double f) { bar.update(f); }};
+        bar.start(path);
+        GridTables tables;
+        switch (format) {
+        case ExportFormat::Obj: writeObjFile(map, path, events); break;
+        case ExportFormat::StlAscii: writeStlAsciiFile(tables, map, path, events); break;
+        case ExportFormat::StlBinary: writeStlBinaryFile(tables, map, path, events); break;
+        }
+        bar.finish();
+    } catch (const std::bad_alloc &) {
+        bar.finish();
+        report(("Cannot write \"" + path + "\": out of memory").c_str());
+        return false;
+    } catch (const std::exception &error) {
+        bar.finish();
+        report(error.what());
+        return false;
+    }
+    std::printf("%s%s\n", infoOf(format).doneText, path.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    try {
+        options = parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument &error) {
+        report(error.what());
+        std::fputs("Try 'vardelo-export --help'.\n", stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Past a file size limit a write should fail with an error we report and
+    // clean up after, not kill the process with a half-written file.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    ProgressBar bar;
+    bool failed = false;
+    for (const std::string &input : options.inputs) {
+        DepthMap map;
+        try {
+            map = readDepthMap(input, options.invert);
+        } catch (const std::bad_alloc &) {
+            report(("Cannot open \"" + input + "\": out of memory").c_str());
+            failed = true;
+            continue;
+        } catch (const std::exception &error) {
+            report(error.what());
+            failed = true;
+            continue;
+        }
+        for (ExportFormat format : options.formats) {
+            const std::string path = options.output.empty() ? outputPath(input, infoOf(format).suffix) : options.output;
+            failed |= !writeOne(format, map, path, bar);
+        }
+    }
+    return failed ? 1 : 0;
+}

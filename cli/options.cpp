@@ -1,0 +1,105 @@
+#include "options.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+const char kUsage[] = R"(Usage: vardelo-export [--format obj|stl|stl-binary]... [--output PATH] [--invert] INPUT...
+
+Turns depth maps into regular-grid triangle meshes. The height of a pixel is
+the red channel of the picture (the grey level of a greyscale one), 0 to 255;
+pixel (column, row) becomes the vertex (column, row, height), and each grid
+cell gives two triangles.
+
+  --format FORMAT  obj         Wavefront OBJ, INPUT's name with ".obj"
+                   stl         ASCII STL, INPUT's name with ".stl"
+                   stl-binary  binary STL, INPUT's name with "_bin.stl"
+                   Default obj. Give it several times for several files.
+  --output PATH    Write to PATH instead; only with one INPUT and one format.
+  --invert         Use 255 - height.
+  --help           Show this text.
+
+Without --output each file lands beside its input: the input's extension
+(from the last '.' of its file name) is replaced by the suffix, so
+relief.png gives relief.obj. An existing file is replaced; a file is only
+replaced once the new one is complete, so a failed export leaves it as it was.
+
+For each file written one line goes to standard output:
+  Done...Save OBJ in PATH
+  Done...Save STL (ASCII) in PATH
+  Done...Save STL (Binary) in PATH
+Errors go to standard error, naming the file and the reason; the remaining
+inputs are still processed. A progress bar is drawn on standard error when
+it is a terminal.
+
+Exit status: 0 when every file was written, 1 when an input or output failed,
+2 on a bad command line.
+)";
+
+namespace {
+
+ExportFormat parseFormat(std::string_view name)
+{
+    if (name == "obj")
+        return ExportFormat::Obj;
+    if (name == "stl")
+        return ExportFormat::StlAscii;
+    if (name == "stl-binary")
+        return ExportFormat::StlBinary;
+    throw std::invalid_argument("unknown format \"" + std::string(name) + "\" (obj, stl or stl-binary)");
+}
+
+} // namespace
+
+Options parseOptions(const std::vector<std::string_view> &arguments)
+{
+    Options options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.inputs.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name value" or "--name=value" for the options with a value.
+        auto value = [&](std::string_view name) -> std::string_view {
+            if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+                return arg.substr(name.size() + 1);
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument(std::string(name) + " needs a value");
+            return arguments[++i];
+        };
+        auto is = [&](std::string_view name) {
+            return arg == name || (arg.substr(0, name.size()) == name && arg.size() > name.size() && arg[name.size()] == '=');
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--invert") {
+            options.invert = true;
+        } else if (is("--format")) {
+            const ExportFormat format = parseFormat(value("--format"));
+            if (std::find(options.formats.begin(), options.formats.end(), format) == options.formats.end())
+                options.formats.push_back(format);
+        } else if (is("--output")) {
+            if (!options.output.empty())
+                throw std::invalid_argument("--output given twice");
+            options.output = value("--output");
+            if (options.output.empty())
+                throw std::invalid_argument("--output needs a path");
+        } else {
+            throw std::invalid_argument("unknown option " + std::string(arg));
+        }
+    }
+    if (options.help)
+        return options;
+    if (options.formats.empty())
+        options.formats.push_back(ExportFormat::Obj);
+    if (options.inputs.empty())
+        throw std::invalid_argument("no input file");
+    if (!options.output.empty() && (options.inputs.size() != 1 || options.formats.size() != 1))
+        throw std::invalid_argument("--output needs exactly one input and one format");
+    return options;
+}

@@ -1,0 +1,21 @@
+// The command line of vardelo-export.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ExportFormat { Obj, StlAscii, StlBinary };
+
+struct Options {
+    std::vector<ExportFormat> formats; // in the order given, each once
+    std::string output;                // "" = beside each input
+    bool invert = false;
+    bool help = false;
+    std::vector<std::string> inputs;
+};
+
+// Throws std::invalid_argument with the message for the user.
+Options parseOptions(const std::vector<std::string_view> &arguments);
+
+extern const char kUsage[];
