@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   libgtest-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libgl-dev libgl1-mesa-dri
