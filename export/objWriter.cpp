@@ -5,75 +5,99 @@
 #include "gridWalk.h"
 #include "outputBuffer.h"
 #include "rowPairCache.h"
-#include "vertexTextTable.h"
+#include "textPiece.h"
 
-#include <cstring>
+#include <vector>
 
 namespace {
 
-// A vertex number's digits, copied as a whole block into the output.
-struct NumberSlot {
-    char text[23];
-    std::uint8_t length;
-};
+// Each vertex line is "v " and three pieces formatted once per export or
+// per row: "column ", "row " and "height\r\n".
+void writeVertices(const DepthMap &map, OutputBuffer &out, const std::function<void()> &rowDone)
+{
+    char digits[32];
+    std::vector<TextPiece<16>> columns(std::size_t(map.width));
+    for (int c = 0; c < map.width; ++c) {
+        char *end = writeDecimal(digits, std::uint64_t(c));
+        *end++ = ' ';
+        columns[std::size_t(c)].assign(digits, end);
+    }
+    TextPiece<8> heights[256];
+    for (int h = 0; h < 256; ++h) {
+        char *end = writeDecimal(digits, std::uint64_t(h));
+        *end++ = '\r', *end++ = '\n';
+        heights[h].assign(digits, end);
+    }
+    for (int r = 0; r < map.height; ++r) {
+        TextPiece<16> row;
+        char *end = writeDecimal(digits, std::uint64_t(r));
+        *end++ = ' ';
+        row.assign(digits, end);
+        const std::uint8_t *h = map.row(r);
+        for (int c = 0; c < map.width; ++c) {
+            char *p = out.reserve(64);
+            *p++ = 'v', *p++ = ' ';
+            p = columns[std::size_t(c)].copyTo(p);
+            p = row.copyTo(p);
+            out.commit(heights[h[c]].copyTo(p));
+        }
+        rowDone();
+    }
+}
+
+// "f a b c": vertex numbers with their trailing space, the last one's
+// space turned into CR LF.
+void writeFaces(const DepthMap &map, OutputBuffer &out, const std::function<void()> &rowDone)
+{
+    using Number = TextPiece<24>;
+    const int width = map.width;
+    RowPairCache<Number> numbers(width);
+    auto fillNumbers = [&](int row, Number *slots) {
+        DecimalCounter number(std::uint64_t(row) * std::uint64_t(width) + 1);
+        for (int c = 0; c < width; ++c, number.increment()) {
+            Number &slot = slots[c];
+            slot.assign(number.begin(), number.end());
+            slot.text[slot.length++] = ' ';
+        }
+    };
+    auto face = [&](char *p, std::int64_t a, std::int64_t b, std::int64_t c) {
+        *p++ = 'f', *p++ = ' ';
+        p = numbers[a].copyTo(p);
+        p = numbers[b].copyTo(p);
+        p = numbers[c].copyTo(p);
+        p[-1] = '\r';
+        *p++ = '\n';
+        return p;
+    };
+    faceWalk(
+        width, map.height,
+        [&](int r) {
+            if (r > 0)
+                rowDone();
+            numbers.moveTo(r, fillNumbers);
+        },
+        [&](int, int, const CornerCounters &k) {
+            char *p = out.reserve(256);
+            p = face(p, k.topLeft, k.topRight, k.bottomLeft);
+            out.commit(face(p, k.topRight, k.bottomLeft + 1, k.bottomLeft));
+        });
+    if (map.height > 1)
+        rowDone();
+}
 
 } // namespace
 
 void writeObj(const DepthMap &map, ByteSink &sink, const std::function<void(double)> &progress)
 {
     OutputBuffer out(sink);
-    const int width = map.width, height = map.height;
-    const double steps = 2.0 * height - 1;
+    const double steps = 2.0 * map.height - 1;
     int done = 0;
-    auto step = [&] {
+    const std::function<void()> rowDone = [&] {
         if (progress)
             progress(++done / steps);
     };
-
-    for (int r = 0; r < height; ++r) {
-        const std::uint8_t *heights = map.row(r);
-        for (int c = 0; c < width; ++c) {
-            char *p = out.reserve(64);
-            *p++ = 'v', *p++ = ' ';
-            p = writeVertexText(p, c, r, heights[c]);
-            *p++ = '\r', *p++ = '\n';
-            out.commit(p);
-        }
-        step();
-    }
-
-    RowPairCache<NumberSlot> numbers(width);
-    auto fillNumbers = [&](int row, NumberSlot *slots) {
-        const std::uint64_t first = std::uint64_t(row) * std::uint64_t(width) + 1;
-        for (int c = 0; c < width; ++c)
-            slots[c].length = std::uint8_t(writeDecimal(slots[c].text, first + std::uint64_t(c)) - slots[c].text);
-    };
-    auto face = [&](char *p, std::int64_t a, std::int64_t b, std::int64_t c) {
-        *p++ = 'f', *p++ = ' ';
-        for (const NumberSlot *slot : {&numbers[a], &numbers[b], &numbers[c]}) {
-            std::memcpy(p, slot->text, sizeof slot->text);
-            p += slot->length;
-            *p++ = ' ';
-        }
-        p[-1] = '\r';
-        *p++ = '\n';
-        return p;
-    };
-    faceWalk(
-        width, height,
-        [&](int r) {
-            if (r > 0)
-                step();
-            numbers.moveTo(r, fillNumbers);
-        },
-        [&](int, int, const CornerCounters &k) {
-            char *p = out.reserve(256);
-            p = face(p, k.topLeft, k.topRight, k.bottomLeft);
-            p = face(p, k.topRight, k.bottomLeft + 1, k.bottomLeft);
-            out.commit(p);
-        });
-    if (height > 1)
-        step();
+    writeVertices(map, out, rowDone);
+    writeFaces(map, out, rowDone);
     out.flush();
 }
 

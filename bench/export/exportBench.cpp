@@ -1,0 +1,214 @@
+// Export speed and memory on a synthetic relief (4096 x 4096 unless
+// VARDELO_BENCH_SIZE says otherwise). Outputs go to a scratch folder in
+// VARDELO_BENCH_DIR (default: the system's temp folder) and are deleted.
+//
+// Per format, in this order:
+//   Format/F      the writer into a counting sink: CPU throughput, no disk;
+//   PlainWrite/F  the baseline: the same number of bytes written in 4 MiB
+//                 blocks to a file in the same folder;
+//   Export/F      the file export; vs_plain_write = its time / the baseline's;
+//   PeakMemory/F  the file export in a child process; vs_budget = its peak
+//                 resident memory / (3 x W x H + 64 MiB).
+#include "byteSink.h"
+#include "gridTables.h"
+#include "objWriter.h"
+#include "stlAsciiWriter.h"
+#include "stlBinaryWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Format { Obj, StlAscii, StlBinary, FormatCount };
+const char *const kNames[] = {"obj", "stl", "stl-binary"};
+
+int mapSize()
+{
+    const char *size = std::getenv("VARDELO_BENCH_SIZE");
+    return size ? std::atoi(size) : 4096;
+}
+
+DepthMap makeRelief(int size)
+{
+    DepthMap map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
+    std::uint32_t noise = 12345;
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) + 35 * std::sin((c + r) / 37.0) +
+                             double(noise >> 28) - 8;
+            map.heights[std::size_t(r) * size + c] = std::uint8_t(std::clamp(h, 0.0, 255.0));
+        }
+    return map;
+}
+
+const DepthMap &relief()
+{
+    static const DepthMap map = makeRelief(mapSize());
+    return map;
+}
+
+const fs::path &scratch()
+{
+    static const fs::path folder = [] {
+        const char *base = std::getenv("VARDELO_BENCH_DIR");
+        std::string pattern = ((base ? fs::path(base) : fs::temp_directory_path()) / "vardelo-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a scratch folder");
+        std::atexit([] { fs::remove_all(scratch()); });
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+std::string outputFile(int format)
+{
+    const char *names[] = {"relief.obj", "relief.stl", "relief_bin.stl"};
+    return (scratch() / names[format]).string();
+}
+
+void exportFile(int format, const DepthMap &map, const std::string &path)
+{
+    GridTables tables;
+    if (format == Obj)
+        writeObjFile(map, path);
+    else if (format == StlAscii)
+        writeStlAsciiFile(tables, map, path);
+    else
+        writeStlBinaryFile(tables, map, path);
+}
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+std::size_t g_bytes[FormatCount];
+double g_plainSeconds[FormatCount];
+
+void Format(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const DepthMap &map = relief();
+    GridTables tables;
+    FillGridTables(tables, map);
+    for (auto _ : state) {
+        CountingSink sink;
+        if (format == Obj)
+            writeObj(map, sink);
+        else if (format == StlAscii)
+            writeStlAscii(tables, outputFile(format), sink);
+        else
+            writeStlBinary(tables, sink);
+        g_bytes[format] = sink.count;
+    }
+    state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
+    state.SetLabel(kNames[format]);
+}
+
+void PlainWrite(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const std::string path = (scratch() / "plain").string();
+    std::vector<char> block(4u << 20, 'x');
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (std::size_t left = g_bytes[format]; left > 0;) {
+            const std::size_t n = std::min(left, block.size());
+            if (::write(fd, block.data(), n) != ssize_t(n))
+                state.SkipWithError("write failed");
+            left -= n;
+        }
+        ::close(fd);
+        g_plainSeconds[format] = seconds(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(g_plainSeconds[format]);
+        state.PauseTiming();
+        ::unlink(path.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
+    state.SetLabel(kNames[format]);
+}
+
+void Export(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const std::string path = outputFile(format);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        exportFile(format, relief(), path);
+        const double s = seconds(std::chrono::steady_clock::now() - start);
+        total += s;
+        state.SetIterationTime(s);
+        state.PauseTiming();
+        ::unlink(path.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
+    state.counters["vs_plain_write"] = total / double(state.iterations()) / g_plainSeconds[format];
+    state.SetLabel(kNames[format]);
+}
+
+// The child builds the map itself, so its peak is the map plus the export.
+void PeakMemory(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const int size = mapSize();
+    for (auto _ : state) {
+        int channel[2];
+        if (::pipe(channel) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            const std::string path = outputFile(format);
+            exportFile(format, makeRelief(size), path);
+            ::unlink(path.c_str());
+            rusage usage;
+            ::getrusage(RUSAGE_SELF, &usage);
+            const long kib = usage.ru_maxrss;
+            (void)!::write(channel[1], &kib, sizeof kib);
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        long kib = 0;
+        const bool got = ::read(channel[0], &kib, sizeof kib) == ssize_t(sizeof kib);
+        ::close(channel[0]);
+        ::waitpid(child, nullptr, 0);
+        if (!got) {
+            state.SkipWithError("the child reported nothing");
+            return;
+        }
+        const double budget = 3.0 * size * size + 64.0 * 1024 * 1024;
+        state.counters["peak_MiB"] = kib / 1024.0;
+        state.counters["vs_budget"] = kib * 1024.0 / budget;
+    }
+    state.SetLabel(kNames[format]);
+}
+
+} // namespace
+
+BENCHMARK(Format)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWrite)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Export)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
