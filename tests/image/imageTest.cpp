@@ -214,8 +214,9 @@ TEST_P(LoadBitmapErrors, NameTheFileAndTheReason)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.content);
     }
-    if (QString::fromUtf8(c.name) == QLatin1String("folder"))
+    if (QString::fromUtf8(c.name) == QLatin1String("folder")) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    }
     try {
         loadBitmap(path);
         ADD_FAILURE() << "loaded " << c.name;
