@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string crlf(std::initializer_list<const char *> lines)
+{
+    std::string text;
+    for (const char *line : lines)
+        text.append(line).append("\r\n");
+    return text;
+}
+
+const std::string kObj2x2 = crlf({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"});
+
+struct Outcome {
+    int exitCode;
+    std::string out, err;
+};
+
+class Cli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vardelo-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string path(const std::string &name) const { return (folder / name).string(); }
+
+    static std::string read(const std::string &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void write(const std::string &file, const std::string &bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    // A binary greyscale PGM.
+    void writePgm(const std::string &name, int width, int height, const std::vector<std::uint8_t> &grey)
+    {
+        write(path(name), "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+                              std::string(grey.begin(), grey.end()));
+    }
+
+    // Runs the program in the scratch folder; shellPrefix runs first in the same shell.
+    Outcome run(const std::string &arguments, const std::string &shellPrefix = "")
+    {
+        const std::string out = path(".out"), err = path(".err");
+        const std::string command = "cd '" + folder.string() + "' && " + shellPrefix + "exec " +
+                                    VARDELO_EXPORT_PROGRAM + " " + arguments + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return result;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> list;
+        for (const auto &entry : fs::directory_iterator(folder))
+            list.push_back(entry.path().filename().string());
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(Cli, WritesAnObjBesideTheInputByDefault)
+{
+    writePgm("relief.pgm", 2, 2, {10, 20, 30, 40});
+    const Outcome r = run("relief.pgm");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done...Save OBJ in relief.obj\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read(path("relief.obj")), kObj2x2);
+}
+
+TEST_F(Cli, SeveralFormatsGiveSeveralFilesInTheOrderGiven)
+{
+    writePgm("relief.pgm", 2, 2, {10, 20, 30, 40});
+    const std::string input = path("relief.pgm");
+    const Outcome r = run("--format stl-binary --format stl --format=obj '" + input + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done...Save STL (Binary) in " + path("relief_bin.stl") + "\nDone...Save STL (ASCII) in " +
+                         path("relief.stl") + "\nDone...Save OBJ in " + path("relief.obj") + "\n");
+    EXPECT_EQ(read(path("relief.obj")), kObj2x2);
+    EXPECT_EQ(read(path("relief_bin.stl")).size(), 184u);
+    const std::string ascii = read(path("relief.stl"));
+    EXPECT_EQ(ascii.substr(0, ascii.find('\r')), "solid " + path("relief.stl"));
+    EXPECT_EQ(std::count(ascii.begin(), ascii.end(), '\n'), 18);
+}
+
+// The height is the red channel of a colour picture; TGA comes through an
+// image plug-in, so this also shows plug-ins load in the command.
+TEST_F(Cli, ReadsTheRedChannelAndInvertsOnRequest)
+{
+    std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\x18\x20", 18);
+    for (int red : {10, 20, 30, 40})
+        tga += {char(7), char(99), char(red)}; // blue, green, red
+    tga += std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+    write(path("relief.tga"), tga);
+
+    Outcome r = run("relief.tga");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(read(path("relief.obj")), kObj2x2);
+
+    r = run("--invert --output inverted.obj relief.tga");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done...Save OBJ in inverted.obj\n");
+    EXPECT_EQ(read(path("inverted.obj")),
+              crlf({"v 0 0 245", "v 1 0 235", "v 0 1 225", "v 1 1 215", "f 1 2 3", "f 2 4 3"}));
+}
+
+struct BadCommand {
+    const char *name;
+    const char *arguments;
+    const char *message;
+};
+
+inline void PrintTo(const BadCommand &c, std::ostream *os) { *os << c.name; }
+
+class CliBadCommand : public Cli, public testing::WithParamInterface<BadCommand> {};
+
+TEST_P(CliBadCommand, ExitsWithTwoAndWritesNothing)
+{
+    writePgm("a.pgm", 2, 2, {1, 2, 3, 4});
+    writePgm("b.pgm", 2, 2, {1, 2, 3, 4});
+    const Outcome r = run(GetParam().arguments);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.pgm", "b.pgm"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliBadCommand,
+    testing::Values(BadCommand{"NoInput", "", "no input file"},
+                    BadCommand{"UnknownOption", "--colour a.pgm", "unknown option --colour"},
+                    BadCommand{"UnknownFormat", "--format ply a.pgm", "unknown format \"ply\""},
+                    BadCommand{"FormatWithoutValue", "a.pgm --format", "--format needs a value"},
+                    BadCommand{"OutputWithTwoInputs", "--output x.obj a.pgm b.pgm", "exactly one input and one format"},
+                    BadCommand{"OutputWithTwoFormats", "--format obj --format stl --output x a.pgm",
+                               "exactly one input and one format"}),
+    [](const testing::TestParamInfo<BadCommand> &info) { return std::string(info.param.name); });
+
+struct BadInput {
+    const char *name;
+    const char *file;
+    const char *reason;
+};
+
+inline void PrintTo(const BadInput &c, std::ostream *os) { *os << c.name; }
+
+class CliBadInput : public Cli, public testing::WithParamInterface<BadInput> {};
+
+TEST_P(CliBadInput, IsNamedWithItsReasonAndTheOthersAreStillDone)
+{
+    writePgm("a.pgm", 2, 2, {10, 20, 30, 40});
+    writePgm("c.pgm", 2, 2, {10, 20, 30, 40});
+    write(path("garbage.png"), "this is no picture");
+    write(path("huge.pgm"), "P5\n30000 30000\n255\n");
+    fs::create_directory(path("folder.png"));
+    const std::vector<std::string> before = names();
+
+    const Outcome r = run(std::string("a.pgm ") + GetParam().file + " c.pgm");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(std::string("\"") + GetParam().file + "\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam().reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "Done...Save OBJ in a.obj\nDone...Save OBJ in c.obj\n");
+    std::vector<std::string> expected = before;
+    expected.insert(expected.end(), {"a.obj", "c.obj"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CliBadInput,
+                         testing::Values(BadInput{"Missing", "missing.pgm", "no such file"},
+                                         BadInput{"NotAPicture", "garbage.png", "Cannot open"},
+                                         BadInput{"Folder", "folder.png", "folder"},
+                                         BadInput{"TooLarge", "huge.pgm", "larger than"}),
+                         [](const testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
+
+TEST_F(Cli, AnOutputInAMissingFolderFailsWithTheReason)
+{
+    writePgm("a.pgm", 2, 2, {10, 20, 30, 40});
+    const Outcome r = run("--output missing/a.obj a.pgm");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "vardelo-export: Cannot write \"missing/a.obj\": No such file or directory\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names(), std::vector<std::string>{"a.pgm"});
+}
+
+// A file size limit makes the system refuse the write, like a full disk.
+TEST_F(Cli, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary)
+{
+    std::vector<std::uint8_t> grey(100 * 100);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = std::uint8_t(i * 7);
+    writePgm("big.pgm", 100, 100, grey);
+    write(path("big.stl"), "earlier");
+    const Outcome r = run("--format stl big.pgm", "trap '' XFSZ; ulimit -f 8; ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "vardelo-export: Cannot write \"big.stl\": File too large\n");
+    EXPECT_EQ(read(path("big.stl")), "earlier");
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.pgm", "big.stl"}));
+}
+
+TEST_F(Cli, HelpDocumentsEveryOption)
+{
+    const Outcome r = run("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
+                             "Done...Save STL (ASCII) in"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
