@@ -1,0 +1,156 @@
+// The fast filters against the sums they stand for, computed directly in
+// double precision: within one grey level of the exact value.
+#include "kestrovLibrary.h"
+
+namespace {
+
+// Separable sampled Gaussian, truncated at 6 sigma, borders replicated.
+std::vector<double> directGaussian(const Picture &in, double sigma, int shift)
+{
+    const int w = in.record.width, h = in.record.height, reach = int(std::ceil(6 * sigma));
+    std::vector<double> k(std::size_t(reach) + 1);
+    double sum = 0;
+    for (int i = 0; i <= reach; ++i) {
+        k[i] = std::exp(-0.5 * i * i / (sigma * sigma));
+        sum += i ? 2 * k[i] : k[i];
+    }
+    std::vector<double> across(std::size_t(w) * h), result(across.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double acc = 0;
+            for (int j = -reach; j <= reach; ++j)
+                acc += k[std::abs(j)] * channel(in.at(std::clamp(x + j, 0, w - 1), y), shift);
+            across[std::size_t(y) * w + x] = acc / sum;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double acc = 0;
+            for (int j = -reach; j <= reach; ++j)
+                acc += k[std::abs(j)] * across[std::size_t(std::clamp(y + j, 0, h - 1)) * w + x];
+            result[std::size_t(y) * w + x] = acc / sum;
+        }
+    return result;
+}
+
+// Bilateral weighted mean per channel over 6 domain sigmas, borders replicated.
+std::vector<double> directBilateral(const Picture &in, double domain, double rangeLevels, int shift)
+{
+    const int w = in.record.width, h = in.record.height, reach = int(std::ceil(6 * domain));
+    std::vector<double> spatial(std::size_t(reach) + 1);
+    for (int i = 0; i <= reach; ++i)
+        spatial[i] = std::exp(-0.5 * i * i / (domain * domain));
+    std::vector<double> result(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double centre = channel(in.at(x, y), shift);
+            double num = 0, den = 0;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const double v = channel(in.at(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1)), shift);
+                    const double weight = spatial[std::abs(dx)] * spatial[std::abs(dy)] *
+                                          std::exp(-0.5 * (v - centre) * (v - centre) / (rangeLevels * rangeLevels));
+                    num += weight * v;
+                    den += weight;
+                }
+            result[std::size_t(y) * w + x] = num / den;
+        }
+    return result;
+}
+
+double largestError(const Picture &got, const std::vector<double> &exact, int shift)
+{
+    double most = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i)
+        most = std::max(most, std::abs(channel(got.pixels[i], shift) - exact[i]));
+    return most;
+}
+
+class KestrovGaussian : public testing::TestWithParam<int> {};
+
+// Both the short direct kernel and the recursive filter, at every channel.
+TEST_P(KestrovGaussian, IsWithinOneLevelOfDirectConvolution)
+{
+    const int radius = GetParam();
+    for (const Picture &in : {depthLike(70, 50), noise(70, 50)}) {
+        const Picture out = blur(2, radius).on(in);
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_LT(largestError(out, directGaussian(in, radius / 3.0, shift), shift), 1.0)
+                << "radius " << radius << " channel " << shift / 8;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KestrovGaussian, testing::Values(1, 4, 8, 9, 12, 30, 50, 120, 250));
+
+struct Sigmas {
+    float domain, range;
+};
+
+class KestrovBilateral : public testing::TestWithParam<Sigmas> {};
+
+TEST_P(KestrovBilateral, IsWithinOneLevelOfTheDirectSumOnDepthMaps)
+{
+    const auto [domain, range] = GetParam();
+    const Picture in = depthLike(60, 44);
+    const Picture out = bilateral(domain, range).on(in);
+    for (int shift : {0, 8, 16})
+        EXPECT_LT(largestError(out, directBilateral(in, domain, range * 255.0, shift), shift), 1.0);
+    for (std::size_t i = 0; i < in.pixels.size(); ++i)
+        ASSERT_EQ(out.pixels[i] >> 24, in.pixels[i] >> 24) << "alpha changed";
+}
+
+// Channels that differ are each smoothed by their own levels.
+TEST_P(KestrovBilateral, SmoothsColouredPicturesChannelByChannel)
+{
+    const auto [domain, range] = GetParam();
+    Picture in = depthLike(40, 30);
+    const Picture other = depthLike(40, 30, 9);
+    for (std::size_t i = 0; i < in.pixels.size(); ++i)
+        in.pixels[i] = (in.pixels[i] & 0x00FF00FFu) | (other.pixels[i] & 0x0000FF00u) | 0x7F000000u;
+    in.pixels[0] = (in.pixels[0] & 0xFFFFFF00u) | 0x00000005u;
+    const Picture out = bilateral(domain, range).on(in);
+    for (int shift : {0, 8, 16})
+        EXPECT_LT(largestError(out, directBilateral(in, domain, range * 255.0, shift), shift), 1.0)
+            << "channel " << shift / 8;
+    EXPECT_EQ(out.pixels[5] >> 24, 0x7Fu);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KestrovBilateral,
+                         testing::Values(Sigmas{0.4f, 0.3f}, Sigmas{1.0f, 0.02f}, Sigmas{2.0f, 0.1f},
+                                         Sigmas{3.0f, 0.15f}, Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 0.1f},
+                                         Sigmas{5.0f, 2.0f}),
+                         [](const auto &info) {
+                             std::string name = "Domain" + std::to_string(info.param.domain) + "Range" +
+                                                std::to_string(info.param.range);
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+// A step between two noisy surfaces stays a step, and each surface is smoothed.
+TEST(KestrovAnisotropicBlur, KeepsAStepEdgeAndSmoothsNoiseOnBothSides)
+{
+    const int w = 80, h = 60, low = 70, high = 170;
+    Picture in(w, h);
+    std::mt19937 random(5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            in.at(x, y) = grey((x < w / 2 ? low : high) + int(random() % 13) - 6);
+
+    for (int radius : {15, 60, 250}) {
+        const Picture out = blur(1, radius).on(in);
+        double spreadIn[2] = {}, spreadOut[2] = {};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int side = x < w / 2 ? 0 : 1, level = side ? high : low;
+                const int got = channel(out.at(x, y), 16);
+                if (x == w / 2 - 1 || x == w / 2) {
+                    EXPECT_LE(std::abs(got - level), 4) << "radius " << radius << " at " << x << "," << y;
+                }
+                spreadIn[side] += std::pow(channel(in.at(x, y), 16) - level, 2);
+                spreadOut[side] += std::pow(got - level, 2);
+            }
+        for (int side : {0, 1})
+            EXPECT_LT(spreadOut[side], spreadIn[side] / 4) << "radius " << radius << " side " << side;
+    }
+}
+
+} // namespace
