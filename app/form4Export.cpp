@@ -1,10 +1,76 @@
-// Export commands of the main window (placeholder until the writers land).
+// Export commands of the main window: the working depth map as OBJ, ASCII
+// STL or binary STL beside the opened bitmap.
 #include "form4.h"
 
-struct ExportPart {};
+#include "exportPart.h"
+#include "imageIOVideo.h"
+#include "objWriter.h"
+#include "outputPath.h"
+#include "stlAsciiWriter.h"
+#include "stlBinaryWriter.h"
+#include "timage.h"
+
+#include <QFile>
+
+#include <string_view>
+
 void ExportPartDeleter::operator()(ExportPart *part) const { delete part; }
 void TForm4::createExportPart() { m_export.reset(new ExportPart); }
 
-void TForm4::ExportObjClick() {}
-void TForm4::ExportStlAsciiClick() {}
-void TForm4::ExportStlBinaryClick() {}
+namespace {
+
+enum class Writer { Obj, StlAscii, StlBinary };
+
+struct WriterTexts {
+    std::string_view suffix;
+    QString created;
+    QString done;
+};
+
+WriterTexts textsOf(Writer writer)
+{
+    switch (writer) {
+    case Writer::Obj:
+        return {kObjSuffix, QStringLiteral("Saving to file...Working..."), QStringLiteral("Done...Save OBJ in ")};
+    case Writer::StlAscii:
+        return {kStlAsciiSuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save STL (ASCII) in ")};
+    case Writer::StlBinary:
+        return {kStlBinarySuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save STL (Binary) in ")};
+    }
+    return {};
+}
+
+// Reads the working depth map afresh, writes the file, reports on the
+// status line. A failure leaves the previous status text and throws on to
+// the application's error display.
+void exportWith(TForm4 &form, Writer writer)
+{
+    if (!form.depthMapLoaded()) {
+        form.setStatusNow(QStringLiteral("No depth map loaded: open a bitmap first"));
+        return;
+    }
+    const WriterTexts texts = textsOf(writer);
+    const std::string path = outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
+    const QString shownPath = QFile::decodeName(path.c_str());
+    const QString previous = form.statusText();
+    DepthMap map = depthMapFromBitmap(form.Image3->picture());
+    const ExportEvents events{[&] { form.setStatusNow(texts.created); }, {}};
+    try {
+        GridTables &tables = form.exportPart().tables;
+        switch (writer) {
+        case Writer::Obj: writeObjFile(map, path, events); break;
+        case Writer::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
+        case Writer::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
+        }
+    } catch (...) {
+        form.setStatusNow(previous);
+        throw;
+    }
+    form.setStatusNow(texts.done + shownPath);
+}
+
+} // namespace
+
+void TForm4::ExportObjClick() { exportWith(*this, Writer::Obj); }
+void TForm4::ExportStlAsciiClick() { exportWith(*this, Writer::StlAscii); }
+void TForm4::ExportStlBinaryClick() { exportWith(*this, Writer::StlBinary); }
