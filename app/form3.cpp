@@ -1,7 +1,10 @@
 #include "form3.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QWindow>
 
 TForm3::TForm3(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -39,8 +42,9 @@ void TForm3::setProgressNow(int percent)
 {
     if (Gauge1->value() == percent)
         return;
+    // A new percentage changes the bar's text, and for that the bar repaints
+    // itself at once; a second repaint here would only double the cost.
     Gauge1->setValue(percent);
-    Gauge1->repaint();
 }
 
 void TForm3::start(const QString &process, QWidget *over)
@@ -53,6 +57,13 @@ void TForm3::start(const QString &process, QWidget *over)
     }
     show();
     raise();
+    // The window system maps a shown window asynchronously; until it is
+    // exposed, repaints reach nothing. Wait for that briefly, leaving user
+    // input queued as the command blocks it anyway.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < 250)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     repaint();
 }
 

@@ -1,18 +1,95 @@
-// Conversion, visualisation modes and camera navigation of the main window
-// (placeholder until the scene lands).
+// Conversion of the working depth map into the viewer's mesh, the
+// visualisation modes and the mouse camera of the main window.
 #include "form4.h"
 
-struct MeshPart {};
-void MeshPartDeleter::operator()(MeshPart *part) const { delete part; }
-void TForm4::createMeshPart() { m_mesh.reset(new MeshPart); }
+#include "axisLabels.h"
+#include "depthMesh.h"
+#include "form3.h"
+#include "imageIOVideo.h"
+#include "sceneViewer.h"
+#include "timage.h"
 
-void TForm4::Button1Click() {}
-void TForm4::RadioButton4Click() {}
-void TForm4::RadioButton5Click() {}
-void TForm4::RadioButton6Click() {}
-void TForm4::RadioButton7Click() {}
-void TForm4::GLSceneViewer1MouseMove(Qt::MouseButtons, int X, int Y)
+#include <QPushButton>
+#include <QSlider>
+
+#include <memory>
+
+struct MeshPart {
+    // The last conversion; the viewer's point object and mesh hold it too.
+    SharedDepthMesh mesh;
+};
+
+void MeshPartDeleter::operator()(MeshPart *part) const { delete part; }
+
+void TForm4::createMeshPart()
 {
+    m_mesh.reset(new MeshPart);
+    GLSceneViewer1->setShadeModel(ShadeModel::Smooth);
+    GLSceneViewer1->setMeshVisible(true);
+    GLSceneViewer1->setPointsVisible(false);
+    GLSceneViewer1->clearMesh();
+}
+
+void TForm4::Button1Click()
+{
+    if (!depthMapLoaded()) {
+        setStatusNow(QStringLiteral("No depth map loaded: open a bitmap first"));
+        return;
+    }
+    ProgressShown progress(m_progress, QStringLiteral("Creating Mesh Vertices from depthmap image"), this);
+
+    // The old mesh goes first, so two never share the memory.
+    m_mesh->mesh.reset();
+    GLSceneViewer1->clearMesh();
+    // EXPORT-HOOK: empty the exporters' vertex text table here once ExportPart
+    // (form4Export.cpp) offers it: exportPart().clearVertexTexts();
+    setStatusNow(QStringLiteral("Processing..."));
+
+    const DepthMap map = depthMapFromBitmap(Image3->picture());
+    const int heightPosition = TrackBar5->value();
+    auto mesh = std::make_shared<const DepthMesh>(
+        convertDepthMap(map, heightPosition, [&progress](int percent) { progress.setProgressNow(percent); }));
+
+    setStatusNow(QStringLiteral("Done...3D Mesh Created"));
+    progress.finish();
+    if (!mesh->empty())
+        GLSceneViewer1->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
+    m_mesh->mesh = mesh;
+    GLSceneViewer1->setMesh(mesh);
+    repaint();
+}
+
+void TForm4::RadioButton4Click()
+{
+    GLSceneViewer1->setShadeModel(ShadeModel::Smooth);
+    GLSceneViewer1->setMeshPolygonMode(PolygonMode::Fill);
+}
+
+void TForm4::RadioButton5Click()
+{
+    GLSceneViewer1->setShadeModel(ShadeModel::Flat);
+    GLSceneViewer1->setMeshPolygonMode(PolygonMode::Fill);
+}
+
+// Wireframe and points keep the shade model of the last solid mode.
+void TForm4::RadioButton6Click()
+{
+    GLSceneViewer1->setMeshPolygonMode(PolygonMode::Points);
+}
+
+void TForm4::RadioButton7Click()
+{
+    GLSceneViewer1->setMeshPolygonMode(PolygonMode::Lines);
+}
+
+void TForm4::GLSceneViewer1MouseMove(Qt::MouseButtons buttons, int X, int Y)
+{
+    if (buttons & Qt::LeftButton)
+        GLSceneViewer1->orbitCamera(lastY - Y, lastX - X);
+    if (buttons & Qt::RightButton)
+        GLSceneViewer1->setFocalLength(lastY * 0.6);
+    // Every move counts, so the first drag after entering turns by the
+    // distance from wherever the pointer was last seen.
     lastX = X;
     lastY = Y;
 }

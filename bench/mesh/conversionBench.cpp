@@ -1,0 +1,91 @@
+// Conversion of a depth map into the grid point table and the strip, against
+// a baseline that only writes the same amount of output memory.
+#include "allocationCounter.h"
+#include "depthMesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+DepthMap terrain(int size)
+{
+    DepthMap map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+            map.heights[std::size_t(r) * size + c] =
+                std::uint8_t(127.5 + 127.5 * std::sin(c * 0.01) * std::cos(r * 0.013));
+    return map;
+}
+
+// The floor: allocating and writing a table of 16 bytes and a strip of
+// 4-byte entries per vertex, with no arithmetic.
+void writeOutputOnly(int size)
+{
+    const std::size_t pixels = std::size_t(size) * size;
+    std::vector<GridPoint> points(pixels);
+    std::vector<std::uint32_t> strip(std::size_t(size - 1) * (2 * size - 1) + 1);
+    std::fill(points.begin(), points.end(), GridPoint{1, 2, 3, {4, 4, 4, 255}});
+    std::fill(strip.begin(), strip.end(), 7u);
+    benchmark::DoNotOptimize(points.data());
+    benchmark::DoNotOptimize(strip.data());
+}
+
+double secondsOf(void (*f)(int), int size)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f(size);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void BM_BaselineWriteOutput(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    for (auto _ : state)
+        writeOutputOnly(size);
+}
+
+void BM_ConvertDepthMap(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const DepthMap map = terrain(size);
+    const double baseline = secondsOf(writeOutputOnly, size);
+    double best = 1e9;
+    std::size_t peakBytes = 0;
+    int repaints = 0;
+    for (auto _ : state) {
+        const std::size_t before = allocation::resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        // as the progress window does: act only when the percentage changes
+        int shown = -1;
+        repaints = 0;
+        DepthMesh mesh = convertDepthMap(map, 128, [&](int percent) {
+            if (percent != shown) {
+                shown = percent;
+                ++repaints;
+            }
+        });
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        peakBytes = allocation::peak() - before;
+        benchmark::DoNotOptimize(mesh.strip.data());
+    }
+    const double pixels = double(size) * size;
+    state.counters["best_s"] = best;
+    state.counters["ratio_to_baseline"] = best / baseline;
+    state.counters["peak_bytes_per_pixel"] = double(peakBytes) / pixels;
+    state.counters["progress_repaints"] = repaints;
+}
+
+} // namespace
+
+BENCHMARK(BM_BaselineWriteOutput)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertDepthMap)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,277 @@
+// Conversion, visualisation modes and mouse camera through the main window.
+#include "form3.h"
+#include "form4.h"
+#include "guiTest.h"
+#include "sceneViewer.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+bool isLightGrey(QRgb p) { return qRed(p) > 200 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); }
+
+int lightGreyPixels(TGLSceneViewer *viewer)
+{
+    const QImage image = viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += isLightGrey(image.pixel(x, y));
+    return n;
+}
+
+void moveMouse(TGLSceneViewer *viewer, int x, int y, Qt::MouseButtons buttons)
+{
+    const QPointF local(x, y);
+    QMouseEvent event(QEvent::MouseMove, local, viewer->mapToGlobal(local), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewer, &event);
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+class MeshWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::optional<VardeloWindows> m_windows;
+
+    TForm4 &w() { return *m_windows->main; }
+    TForm3 &progress() { return *m_windows->progress; }
+    const Scene &scene() { return w().GLSceneViewer1->scene(); }
+
+    QString writeBitmap(const QString &name, int width, int height,
+                        const std::function<int(int, int)> &grey)
+    {
+        QImage bitmap(width, height, QImage::Format_RGB888);
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) {
+                const int g = grey(c, r);
+                bitmap.setPixel(c, r, qRgb(g, g, g));
+            }
+        const QString path = m_dir.filePath(name);
+        if (!bitmap.save(path, "BMP"))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    void open(const QString &path)
+    {
+        w().chooseOpenFile = [path] { return path; };
+        w().OpenBMPfile1Click();
+    }
+
+    void openWhite(int width, int height, int heightPosition)
+    {
+        open(writeBitmap(QStringLiteral("white%1x%2.bmp").arg(width).arg(height), width, height,
+                         [](int, int) { return 255; }));
+        w().TrackBar5->setValue(heightPosition);
+    }
+
+private slots:
+    void init()
+    {
+        guitest::errors().clear();
+        m_windows.emplace(createWindows());
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    }
+    void cleanup() { m_windows.reset(); }
+
+    void convertBeforeOpeningDoesNothing()
+    {
+        w().Create3DPointCloud1->trigger();
+        QCOMPARE(w().statusText(), QStringLiteral("No depth map loaded: open a bitmap first"));
+        QCOMPARE(scene().mesh.vertexCount(), std::size_t(0));
+        QVERIFY(!progress().isVisible());
+        QVERIFY(guitest::errors().isEmpty());
+    }
+
+    void convertBuildsStripPointsAndLabels()
+    {
+        openWhite(200, 100, 128);
+        w().Button1->click();
+        QCOMPARE(w().statusText(), QStringLiteral("Done...3D Mesh Created"));
+        QVERIFY(!progress().isVisible());
+        QCOMPARE(scene().points.count(), std::size_t(200 * 100));
+        QCOMPARE(scene().mesh.vertexCount(), std::size_t(99 * 399 + 1));
+        QCOMPARE(scene().mesh.vertex(0).position.y, 0.6375f);
+        QCOMPARE(scene().textX.position.x, 0.7f);
+        QCOMPARE(scene().textY.position.y, 0.69f);
+        QCOMPARE(scene().textZ.position.z, 0.45f);
+        // only one coordinate of each letter moves
+        QCOMPARE(scene().textX.position.y, 0.0f);
+        QCOMPARE(scene().textY.position.x, 0.0f);
+        QCOMPARE(scene().textZ.position.x, 0.0f);
+
+        // The menu runs the same conversion, and a second one replaces the first.
+        w().Create3DPointCloud1->trigger();
+        QCOMPARE(scene().mesh.vertexCount(), std::size_t(99 * 399 + 1));
+        QVERIFY(guitest::errors().isEmpty());
+    }
+
+    void convertedWhiteMapFillsMuchOfTheViewer()
+    {
+        openWhite(128, 128, 16);
+        const int before = lightGreyPixels(w().GLSceneViewer1);
+        w().Button1->click();
+        const int after = lightGreyPixels(w().GLSceneViewer1);
+        QVERIFY2(after - before > 639 * 572 / 12, qPrintable(QString("%1 %2").arg(before).arg(after)));
+    }
+
+    void progressRunsFromZeroToHundredThenHides_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("300 rows") << 300;
+        QTest::newRow("one row") << 1;
+    }
+
+    void progressRunsFromZeroToHundredThenHides()
+    {
+        QFETCH(int, rows);
+        open(writeBitmap(QStringLiteral("rows.bmp"), 40, rows, [](int c, int r) { return (c + r) % 256; }));
+        w().Button1->click(); // leaves the gauge at 100, so the next start shows in the record
+        QTest::qWait(50);     // the user's next click comes from the event loop
+
+        QList<int> values;
+        bool alwaysShown = true;
+        QRect shownAt;
+        connect(progress().Gauge1, &QProgressBar::valueChanged, this, [&](int value) {
+            // the reset to 0 comes before the window shows, so the old 100 never flashes
+            if (!values.isEmpty())
+                alwaysShown = alwaysShown && progress().isVisible();
+            values << value;
+            shownAt = progress().frameGeometry();
+        });
+        PaintCounter counter;
+        progress().Gauge1->installEventFilter(&counter);
+        w().Button1->click();
+        progress().Gauge1->removeEventFilter(&counter);
+        disconnect(progress().Gauge1, nullptr, this, nullptr);
+
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.first(), 0);
+        QCOMPARE(values.last(), 100);
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY(values.size() <= 101);
+        if (rows == 1)
+            QCOMPARE(values, (QList<int>{0, 100}));
+        QVERIFY(alwaysShown);
+        QVERIFY2(counter.paints > 0 && counter.paints <= 110, qPrintable(QString::number(counter.paints)));
+        QVERIFY(!progress().isVisible());
+        QCOMPARE(progress().Label3->text(), QStringLiteral("Creating Mesh Vertices from depthmap image"));
+        QVERIFY((shownAt.center() - w().frameGeometry().center()).manhattanLength() <= 2);
+    }
+
+    void progressWindowLooks()
+    {
+        QCOMPARE(progress().size(), QSize(342, 70));
+        QVERIFY(progress().windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(progress().windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(progress().Gauge1->minimum(), 0);
+        QCOMPARE(progress().Gauge1->maximum(), 100);
+        QVERIFY(!progress().isVisible());
+    }
+
+    void failedConversionHidesTheProgressWindow()
+    {
+        open(writeBitmap(QStringLiteral("fail.bmp"), 20, 20, [](int, int) { return 9; }));
+        connect(progress().Gauge1, &QProgressBar::valueChanged, this, [](int value) {
+            if (value >= 50)
+                throw std::runtime_error("stopped halfway");
+        });
+        guitest::throughEventLoop([&] { w().Button1Click(); });
+        disconnect(progress().Gauge1, nullptr, this, nullptr);
+        QCOMPARE(guitest::errors(), QStringList{QStringLiteral("stopped halfway")});
+        QVERIFY(!progress().isVisible());
+        QVERIFY(w().statusText() != QStringLiteral("Done...3D Mesh Created"));
+    }
+
+    void modesSwitchAndSurviveANewConversion()
+    {
+        open(writeBitmap(QStringLiteral("grid.bmp"), 16, 16, [](int, int) { return 255; }));
+        w().TrackBar5->setValue(1);
+        w().Button1->click();
+        const int fill = lightGreyPixels(w().GLSceneViewer1);
+
+        w().RadioButton5->click(); // flat
+        w().RadioButton7->click(); // wireframe
+        QCOMPARE(scene().shadeModel, ShadeModel::Flat);
+        QCOMPARE(scene().mesh.frontMode, PolygonMode::Lines);
+        QCOMPARE(scene().mesh.backMode, PolygonMode::Lines);
+        const int lines = lightGreyPixels(w().GLSceneViewer1);
+        QVERIFY2(lines > 0 && lines < fill / 2, qPrintable(QString("%1 %2").arg(lines).arg(fill)));
+
+        w().Button1->click();
+        QCOMPARE(scene().mesh.frontMode, PolygonMode::Lines);
+        QCOMPARE(lightGreyPixels(w().GLSceneViewer1), lines);
+
+        w().RadioButton6->click(); // points keep the flat shading
+        QCOMPARE(scene().mesh.frontMode, PolygonMode::Points);
+        QCOMPARE(scene().shadeModel, ShadeModel::Flat);
+        QVERIFY(lightGreyPixels(w().GLSceneViewer1) < lines);
+
+        w().RadioButton4->click(); // smooth and filled again
+        QCOMPARE(scene().shadeModel, ShadeModel::Smooth);
+        QCOMPARE(scene().mesh.frontMode, PolygonMode::Fill);
+        QCOMPARE(lightGreyPixels(w().GLSceneViewer1), fill);
+        QVERIFY(scene().mesh.visible);
+        QVERIFY(!scene().points.visible);
+    }
+
+    void leftDragOrbitsRightDragZooms()
+    {
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        moveMouse(viewer, 100, 134, Qt::NoButton);
+        QCOMPARE(w().lastX, 100);
+        QCOMPARE(w().lastY, 134);
+        QCOMPARE(scene().camera.position().z, 2.0);
+
+        moveMouse(viewer, 110, 134, Qt::LeftButton); // 10 pixels right
+        const Vec3d p = scene().camera.position();
+        QVERIFY(std::abs(std::atan2(-p.x, p.z) * 180 / M_PI - 10) < 1e-9);
+        QVERIFY(std::abs(p.y - 1) < 1e-12);
+        QCOMPARE(w().lastX, 110);
+
+        moveMouse(viewer, 110, 500, Qt::RightButton); // zoom from the previous height
+        QVERIFY(std::abs(scene().camera.focalLength() - 134 * 0.6) < 1e-9);
+        QVERIFY(std::abs(scene().camera.position().y - 1) < 1e-12);
+        moveMouse(viewer, 110, 0, Qt::RightButton);
+        QVERIFY(std::abs(scene().camera.focalLength() - 300) < 1e-9);
+        moveMouse(viewer, 110, 0, Qt::RightButton);
+        QCOMPARE(scene().camera.focalLength(), 1.0);
+
+        // Both buttons: orbit and zoom in one move.
+        moveMouse(viewer, 110, 250, Qt::LeftButton | Qt::RightButton);
+        QCOMPARE(scene().camera.focalLength(), 1.0);
+        QVERIFY(scene().camera.position().y > 1.5); // pitched towards straight above
+        QCOMPARE(w().lastY, 250);
+    }
+};
+
+VARDELO_GUI_TEST_MAIN(MeshWindowTest)
+#include "meshWindowTest.moc"
