@@ -4,6 +4,7 @@
 
 #include "axisLabels.h"
 #include "depthMesh.h"
+#include "exportPart.h"
 #include "form3.h"
 #include "imageIOVideo.h"
 #include "sceneViewer.h"
@@ -41,8 +42,7 @@ void TForm4::Button1Click()
     // The old mesh goes first, so two never share the memory.
     m_mesh->mesh.reset();
     GLSceneViewer1->clearMesh();
-    // EXPORT-HOOK: empty the exporters' vertex text table here once ExportPart
-    // (form4Export.cpp) offers it: exportPart().clearVertexTexts();
+    exportPart().clearVertexTexts();
     setStatusNow(QStringLiteral("Processing..."));
 
     const DepthMap map = depthMapFromBitmap(Image3->picture());

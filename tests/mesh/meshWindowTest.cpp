@@ -1,4 +1,5 @@
 // Conversion, visualisation modes and mouse camera through the main window.
+#include "exportPart.h"
 #include "form3.h"
 #include "form4.h"
 #include "guiTest.h"
@@ -127,6 +128,12 @@ private slots:
         QCOMPARE(scene().textX.position.y, 0.0f);
         QCOMPARE(scene().textY.position.x, 0.0f);
         QCOMPARE(scene().textZ.position.x, 0.0f);
+
+        // The conversion empties the exporters' vertex text table.
+        FillGridTables(w().exportPart().tables, DepthMap{2, 2, {1, 2, 3, 4}});
+        QVERIFY(!w().exportPart().tables.vertices.empty());
+        w().Button1->click();
+        QVERIFY(w().exportPart().tables.vertices.empty());
 
         // The menu runs the same conversion, and a second one replaces the first.
         w().Create3DPointCloud1->trigger();
