@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace kestrov {
@@ -23,46 +22,63 @@ int largestChannelStep(TFColor32 a, TFColor32 b)
     return most;
 }
 
-// Steps to the left neighbour and to the upper neighbour, per pixel.
-struct Steps {
-    std::vector<std::uint8_t> left, up;
+// Feedback across the step to the left and to the upper neighbour, per pixel.
+struct Feedback {
+    std::vector<float> left, up;
 };
 
-Steps measureSteps(const TFImage &source)
+Feedback firstFeedback(const TFImage &source, const std::array<float, 256> &lut)
 {
     const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
-    Steps steps{std::vector<std::uint8_t>(w * h), std::vector<std::uint8_t>(w * h)};
+    Feedback f{std::vector<float>(w * h), std::vector<float>(w * h)};
     parallelFor(h, [&](std::size_t begin, std::size_t end) {
         for (std::size_t y = begin; y < end; ++y) {
             const TFColor32 *row = source.pixels + y * w;
             const TFColor32 *above = y > 0 ? row - w : row;
             for (std::size_t x = 0; x < w; ++x) {
-                steps.left[y * w + x] = std::uint8_t(x > 0 ? largestChannelStep(row[x], row[x - 1]) : 0);
-                steps.up[y * w + x] = std::uint8_t(largestChannelStep(row[x], above[x]));
+                f.left[y * w + x] = lut[x > 0 ? largestChannelStep(row[x], row[x - 1]) : 0];
+                f.up[y * w + x] = lut[largestChannelStep(row[x], above[x])];
             }
         }
     });
-    return steps;
+    return f;
 }
 
+// Each iteration halves sigma_H, which squares every feedback a^d.
+void square(std::vector<float> &values)
+{
+    parallelFor(values.size() / 4096 + 1, [&](std::size_t begin, std::size_t end) {
+        const std::size_t last = std::min(values.size(), end * 4096);
+        for (std::size_t i = begin * 4096; i < last; ++i)
+            values[i] *= values[i];
+    });
+}
+
+constexpr int kChannels = 4;
+constexpr int kPixelsPerLine = kStripFloats / kChannels;
+
+// Four channels of one pixel; SSE2, which every x86-64 has, or its peer.
+typedef float Pixel4 __attribute__((vector_size(16)));
+
 // J(i) = (1 - w(i)) I(i) + w(i) J(i-1) forward, then the mirror backward,
-// with w(i) the feedback across the step between elements i-1 and i.
-template <int L>
+// with w(i) the feedback across the step between elements i-1 and i, one
+// per pixel lane and shared by its four channels.
 void recursivePass(float *x, int n, const float *weights)
 {
+    auto *px = reinterpret_cast<Pixel4 *>(x);
     for (int i = 1; i < n; ++i) {
-        float *cur = x + std::size_t(i) * L;
-        const float *prev = cur - L;
-        const float *w = weights + std::size_t(i) * L;
-        for (int l = 0; l < L; ++l)
-            cur[l] += w[l] * (prev[l] - cur[l]);
+        Pixel4 *cur = px + std::size_t(i) * kPixelsPerLine;
+        const Pixel4 *prev = cur - kPixelsPerLine;
+        const float *w = weights + std::size_t(i) * kPixelsPerLine;
+        for (int p = 0; p < kPixelsPerLine; ++p)
+            cur[p] += w[p] * (prev[p] - cur[p]);
     }
     for (int i = n - 2; i >= 0; --i) {
-        float *cur = x + std::size_t(i) * L;
-        const float *next = cur + L;
-        const float *w = weights + std::size_t(i + 1) * L;
-        for (int l = 0; l < L; ++l)
-            cur[l] += w[l] * (next[l] - cur[l]);
+        Pixel4 *cur = px + std::size_t(i) * kPixelsPerLine;
+        const Pixel4 *next = cur + kPixelsPerLine;
+        const float *w = weights + std::size_t(i + 1) * kPixelsPerLine;
+        for (int p = 0; p < kPixelsPerLine; ++p)
+            cur[p] += w[p] * (next[p] - cur[p]);
     }
 }
 
@@ -70,40 +86,48 @@ void recursivePass(float *x, int n, const float *weights)
 
 void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
 {
-    if (!(sigma > 0))
+    if (!(sigma > 0) || image.channels != kChannels)
         return;
-    const Steps steps = measureSteps(source);
     const std::size_t w = std::size_t(source.width);
-    const int channels = image.channels;
-    for (int iteration = 0; iteration < kIterations; ++iteration) {
-        const double sigmaH = sigma * std::sqrt(3.0) * std::pow(2.0, kIterations - 1 - iteration) /
-                              std::sqrt(std::pow(4.0, kIterations) - 1.0);
-        const double feedback = std::exp(-std::sqrt(2.0) / sigmaH);
-        // Distance across a step of s levels: 1 + (sigma / edge sigma) * s / 255.
-        std::array<float, 256> lut{};
-        for (int s = 0; s < 256; ++s)
-            lut[s] = float(std::pow(feedback, 1.0 + sigma / kEdgeSigma * s / 255.0));
+    const int h = source.height;
+    const double sigmaH = sigma * std::sqrt(3.0) * std::pow(2.0, kIterations - 1) /
+                          std::sqrt(std::pow(4.0, kIterations) - 1.0);
+    const double feedback = std::exp(-std::sqrt(2.0) / sigmaH);
+    // Distance across a step of s levels: 1 + (sigma / edge sigma) * s / 255.
+    std::array<float, 256> lut{};
+    for (int s = 0; s < 256; ++s)
+        lut[s] = float(std::pow(feedback, 1.0 + sigma / kEdgeSigma * s / 255.0));
+    Feedback f = firstFeedback(source, lut);
 
-        forEachRow(image, [&]<int L>(float *x, int n, int y) {
-            float *weights = scratch(std::size_t(n) * L);
-            const std::uint8_t *row = steps.left.data() + std::size_t(y) * w;
-            for (int i = 0; i < n; ++i)
-                for (int l = 0; l < L; ++l)
-                    weights[std::size_t(i) * L + l] = lut[row[i]];
-            recursivePass<L>(x, n, weights);
-        });
-        forEachColumnStrip(image, [&]<int L>(float *x, int n, int strip) {
-            float *weights = scratch(std::size_t(n) * L);
-            const std::size_t firstFloat = std::size_t(strip) * L;
-            for (int i = 0; i < n; ++i) {
-                const std::uint8_t *row = steps.up.data() + std::size_t(i) * w;
-                for (int l = 0; l < L; ++l) {
-                    // Lanes past the last column are padding; any weight will do.
-                    const std::size_t pixel = std::min((firstFloat + l) / std::size_t(channels), w - 1);
-                    weights[std::size_t(i) * L + l] = lut[row[pixel]];
-                }
+    for (int iteration = 0; iteration < kIterations; ++iteration) {
+        if (iteration > 0) {
+            square(f.left);
+            square(f.up);
+        }
+        forEachRow(image, [&]<int L>(float *x, int n, int firstRow) {
+            float *weights = scratch(std::size_t(n) * kPixelsPerLine);
+            for (int r = 0; r < kPixelsPerLine; ++r) {
+                const float *row = f.left.data() + std::size_t(std::min(firstRow + r, h - 1)) * w;
+                for (int i = 0; i < n; ++i)
+                    weights[std::size_t(i) * kPixelsPerLine + r] = row[i];
             }
-            recursivePass<L>(x, n, weights);
+            recursivePass(x, n, weights);
+        });
+        forEachColumnStrip(image, [&]<int L>(float *x, int n, int firstFloat) {
+            float *weights = scratch(std::size_t(n) * kPixelsPerLine);
+            const std::size_t firstPixel = std::size_t(firstFloat) / kChannels;
+            for (int i = 0; i < n; ++i) {
+                const float *row = f.up.data() + std::size_t(i) * w;
+                float *target = weights + std::size_t(i) * kPixelsPerLine;
+                if (firstPixel + kPixelsPerLine <= w) {
+                    std::memcpy(target, row + firstPixel, kPixelsPerLine * sizeof(float));
+                    continue;
+                }
+                // Lanes past the last column are padding; any weight will do.
+                for (int j = 0; j < kPixelsPerLine; ++j)
+                    target[j] = row[std::min(firstPixel + j, w - 1)];
+            }
+            recursivePass(x, n, weights);
         });
     }
 }

@@ -1,7 +1,7 @@
 // Runs a 1-D filter over every row or every column of a FloatImage. A line
-// is handed to the filter as n elements of L contiguous floats: a row's
-// pixels (L = channels) or one strip of a column (L = kStripFloats, rows as
-// elements), so the inner loops run over L lanes and vectorise.
+// is handed to the filter as n elements of L = kStripFloats contiguous
+// floats, the lanes: a block of rows or a strip of columns, so the inner
+// loops run over the lanes and vectorise.
 #pragma once
 
 #include "floatImage.h"
@@ -23,23 +23,52 @@ inline float *scratch(std::size_t floats, int slot = 0)
     return buffer.data();
 }
 
-// line(float *x, int n, int row) for each row, in place; channels 1, 2 or 4.
-template <class Line>
-void forEachRow(FloatImage &image, Line &&line)
+// line(float *x, int n, int firstRow) for each block of rows, on a gathered
+// copy: kStripFloats / channels rows side by side as the lanes, so a row's
+// recursion runs on full vectors instead of one pixel at a time. Lanes of a
+// short last block repeat its last row and are not written back.
+template <int C, class Line>
+void forEachRowOf(FloatImage &image, Line &line)
 {
-    parallelFor(std::size_t(image.height), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t y = begin; y < end; ++y) {
-            if (image.channels == 4)
-                line.template operator()<4>(image.row(int(y)), image.width, int(y));
-            else if (image.channels == 2)
-                line.template operator()<2>(image.row(int(y)), image.width, int(y));
-            else
-                line.template operator()<1>(image.row(int(y)), image.width, int(y));
+    constexpr int rowsPerBlock = kStripFloats / C;
+    const std::size_t blocks = std::size_t((image.height + rowsPerBlock - 1) / rowsPerBlock);
+    parallelFor(blocks, [&](std::size_t begin, std::size_t end) {
+        const std::size_t n = std::size_t(image.width);
+        float *strip = scratch(n * kStripFloats, 2);
+        for (std::size_t b = begin; b < end; ++b) {
+            const int first = int(b) * rowsPerBlock;
+            for (int r = 0; r < rowsPerBlock; ++r) {
+                const float *row = image.row(std::min(first + r, image.height - 1));
+                float *lane = strip + std::size_t(r) * C;
+                for (std::size_t x = 0; x < n; ++x)
+                    for (int c = 0; c < C; ++c)
+                        lane[x * kStripFloats + c] = row[x * C + c];
+            }
+            line.template operator()<kStripFloats>(strip, int(n), first);
+            for (int r = 0; r < rowsPerBlock && first + r < image.height; ++r) {
+                float *row = image.row(first + r);
+                const float *lane = strip + std::size_t(r) * C;
+                for (std::size_t x = 0; x < n; ++x)
+                    for (int c = 0; c < C; ++c)
+                        row[x * C + c] = lane[x * kStripFloats + c];
+            }
         }
     });
 }
 
-// line(float *x, int n, int strip) for each column strip, on a gathered copy.
+template <class Line>
+void forEachRow(FloatImage &image, Line &&line)
+{
+    if (image.channels == 4)
+        forEachRowOf<4>(image, line);
+    else if (image.channels == 2)
+        forEachRowOf<2>(image, line);
+    else
+        forEachRowOf<1>(image, line);
+}
+
+// line(float *x, int n, int firstFloat) for each column strip, on a gathered
+// copy; firstFloat is the strip's offset within a row.
 template <class Line>
 void forEachColumnStrip(FloatImage &image, Line &&line)
 {
@@ -52,7 +81,7 @@ void forEachColumnStrip(FloatImage &image, Line &&line)
             for (std::size_t y = 0; y < n; ++y)
                 std::memcpy(strip + y * kStripFloats, image.data.data() + y * image.stride + offset,
                             kStripFloats * sizeof(float));
-            line.template operator()<kStripFloats>(strip, int(n), int(s));
+            line.template operator()<kStripFloats>(strip, int(n), int(offset));
             for (std::size_t y = 0; y < n; ++y)
                 std::memcpy(image.data.data() + y * image.stride + offset, strip + y * kStripFloats,
                             kStripFloats * sizeof(float));

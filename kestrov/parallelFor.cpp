@@ -6,11 +6,27 @@
 #include <thread>
 #include <vector>
 
+#include <xmmintrin.h>
+
 namespace kestrov {
 
 namespace {
+
 std::atomic<int> g_limit{0};
-}
+
+// Values that fade towards zero (feedback across steps, far tails of a
+// recursion) would turn denormal, which costs a hundred cycles a multiply;
+// flushed to zero they make no visible difference in 8-bit output.
+class FlushDenormals {
+public:
+    FlushDenormals() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | 0x8040); }
+    ~FlushDenormals() { _mm_setcsr(m_saved); }
+
+private:
+    unsigned m_saved;
+};
+
+} // namespace
 
 int threadLimit()
 {
@@ -27,6 +43,7 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t, std::s
 {
     const std::size_t threads = std::min<std::size_t>(std::size_t(threadLimit()), count);
     if (threads <= 1) {
+        FlushDenormals flush;
         if (count > 0)
             body(0, count);
         return;
@@ -37,6 +54,7 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t, std::s
     std::vector<std::thread> workers;
     workers.reserve(threads - 1);
     auto slice = [&](std::size_t t) {
+        FlushDenormals flush;
         try {
             const std::size_t begin = count * t / threads;
             const std::size_t end = count * (t + 1) / threads;
