@@ -1,0 +1,86 @@
+// A long session: open, filter, convert, draw and export a hundred times.
+// Memory must stay flat; each round's files must be complete.
+#include "form4.h"
+#include "guiTest.h"
+#include "sceneViewer.h"
+#include "startup.h"
+
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+} // namespace
+
+class RepeatedUseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void memoryStaysFlatOverAHundredRounds()
+    {
+        QTemporaryDir dir;
+        QImage relief(160, 120, QImage::Format_RGB888);
+        for (int y = 0; y < relief.height(); ++y)
+            for (int x = 0; x < relief.width(); ++x)
+                relief.setPixelColor(x, y, QColor::fromHsv(0, 0, (x * 3 + y * 5) % 256));
+        const QString path = dir.filePath(QStringLiteral("relief.bmp"));
+        QVERIFY(relief.save(path, "BMP"));
+
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.chooseOpenFile = [&] { return path; };
+
+        long afterWarmUp = 0;
+        const int rounds = 100;
+        for (int round = 1; round <= rounds; ++round) {
+            w.OpenBMPfile1Click();
+            w.TrackBar1->setValue(1 + round % 40);
+            w.TrackBar2->setValue(1 + round % 50);
+            w.Button1Click();
+            QCoreApplication::processEvents(); // draws the new mesh
+            w.ExportObjClick();
+            w.ExportStlBinaryClick();
+            if (round == 10)
+                afterWarmUp = residentKiB();
+        }
+        const long atEnd = residentKiB();
+        QVERIFY(guitest::errors().isEmpty());
+        QCOMPARE(QFile(dir.filePath(QStringLiteral("relief_bin.stl"))).size(),
+                 qint64(84 + 50 * 2 * 159 * 119));
+        qInfo("resident memory after round 10: %ld KiB, after round %d: %ld KiB (%+ld KiB)", afterWarmUp,
+              rounds, atEnd, atEnd - afterWarmUp);
+        if (underSanitizer())
+            QSKIP("the sanitizer's quarantine keeps freed memory resident; leaks are its own check");
+        // A leak of one depth map per round would add more than 90 rounds x 76 KiB.
+        QVERIFY2(atEnd - afterWarmUp < 4096, qPrintable(QString::number(atEnd - afterWarmUp)));
+    }
+};
+
+VARDELO_GUI_TEST_MAIN(RepeatedUseTest)
+#include "repeatedUseTest.moc"
