@@ -15,9 +15,23 @@ namespace {
 
 // Layer spacing as a fraction of the range sigma; finer costs time, coarser
 // costs accuracy at the interpolation between layers.
-constexpr double kLayerSpacing = 0.25;
+constexpr double kLayerSpacing = 0.7;
+
+// Keys' cubic convolution kernel: each pixel's value is interpolated from
+// the four layers nearest its level, exact for quadratics in the level.
+double cubicWeight(double t)
+{
+    t = std::abs(t);
+    if (t < 1.0)
+        return (1.5 * t - 2.5) * t * t + 1.0;
+    if (t < 2.0)
+        return ((-0.5 * t + 2.5) * t - 4.0) * t + 2.0;
+    return 0.0;
+}
 
 using Levels = std::vector<std::uint8_t>;
+
+constexpr int kNone = -1000;
 
 Levels channelLevels(const TFImage &in, int shift)
 {
@@ -45,34 +59,38 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
     std::vector<float> result(levels.size(), 0.0f);
     const int layers = int(std::clamp(std::ceil(255.0 / (kLayerSpacing * sigmaR)) + 1.0, 2.0, 256.0));
     const double spacing = 255.0 / (layers - 1);
+    // Layers -1 and `layers` lie just outside 0..255, for the interpolation
+    // at the ends.
 
     std::array<bool, 256> present{};
     for (std::uint8_t v : levels)
         present[v] = true;
-    // A layer only serves the pixels within one spacing of its level.
+    // A layer only serves the pixels within two spacings of its level.
     auto needed = [&](int k) {
         const double v = k * spacing;
-        for (int level = std::max(0, int(std::ceil(v - spacing))); level <= std::min(255, int(v + spacing));
+        for (int level = std::max(0, int(std::ceil(v - 2 * spacing))); level <= std::min(255, int(v + 2 * spacing));
              ++level)
-            if (present[level] && std::abs(level - v) < spacing)
+            if (present[level] && std::abs(level - v) < 2 * spacing)
                 return true;
         return false;
     };
 
     std::vector<int> todo;
-    for (int k = 0; k < layers; ++k)
+    for (int k = -1; k <= layers; ++k)
         if (needed(k))
             todo.push_back(k);
 
     // Two layers per picture: weighted level and weight of each.
     FloatImage layer(width, height, 4);
     for (std::size_t t = 0; t < todo.size(); t += 2) {
-        const int pair[2] = {todo[t], t + 1 < todo.size() ? todo[t + 1] : -1};
-        std::array<float, 256> weight[2];
+        const int pair[2] = {todo[t], t + 1 < todo.size() ? todo[t + 1] : kNone};
+        std::array<float, 256> weight[2], interpolation[2];
         for (int j = 0; j < 2; ++j)
             for (int level = 0; level < 256; ++level) {
-                const double d = pair[j] < 0 ? 0.0 : level - pair[j] * spacing;
-                weight[j][level] = pair[j] < 0 ? 0.0f : float(std::exp(-0.5 * d * d / (sigmaR * sigmaR)));
+                interpolation[j][level] = float(cubicWeight((level - pair[j] * spacing) / spacing));
+                const double d = level - pair[j] * spacing;
+                const double w = pair[j] == kNone ? 0.0 : std::exp(-0.5 * d * d / (sigmaR * sigmaR));
+                weight[j][level] = w < 1e-30 ? 0.0f : float(w);
             }
         parallelFor(std::size_t(height), [&](std::size_t begin, std::size_t end) {
             for (std::size_t y = begin; y < end; ++y) {
@@ -95,15 +113,15 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                 float *target = result.data() + y * std::size_t(width);
                 for (int x = 0; x < width; ++x)
                     for (int j = 0; j < 2; ++j) {
-                        if (pair[j] < 0)
+                        if (pair[j] == kNone)
                             continue;
-                        const double distance = std::abs(src[x] - pair[j] * spacing) / spacing;
-                        if (distance >= 1.0)
+                        const float share = interpolation[j][src[x]];
+                        if (share == 0.0f)
                             continue;
                         const float num = row[4 * x + 2 * j], den = row[4 * x + 2 * j + 1];
                         // The pixel's own weight keeps den above 0 unless it underflowed.
                         const float value = den > 1e-30f ? num / den : float(src[x]);
-                        target[x] += float(1.0 - distance) * value;
+                        target[x] += share * value;
                     }
             }
         });

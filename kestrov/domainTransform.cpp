@@ -1,5 +1,6 @@
 #include "domainTransform.h"
 
+#include "lineKernels.h"
 #include "linePasses.h"
 
 #include <array>
@@ -57,31 +58,6 @@ void square(std::vector<float> &values)
 constexpr int kChannels = 4;
 constexpr int kPixelsPerLine = kStripFloats / kChannels;
 
-// Four channels of one pixel; SSE2, which every x86-64 has, or its peer.
-typedef float Pixel4 __attribute__((vector_size(16)));
-
-// J(i) = (1 - w(i)) I(i) + w(i) J(i-1) forward, then the mirror backward,
-// with w(i) the feedback across the step between elements i-1 and i, one
-// per pixel lane and shared by its four channels.
-void recursivePass(float *x, int n, const float *weights)
-{
-    auto *px = reinterpret_cast<Pixel4 *>(x);
-    for (int i = 1; i < n; ++i) {
-        Pixel4 *cur = px + std::size_t(i) * kPixelsPerLine;
-        const Pixel4 *prev = cur - kPixelsPerLine;
-        const float *w = weights + std::size_t(i) * kPixelsPerLine;
-        for (int p = 0; p < kPixelsPerLine; ++p)
-            cur[p] += w[p] * (prev[p] - cur[p]);
-    }
-    for (int i = n - 2; i >= 0; --i) {
-        Pixel4 *cur = px + std::size_t(i) * kPixelsPerLine;
-        const Pixel4 *next = cur + kPixelsPerLine;
-        const float *w = weights + std::size_t(i + 1) * kPixelsPerLine;
-        for (int p = 0; p < kPixelsPerLine; ++p)
-            cur[p] += w[p] * (next[p] - cur[p]);
-    }
-}
-
 } // namespace
 
 void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
@@ -111,7 +87,7 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
                 for (int i = 0; i < n; ++i)
                     weights[std::size_t(i) * kPixelsPerLine + r] = row[i];
             }
-            recursivePass(x, n, weights);
+            feedbackLine(x, n, weights);
         });
         forEachColumnStrip(image, [&]<int L>(float *x, int n, int firstFloat) {
             float *weights = scratch(std::size_t(n) * kPixelsPerLine);
@@ -127,7 +103,7 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
                 for (int j = 0; j < kPixelsPerLine; ++j)
                     target[j] = row[std::min(firstPixel + j, w - 1)];
             }
-            recursivePass(x, n, weights);
+            feedbackLine(x, n, weights);
         });
     }
 }

@@ -1,5 +1,6 @@
 #include "gaussian.h"
 
+#include "lineKernels.h"
 #include "linePasses.h"
 
 #include <cmath>
@@ -30,36 +31,10 @@ std::vector<float> sampledKernel(double sigma, int reach)
 
 void convolve(FloatImage &image, const std::vector<float> &k)
 {
-    const int reach = int(k.size()) - 1;
-    auto line = [&]<int L>(float *x, int n, int) {
-        float *padded = scratch(std::size_t(n + 2 * reach) * L);
-        padReplicate<L>(x, n, reach, padded);
-        for (int i = 0; i < n; ++i) {
-            const float *c = padded + std::size_t(i + reach) * L;
-            float acc[L];
-            for (int l = 0; l < L; ++l)
-                acc[l] = k[0] * c[l];
-            for (int j = 1; j <= reach; ++j) {
-                const float *a = c - std::size_t(j) * L;
-                const float *b = c + std::size_t(j) * L;
-                for (int l = 0; l < L; ++l)
-                    acc[l] += k[j] * (a[l] + b[l]);
-            }
-            for (int l = 0; l < L; ++l)
-                x[std::size_t(i) * L + l] = acc[l];
-        }
-    };
+    auto line = [&]<int L>(float *x, int n, int) { convolveLine(x, n, k.data(), int(k.size()) - 1); };
     forEachRow(image, line);
     forEachColumnStrip(image, line);
 }
-
-// Deriche's Gaussian as two damped complex exponentials:
-// h(n) = Re(alpha1 z1^n + alpha2 z2^n) for n >= 0, mirrored for n < 0.
-struct Deriche {
-    float z1r, z1i, z2r, z2i; // poles
-    float a1r, a1i, a2r, a2i; // weights, normalised to unit sum
-    float s1r, s1i, s2r, s2i; // 1 / (1 - z): state of a constant line
-};
 
 Deriche derichCoefficients(double sigma)
 {
@@ -79,54 +54,7 @@ Deriche derichCoefficients(double sigma)
 void recursive(FloatImage &image, double sigma)
 {
     const Deriche d = derichCoefficients(sigma);
-    auto line = [&]<int L>(float *x, int n, int) {
-        float *in = scratch(std::size_t(n) * L);
-        std::memcpy(in, x, std::size_t(n) * L * sizeof(float));
-        float p1r[L], p1i[L], p2r[L], p2i[L];
-        // Causal part, n >= 0 of the kernel; the state before the line is
-        // that of an endless run of the first value.
-        for (int l = 0; l < L; ++l) {
-            const float v = in[l];
-            p1r[l] = v * d.s1r, p1i[l] = v * d.s1i, p2r[l] = v * d.s2r, p2i[l] = v * d.s2i;
-        }
-        for (int i = 0; i < n; ++i) {
-            const float *v = in + std::size_t(i) * L;
-            float *y = x + std::size_t(i) * L;
-            for (int l = 0; l < L; ++l) {
-                const float r1 = v[l] + d.z1r * p1r[l] - d.z1i * p1i[l];
-                const float i1 = d.z1r * p1i[l] + d.z1i * p1r[l];
-                const float r2 = v[l] + d.z2r * p2r[l] - d.z2i * p2i[l];
-                const float i2 = d.z2r * p2i[l] + d.z2i * p2r[l];
-                p1r[l] = r1, p1i[l] = i1, p2r[l] = r2, p2i[l] = i2;
-                y[l] = d.a1r * r1 - d.a1i * i1 + d.a2r * r2 - d.a2i * i2;
-            }
-        }
-        // Anticausal part, n >= 1: u(i) = z (x(i+1) + u(i+1)), with the
-        // state after the line that of an endless run of the last value.
-        for (int l = 0; l < L; ++l) {
-            const float v = in[std::size_t(n - 1) * L + l];
-            // z / (1 - z) = 1 / (1 - z) - 1
-            p1r[l] = v * (d.s1r - 1), p1i[l] = v * d.s1i, p2r[l] = v * (d.s2r - 1), p2i[l] = v * d.s2i;
-        }
-        auto emit = [&](int i) {
-            float *y = x + std::size_t(i) * L;
-            for (int l = 0; l < L; ++l)
-                y[l] += d.a1r * p1r[l] - d.a1i * p1i[l] + d.a2r * p2r[l] - d.a2i * p2i[l];
-        };
-        emit(n - 1);
-        for (int i = n - 2; i >= 0; --i) {
-            const float *v = in + std::size_t(i + 1) * L;
-            for (int l = 0; l < L; ++l) {
-                const float q1r = v[l] + p1r[l], q1i = p1i[l];
-                const float q2r = v[l] + p2r[l], q2i = p2i[l];
-                p1r[l] = d.z1r * q1r - d.z1i * q1i;
-                p1i[l] = d.z1r * q1i + d.z1i * q1r;
-                p2r[l] = d.z2r * q2r - d.z2i * q2i;
-                p2i[l] = d.z2r * q2i + d.z2i * q2r;
-            }
-            emit(i);
-        }
-    };
+    auto line = [&]<int L>(float *x, int n, int) { dericheLine(x, n, d); };
     forEachRow(image, line);
     forEachColumnStrip(image, line);
 }

@@ -1,0 +1,130 @@
+#include "lineKernels.h"
+
+#include "linePasses.h"
+
+namespace kestrov {
+
+namespace {
+constexpr int L = kStripFloats;
+}
+
+#define KESTROV_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+
+KESTROV_CLONES void convolveLine(float *x, int n, const float *k, int reach)
+{
+    float *padded = scratch(std::size_t(n + 2 * reach) * L);
+    padReplicate<L>(x, n, reach, padded);
+    for (int i = 0; i < n; ++i) {
+        const float *c = padded + std::size_t(i + reach) * L;
+        float acc[L];
+        for (int l = 0; l < L; ++l)
+            acc[l] = k[0] * c[l];
+        for (int j = 1; j <= reach; ++j) {
+            const float *a = c - std::size_t(j) * L;
+            const float *b = c + std::size_t(j) * L;
+            for (int l = 0; l < L; ++l)
+                acc[l] += k[j] * (a[l] + b[l]);
+        }
+        for (int l = 0; l < L; ++l)
+            x[std::size_t(i) * L + l] = acc[l];
+    }
+}
+
+KESTROV_CLONES void dericheLine(float *x, int n, const Deriche &coefficients)
+{
+    const Deriche d = coefficients;
+    float *in = scratch(std::size_t(n) * L);
+    std::memcpy(in, x, std::size_t(n) * L * sizeof(float));
+    float p1r[L], p1i[L], p2r[L], p2i[L];
+    // Causal part, n >= 0 of the kernel.
+    for (int l = 0; l < L; ++l) {
+        const float v = in[l];
+        p1r[l] = v * d.s1r, p1i[l] = v * d.s1i, p2r[l] = v * d.s2r, p2i[l] = v * d.s2i;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float *v = in + std::size_t(i) * L;
+        float *y = x + std::size_t(i) * L;
+        for (int l = 0; l < L; ++l) {
+            const float r1 = v[l] + d.z1r * p1r[l] - d.z1i * p1i[l];
+            const float i1 = d.z1r * p1i[l] + d.z1i * p1r[l];
+            const float r2 = v[l] + d.z2r * p2r[l] - d.z2i * p2i[l];
+            const float i2 = d.z2r * p2i[l] + d.z2i * p2r[l];
+            p1r[l] = r1, p1i[l] = i1, p2r[l] = r2, p2i[l] = i2;
+            y[l] = d.a1r * r1 - d.a1i * i1 + d.a2r * r2 - d.a2i * i2;
+        }
+    }
+    // Anticausal part, n >= 1: u(i) = z (x(i+1) + u(i+1)); after the line
+    // the state is z / (1 - z) = 1 / (1 - z) - 1 times the last value.
+    for (int l = 0; l < L; ++l) {
+        const float v = in[std::size_t(n - 1) * L + l];
+        p1r[l] = v * (d.s1r - 1), p1i[l] = v * d.s1i, p2r[l] = v * (d.s2r - 1), p2i[l] = v * d.s2i;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        float *y = x + std::size_t(i) * L;
+        if (i < n - 1) {
+            const float *v = in + std::size_t(i + 1) * L;
+            for (int l = 0; l < L; ++l) {
+                const float q1r = v[l] + p1r[l], q1i = p1i[l];
+                const float q2r = v[l] + p2r[l], q2i = p2i[l];
+                p1r[l] = d.z1r * q1r - d.z1i * q1i;
+                p1i[l] = d.z1r * q1i + d.z1i * q1r;
+                p2r[l] = d.z2r * q2r - d.z2i * q2i;
+                p2i[l] = d.z2r * q2i + d.z2i * q2r;
+            }
+        }
+        for (int l = 0; l < L; ++l)
+            y[l] += d.a1r * p1r[l] - d.a1i * p1i[l] + d.a2r * p2r[l] - d.a2i * p2i[l];
+    }
+}
+
+KESTROV_CLONES void boxLine(float *x, int n, int r)
+{
+    // The running sum reads up to r + 1 past the end.
+    const int pad = r + 1;
+    float *padded = scratch(std::size_t(n + 2 * pad) * L);
+    padReplicate<L>(x, n, pad, padded);
+    const float scale = 1.0f / float(2 * r + 1);
+    const float *centre = padded + std::size_t(pad) * L;
+    float sum[L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = 0;
+    for (int j = -r; j <= r; ++j)
+        for (int l = 0; l < L; ++l)
+            sum[l] += centre[std::ptrdiff_t(j) * L + l];
+    for (int i = 0; i < n; ++i) {
+        const float *enter = centre + std::ptrdiff_t(i + r + 1) * L;
+        const float *leave = centre + std::ptrdiff_t(i - r) * L;
+        float *y = x + std::size_t(i) * L;
+        for (int l = 0; l < L; ++l) {
+            y[l] = sum[l] * scale;
+            sum[l] += enter[l] - leave[l];
+        }
+    }
+}
+
+namespace {
+// Four channels of one pixel.
+typedef float Pixel4 __attribute__((vector_size(16)));
+constexpr int kPixels = L / 4;
+} // namespace
+
+KESTROV_CLONES void feedbackLine(float *x, int n, const float *weights)
+{
+    auto *px = reinterpret_cast<Pixel4 *>(x);
+    for (int i = 1; i < n; ++i) {
+        Pixel4 *cur = px + std::size_t(i) * kPixels;
+        const Pixel4 *prev = cur - kPixels;
+        const float *w = weights + std::size_t(i) * kPixels;
+        for (int p = 0; p < kPixels; ++p)
+            cur[p] += w[p] * (prev[p] - cur[p]);
+    }
+    for (int i = n - 2; i >= 0; --i) {
+        Pixel4 *cur = px + std::size_t(i) * kPixels;
+        const Pixel4 *next = cur + kPixels;
+        const float *w = weights + std::size_t(i + 1) * kPixels;
+        for (int p = 0; p < kPixels; ++p)
+            cur[p] += w[p] * (next[p] - cur[p]);
+    }
+}
+
+} // namespace kestrov
