@@ -17,6 +17,9 @@ TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
 
 TGLSceneViewer::~TGLSceneViewer()
 {
+    // The base class destroys the context after this object is gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
     releaseGL();
 }
 
