@@ -1,5 +1,7 @@
 #include "atomicFile.h"
 
+#include "backgroundFileSink.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +52,12 @@ void writeFileAtomically(const std::string &target, const std::function<void()> 
             throw writeError(target, errno);
         if (created)
             created();
-        FileSink sink(fd, target);
-        body(sink);
+        {
+            // Joined at the end of this scope, before the descriptor closes.
+            BackgroundFileSink sink(fd, target);
+            body(sink);
+            sink.finish();
+        }
         const int closed = ::close(fd);
         fd = -1;
         if (closed != 0)

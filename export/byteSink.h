@@ -9,6 +9,11 @@ public:
     virtual ~ByteSink() = default;
     // Takes all size bytes or throws std::runtime_error.
     virtual void write(const char *data, std::size_t size) = 0;
+    // Begins taking a block that the caller leaves untouched until finish()
+    // returns; by default it is taken at once.
+    virtual void start(const char *data, std::size_t size) { write(data, size); }
+    // Waits until the block of start() is taken; throws its failure.
+    virtual void finish() {}
 };
 
 class StringSink : public ByteSink {

@@ -4,9 +4,9 @@
 //
 // Per format, in this order:
 //   Format/F      the writer into a counting sink: CPU throughput, no disk;
-//   PlainWrite/F  the baseline: the same number of bytes written in 4 MiB
-//                 blocks to a file in the same folder;
-//   Export/F      the file export; vs_plain_write = its time / the baseline's;
+//   Export/F      the file export, against the baseline of a plain write of
+//                 the same number of bytes in 4 MiB blocks to the same folder:
+//                 vs_plain_write = export time / plain write time;
 //   PeakMemory/F  the file export in a child process; vs_budget = its peak
 //                 resident memory / (3 x W x H + 64 MiB).
 #include "byteSink.h"
@@ -98,7 +98,24 @@ double seconds(std::chrono::steady_clock::duration d)
 }
 
 std::size_t g_bytes[FormatCount];
-double g_plainSeconds[FormatCount];
+
+// The output size of a format, from its Format run or counted now.
+std::size_t bytesOf(int format)
+{
+    if (g_bytes[format] == 0) {
+        GridTables tables;
+        FillGridTables(tables, relief());
+        CountingSink sink;
+        if (format == Obj)
+            writeObj(relief(), sink);
+        else if (format == StlAscii)
+            writeStlAscii(tables, outputFile(format), sink);
+        else
+            writeStlBinary(tables, sink);
+        g_bytes[format] = sink.count;
+    }
+    return g_bytes[format];
+}
 
 void Format(benchmark::State &state)
 {
@@ -106,7 +123,9 @@ void Format(benchmark::State &state)
     const DepthMap &map = relief();
     GridTables tables;
     FillGridTables(tables, map);
+    double elapsed = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         CountingSink sink;
         if (format == Obj)
             writeObj(map, sink);
@@ -115,53 +134,55 @@ void Format(benchmark::State &state)
         else
             writeStlBinary(tables, sink);
         g_bytes[format] = sink.count;
+        elapsed = seconds(std::chrono::steady_clock::now() - start);
     }
     state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
+    state.counters["format_GBps"] = double(g_bytes[format]) / elapsed / 1e9;
     state.SetLabel(kNames[format]);
 }
 
-void PlainWrite(benchmark::State &state)
+// A plain sequential write of bytes to path in 4 MiB blocks; its seconds.
+double plainWrite(const std::string &path, std::size_t bytes)
 {
-    const int format = int(state.range(0));
-    const std::string path = (scratch() / "plain").string();
-    std::vector<char> block(4u << 20, 'x');
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        for (std::size_t left = g_bytes[format]; left > 0;) {
-            const std::size_t n = std::min(left, block.size());
-            if (::write(fd, block.data(), n) != ssize_t(n))
-                state.SkipWithError("write failed");
-            left -= n;
-        }
-        ::close(fd);
-        g_plainSeconds[format] = seconds(std::chrono::steady_clock::now() - start);
-        state.SetIterationTime(g_plainSeconds[format]);
-        state.PauseTiming();
-        ::unlink(path.c_str());
-        state.ResumeTiming();
+    static const std::vector<char> block(4u << 20, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (std::size_t left = bytes; left > 0;) {
+        const std::size_t n = std::min(left, block.size());
+        if (::write(fd, block.data(), n) != ssize_t(n))
+            throw std::runtime_error("plain write failed");
+        left -= n;
     }
-    state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
-    state.SetLabel(kNames[format]);
+    ::close(fd);
+    return seconds(std::chrono::steady_clock::now() - start);
 }
 
+// Each iteration times the plain write of the same byte count to the same
+// folder, then the export, each file deleted after; the fastest of each
+// gives the ratio, so a stall of the disk in one run does not decide it.
 void Export(benchmark::State &state)
 {
     const int format = int(state.range(0));
     const std::string path = outputFile(format);
-    double total = 0;
+    const std::string plainPath = (scratch() / "plain").string();
+    const std::size_t bytes = bytesOf(format);
+    double bestPlain = 1e300, bestExport = 1e300;
     for (auto _ : state) {
+        state.PauseTiming();
+        bestPlain = std::min(bestPlain, plainWrite(plainPath, bytes));
+        ::unlink(plainPath.c_str());
         const auto start = std::chrono::steady_clock::now();
         exportFile(format, relief(), path);
         const double s = seconds(std::chrono::steady_clock::now() - start);
-        total += s;
+        bestExport = std::min(bestExport, s);
         state.SetIterationTime(s);
-        state.PauseTiming();
         ::unlink(path.c_str());
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
-    state.counters["vs_plain_write"] = total / double(state.iterations()) / g_plainSeconds[format];
+    state.counters["plain_s"] = bestPlain;
+    state.counters["export_s"] = bestExport;
+    state.counters["export_GBps"] = double(bytes) / bestExport / 1e9;
+    state.counters["vs_plain_write"] = bestExport / bestPlain;
     state.SetLabel(kNames[format]);
 }
 
@@ -207,8 +228,7 @@ void PeakMemory(benchmark::State &state)
 } // namespace
 
 BENCHMARK(Format)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWrite)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Export)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Export)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

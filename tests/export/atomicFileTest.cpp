@@ -1,6 +1,7 @@
 #include "atomicFile.h"
 #include "exportFixtures.h"
 #include "objWriter.h"
+#include "outputBuffer.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 
@@ -113,6 +114,24 @@ TEST_P(FileWriters, ReplaceAnEarlierFileAndKeepItsPermissions)
     struct stat info;
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Large enough that the file takes several blocks, written in the background.
+TEST_P(FileWriters, WriteTheSameBytesAsIntoMemory)
+{
+    const DepthMap map = roughMap(600, 400);
+    const std::string target = path("rough.out");
+    exportTo(GetParam(), map, target);
+    StringSink memory;
+    GridTables tables;
+    FillGridTables(tables, map);
+    switch (GetParam()) {
+    case Format::Obj: writeObj(map, memory); break;
+    case Format::StlAscii: writeStlAscii(tables, target, memory); break;
+    case Format::StlBinary: writeStlBinary(tables, memory); break;
+    }
+    ASSERT_GT(memory.bytes.size(), 2 * OutputBuffer::kDefaultCapacity);
+    EXPECT_TRUE(read(target) == memory.bytes);
 }
 
 TEST_P(FileWriters, AFailedWriteLeavesTheEarlierFileAndNoTemporary)
