@@ -85,7 +85,7 @@ void BM_ConvertDepthMap(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BaselineWriteOutput)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertDepthMap)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineWriteOutput)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertDepthMap)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
