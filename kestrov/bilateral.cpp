@@ -1,7 +1,7 @@
 #include "bilateral.h"
 
 #include "gaussian.h"
-#include "parallelFor.h"
+#include "linePasses.h"
 
 #include <algorithm>
 #include <array>
@@ -80,51 +80,55 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
         if (needed(k))
             todo.push_back(k);
 
+    const GaussianLine gaussian(sigmaS);
+    auto line = [&]<int L>(float *x, int n, int) { gaussian(x, n); };
     // Two layers per picture: weighted level and weight of each.
-    FloatImage layer(width, height, 4);
+    FloatImage layer(width, height);
     for (std::size_t t = 0; t < todo.size(); t += 2) {
         const int pair[2] = {todo[t], t + 1 < todo.size() ? todo[t + 1] : kNone};
         std::array<float, 256> weight[2], interpolation[2];
         for (int j = 0; j < 2; ++j)
             for (int level = 0; level < 256; ++level) {
-                interpolation[j][level] = float(cubicWeight((level - pair[j] * spacing) / spacing));
                 const double d = level - pair[j] * spacing;
                 const double w = pair[j] == kNone ? 0.0 : std::exp(-0.5 * d * d / (sigmaR * sigmaR));
                 weight[j][level] = w < 1e-30 ? 0.0f : float(w);
+                interpolation[j][level] = pair[j] == kNone ? 0.0f : float(cubicWeight(d / spacing));
             }
-        parallelFor(std::size_t(height), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t y = begin; y < end; ++y) {
-                const std::uint8_t *src = levels.data() + y * std::size_t(width);
-                float *row = layer.row(int(y));
+        // Made straight into the lanes of the row pass.
+        auto load = [&](float *lanes, int firstRow) {
+            for (int r = 0; r < kStripPixels; ++r) {
+                const std::uint8_t *src =
+                    levels.data() + std::size_t(std::min(firstRow + r, height - 1)) * std::size_t(width);
                 for (int x = 0; x < width; ++x) {
                     const float w0 = weight[0][src[x]], w1 = weight[1][src[x]];
-                    row[4 * x + 0] = w0 * src[x];
-                    row[4 * x + 1] = w0;
-                    row[4 * x + 2] = w1 * src[x];
-                    row[4 * x + 3] = w1;
+                    float *lane = lanes + std::size_t(x) * kStripFloats + std::size_t(r) * kChannels;
+                    lane[0] = w0 * src[x];
+                    lane[1] = w0;
+                    lane[2] = w1 * src[x];
+                    lane[3] = w1;
                 }
             }
-        });
-        gaussianBlur(layer, sigmaS);
-        parallelFor(std::size_t(height), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t y = begin; y < end; ++y) {
-                const std::uint8_t *src = levels.data() + y * std::size_t(width);
-                const float *row = layer.row(int(y));
-                float *target = result.data() + y * std::size_t(width);
-                for (int x = 0; x < width; ++x)
-                    for (int j = 0; j < 2; ++j) {
-                        if (pair[j] == kNone)
-                            continue;
-                        const float share = interpolation[j][src[x]];
+        };
+        // Each strip, once smoothed, adds its share to the result at once.
+        auto accumulate = [&](const float *strip, int s) {
+            const int first = s * kStripPixels, columns = std::min(kStripPixels, width - first);
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t *src = levels.data() + std::size_t(y) * std::size_t(width) + first;
+                float *target = result.data() + std::size_t(y) * std::size_t(width) + first;
+                const float *row = strip + std::size_t(y) * kStripFloats;
+                for (int j = 0; j < columns; ++j)
+                    for (int k = 0; k < 2; ++k) {
+                        const float share = interpolation[k][src[j]];
                         if (share == 0.0f)
                             continue;
-                        const float num = row[4 * x + 2 * j], den = row[4 * x + 2 * j + 1];
+                        const float num = row[j * kChannels + 2 * k], den = row[j * kChannels + 2 * k + 1];
                         // The pixel's own weight keeps den above 0 unless it underflowed.
-                        const float value = den > 1e-30f ? num / den : float(src[x]);
-                        target[x] += share * value;
+                        target[j] += share * (den > 1e-30f ? num / den : float(src[j]));
                     }
             }
-        });
+        };
+        forEachRowFrom(load, layer, line);
+        forEachColumnStripThen(layer, line, accumulate);
     }
     return result;
 }

@@ -55,14 +55,13 @@ void square(std::vector<float> &values)
     });
 }
 
-constexpr int kChannels = 4;
 constexpr int kPixelsPerLine = kStripFloats / kChannels;
 
 } // namespace
 
 void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
 {
-    if (!(sigma > 0) || image.channels != kChannels)
+    if (!(sigma > 0))
         return;
     const std::size_t w = std::size_t(source.width);
     const int h = source.height;

@@ -1,27 +1,39 @@
-// Working picture of the filters: float samples, channels interleaved per
-// pixel, rows padded so column strips of kStripFloats can be filtered
-// without a ragged tail.
+// Working picture of the filters: four float channels per pixel, stored as
+// vertical strips of kStripPixels columns. Within a strip a row is
+// kStripFloats contiguous floats, so a column pass works on a strip in
+// place with full vectors, and a row pass transposes one 16 x 16 tile at a
+// time into lanes.
 #pragma once
 
 #include "tfimage.h"
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace kestrov {
 
-inline constexpr int kStripFloats = 64;
+inline constexpr int kChannels = 4;
+inline constexpr int kStripPixels = 16;
+inline constexpr int kStripFloats = kStripPixels * kChannels;
 
 struct FloatImage {
     int width = 0;
     int height = 0;
-    int channels = 0;
-    std::size_t stride = 0; // floats per row, a multiple of kStripFloats
-    std::vector<float> data;
+    int strips = 0;
+    int paddedHeight = 0; // rows rounded up to whole tiles
+    std::unique_ptr<float[]> data;
 
-    FloatImage(int width, int height, int channels);
-    float *row(int y) { return data.data() + std::size_t(y) * stride; }
-    const float *row(int y) const { return data.data() + std::size_t(y) * stride; }
+    // Contents undefined until written.
+    FloatImage(int width, int height);
+    float *strip(int s) { return data.get() + std::size_t(s) * std::size_t(paddedHeight) * kStripFloats; }
+    const float *strip(int s) const
+    {
+        return data.get() + std::size_t(s) * std::size_t(paddedHeight) * kStripFloats;
+    }
+    float *pixel(int x, int y)
+    {
+        return strip(x / kStripPixels) + std::size_t(y) * kStripFloats + std::size_t(x % kStripPixels) * kChannels;
+    }
 };
 
 // All four channels (blue, green, red, alpha) of a record.

@@ -1,11 +1,9 @@
 #include "gaussian.h"
 
-#include "lineKernels.h"
 #include "linePasses.h"
 
 #include <cmath>
 #include <complex>
-#include <vector>
 
 namespace kestrov {
 
@@ -29,14 +27,8 @@ std::vector<float> sampledKernel(double sigma, int reach)
     return out;
 }
 
-void convolve(FloatImage &image, const std::vector<float> &k)
-{
-    auto line = [&]<int L>(float *x, int n, int) { convolveLine(x, n, k.data(), int(k.size()) - 1); };
-    forEachRow(image, line);
-    forEachColumnStrip(image, line);
-}
-
-Deriche derichCoefficients(double sigma)
+// Deriche's coefficients for the Gaussian, normalised to unit sum.
+Deriche dericheCoefficients(double sigma)
 {
     using C = std::complex<double>;
     const C z1 = std::exp(C(-1.783, 0.6318) / sigma);
@@ -51,24 +43,38 @@ Deriche derichCoefficients(double sigma)
             float(s1.real()), float(s1.imag()), float(s2.real()), float(s2.imag())};
 }
 
-void recursive(FloatImage &image, double sigma)
+} // namespace
+
+GaussianLine::GaussianLine(double sigma)
 {
-    const Deriche d = derichCoefficients(sigma);
-    auto line = [&]<int L>(float *x, int n, int) { dericheLine(x, n, d); };
-    forEachRow(image, line);
-    forEachColumnStrip(image, line);
+    if (!(sigma > 0.05)) // a narrower kernel is the identity in 8 bits
+        m_identity = true;
+    else if (sigma < kRecursiveFrom)
+        m_kernel = sampledKernel(sigma, int(std::ceil(4 * sigma)));
+    else {
+        m_recursive = true;
+        m_deriche = dericheCoefficients(sigma);
+    }
 }
 
-} // namespace
+void GaussianLine::operator()(float *x, int n) const
+{
+    if (m_identity)
+        return;
+    if (m_recursive)
+        dericheLine(x, n, m_deriche);
+    else
+        convolveLine(x, n, m_kernel.data(), int(m_kernel.size()) - 1);
+}
 
 void gaussianBlur(FloatImage &image, double sigma)
 {
-    if (!(sigma > 0.05)) // a narrower kernel is the identity in 8 bits
+    const GaussianLine gaussian(sigma);
+    if (gaussian.identity())
         return;
-    if (sigma < kRecursiveFrom)
-        convolve(image, sampledKernel(sigma, int(std::ceil(4 * sigma))));
-    else
-        recursive(image, sigma);
+    auto line = [&]<int L>(float *x, int n, int) { gaussian(x, n); };
+    forEachRow(image, line);
+    forEachColumnStrip(image, line);
 }
 
 } // namespace kestrov

@@ -6,8 +6,26 @@
 #pragma once
 
 #include "floatImage.h"
+#include "lineKernels.h"
+
+#include <vector>
 
 namespace kestrov {
+
+// The 1-D Gaussian of one sigma, applied to lines of kStripFloats lanes.
+class GaussianLine {
+public:
+    explicit GaussianLine(double sigma);
+    // True when the kernel is too narrow to change an 8-bit picture.
+    bool identity() const { return m_identity; }
+    void operator()(float *x, int n) const;
+
+private:
+    bool m_identity = false;
+    bool m_recursive = false;
+    std::vector<float> m_kernel;
+    Deriche m_deriche{};
+};
 
 void gaussianBlur(FloatImage &image, double sigma);
 

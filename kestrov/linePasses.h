@@ -1,7 +1,7 @@
 // Runs a 1-D filter over every row or every column of a FloatImage. A line
-// is handed to the filter as n elements of L = kStripFloats contiguous
-// floats, the lanes: a block of rows or a strip of columns, so the inner
-// loops run over the lanes and vectorise.
+// is handed to the filter as n elements of kStripFloats contiguous floats,
+// the lanes: 16 rows side by side, or one strip of 16 columns, so the
+// inner loops run over the lanes and vectorise.
 #pragma once
 
 #include "floatImage.h"
@@ -23,70 +23,85 @@ inline float *scratch(std::size_t floats, int slot = 0)
     return buffer.data();
 }
 
-// line(float *x, int n, int firstRow) for each block of rows, on a gathered
-// copy: kStripFloats / channels rows side by side as the lanes, so a row's
-// recursion runs on full vectors instead of one pixel at a time. Lanes of a
-// short last block repeat its last row and are not written back.
-template <int C, class Line>
-void forEachRowOf(FloatImage &image, Line &line)
+typedef float Pixel4 __attribute__((vector_size(16)));
+
+// One block of 16 rows as lanes: element x holds pixel x of each row.
+// Rows past the picture repeat its last row.
+inline void gatherRows(const FloatImage &image, int firstRow, float *lanes)
 {
-    constexpr int rowsPerBlock = kStripFloats / C;
-    const std::size_t blocks = std::size_t((image.height + rowsPerBlock - 1) / rowsPerBlock);
+    for (int s = 0; s < image.strips; ++s) {
+        const float *strip = image.strip(s);
+        const int columns = std::min(kStripPixels, image.width - s * kStripPixels);
+        for (int r = 0; r < kStripPixels; ++r) {
+            const auto *row = reinterpret_cast<const Pixel4 *>(
+                strip + std::size_t(std::min(firstRow + r, image.height - 1)) * kStripFloats);
+            auto *lane = reinterpret_cast<Pixel4 *>(lanes) + std::size_t(s) * kStripPixels * kStripPixels + r;
+            for (int j = 0; j < columns; ++j)
+                lane[std::size_t(j) * kStripPixels] = row[j];
+        }
+    }
+}
+
+// The inverse; rows past the picture land in the padding rows.
+inline void scatterRows(const float *lanes, int firstRow, FloatImage &image)
+{
+    for (int s = 0; s < image.strips; ++s) {
+        float *strip = image.strip(s);
+        const int columns = std::min(kStripPixels, image.width - s * kStripPixels);
+        for (int r = 0; r < kStripPixels; ++r) {
+            auto *row = reinterpret_cast<Pixel4 *>(strip + std::size_t(firstRow + r) * kStripFloats);
+            const auto *lane =
+                reinterpret_cast<const Pixel4 *>(lanes) + std::size_t(s) * kStripPixels * kStripPixels + r;
+            for (int j = 0; j < columns; ++j)
+                row[j] = lane[std::size_t(j) * kStripPixels];
+        }
+    }
+}
+
+// load(float *lanes, int firstRow) fills the lanes of a row block, line
+// filters them, and they are written into image.
+template <class Load, class Line>
+void forEachRowFrom(Load &&load, FloatImage &image, Line &&line)
+{
+    const std::size_t blocks = std::size_t(image.paddedHeight / kStripPixels);
     parallelFor(blocks, [&](std::size_t begin, std::size_t end) {
         const std::size_t n = std::size_t(image.width);
-        float *strip = scratch(n * kStripFloats, 2);
+        float *lanes = scratch(n * kStripFloats, 2);
         for (std::size_t b = begin; b < end; ++b) {
-            const int first = int(b) * rowsPerBlock;
-            for (int r = 0; r < rowsPerBlock; ++r) {
-                const float *row = image.row(std::min(first + r, image.height - 1));
-                float *lane = strip + std::size_t(r) * C;
-                for (std::size_t x = 0; x < n; ++x)
-                    for (int c = 0; c < C; ++c)
-                        lane[x * kStripFloats + c] = row[x * C + c];
-            }
-            line.template operator()<kStripFloats>(strip, int(n), first);
-            for (int r = 0; r < rowsPerBlock && first + r < image.height; ++r) {
-                float *row = image.row(first + r);
-                const float *lane = strip + std::size_t(r) * C;
-                for (std::size_t x = 0; x < n; ++x)
-                    for (int c = 0; c < C; ++c)
-                        row[x * C + c] = lane[x * kStripFloats + c];
-            }
+            const int first = int(b) * kStripPixels;
+            load(lanes, first);
+            line.template operator()<kStripFloats>(lanes, int(n), first);
+            scatterRows(lanes, first, image);
         }
     });
 }
 
+// line(float *x, int n, int firstRow) for each block of 16 rows.
 template <class Line>
 void forEachRow(FloatImage &image, Line &&line)
 {
-    if (image.channels == 4)
-        forEachRowOf<4>(image, line);
-    else if (image.channels == 2)
-        forEachRowOf<2>(image, line);
-    else
-        forEachRowOf<1>(image, line);
+    forEachRowFrom([&](float *lanes, int first) { gatherRows(image, first, lanes); }, image, line);
 }
 
-// line(float *x, int n, int firstFloat) for each column strip, on a gathered
-// copy; firstFloat is the strip's offset within a row.
+// line(float *x, int n, int firstFloat) for each strip, in place, then
+// after(const float *strip, int s); firstFloat is the strip's offset in a
+// row of floats.
+template <class Line, class After>
+void forEachColumnStripThen(FloatImage &image, Line &&line, After &&after)
+{
+    parallelFor(std::size_t(image.strips), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t s = begin; s < end; ++s) {
+            float *strip = image.strip(int(s));
+            line.template operator()<kStripFloats>(strip, image.height, int(s) * kStripFloats);
+            after(static_cast<const float *>(strip), int(s));
+        }
+    });
+}
+
 template <class Line>
 void forEachColumnStrip(FloatImage &image, Line &&line)
 {
-    const std::size_t strips = image.stride / kStripFloats;
-    parallelFor(strips, [&](std::size_t begin, std::size_t end) {
-        const std::size_t n = std::size_t(image.height);
-        float *strip = scratch(n * kStripFloats, 2);
-        for (std::size_t s = begin; s < end; ++s) {
-            const std::size_t offset = s * kStripFloats;
-            for (std::size_t y = 0; y < n; ++y)
-                std::memcpy(strip + y * kStripFloats, image.data.data() + y * image.stride + offset,
-                            kStripFloats * sizeof(float));
-            line.template operator()<kStripFloats>(strip, int(n), int(offset));
-            for (std::size_t y = 0; y < n; ++y)
-                std::memcpy(image.data.data() + y * image.stride + offset, strip + y * kStripFloats,
-                            kStripFloats * sizeof(float));
-        }
-    });
+    forEachColumnStripThen(image, line, [](const float *, int) {});
 }
 
 // Copies x into out with `pad` replicated elements on both sides.
