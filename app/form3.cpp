@@ -67,16 +67,14 @@ void TForm3::start(const QString &process, QWidget *over)
     repaint();
 }
 
-ProgressShown::ProgressShown(TForm3 *window, const QString &process, QWidget *over) : m_window(window)
+ProgressShown::ProgressShown(TForm3 *window, const QString &process, QWidget *over)
+    : m_window(window)
 {
     if (m_window)
         m_window->start(process, over);
 }
 
-ProgressShown::~ProgressShown()
-{
-    finish();
-}
+ProgressShown::~ProgressShown() { finish(); }
 
 void ProgressShown::setProgressNow(int percent)
 {

@@ -12,8 +12,8 @@ class TForm3 : public QWidget {
 public:
     explicit TForm3(QWidget *parent = nullptr);
 
-    QLabel *Label3;        // the process
-    QProgressBar *Gauge1;  // 0 to 100, shown as a percentage
+    QLabel *Label3;       // the process
+    QProgressBar *Gauge1; // 0 to 100, shown as a percentage
 
     // Sets the gauge and repaints it at once, but only when the shown value
     // changes, so a per-row report costs nothing on most rows.

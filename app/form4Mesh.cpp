@@ -37,7 +37,8 @@ void TForm4::Button1Click()
         setStatusNow(QStringLiteral("No depth map loaded: open a bitmap first"));
         return;
     }
-    ProgressShown progress(m_progress, QStringLiteral("Creating Mesh Vertices from depthmap image"), this);
+    ProgressShown progress(m_progress, QStringLiteral("Creating Mesh Vertices from depthmap image"),
+                           this);
 
     // The old mesh goes first, so two never share the memory.
     m_mesh->mesh.reset();
@@ -47,13 +48,14 @@ void TForm4::Button1Click()
 
     const DepthMap map = depthMapFromBitmap(Image3->picture());
     const int heightPosition = TrackBar5->value();
-    auto mesh = std::make_shared<const DepthMesh>(
-        convertDepthMap(map, heightPosition, [&progress](int percent) { progress.setProgressNow(percent); }));
+    auto mesh = std::make_shared<const DepthMesh>(convertDepthMap(
+        map, heightPosition, [&progress](int percent) { progress.setProgressNow(percent); }));
 
     setStatusNow(QStringLiteral("Done...3D Mesh Created"));
     progress.finish();
     if (!mesh->empty())
-        GLSceneViewer1->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
+        GLSceneViewer1->setLabelPositions(
+            axisLabelPositions(map.width, map.height, heightPosition));
     m_mesh->mesh = mesh;
     GLSceneViewer1->setMesh(mesh);
     repaint();
@@ -72,15 +74,9 @@ void TForm4::RadioButton5Click()
 }
 
 // Wireframe and points keep the shade model of the last solid mode.
-void TForm4::RadioButton6Click()
-{
-    GLSceneViewer1->setMeshPolygonMode(PolygonMode::Points);
-}
+void TForm4::RadioButton6Click() { GLSceneViewer1->setMeshPolygonMode(PolygonMode::Points); }
 
-void TForm4::RadioButton7Click()
-{
-    GLSceneViewer1->setMeshPolygonMode(PolygonMode::Lines);
-}
+void TForm4::RadioButton7Click() { GLSceneViewer1->setMeshPolygonMode(PolygonMode::Lines); }
 
 void TForm4::GLSceneViewer1MouseMove(Qt::MouseButtons buttons, int X, int Y)
 {

@@ -39,10 +39,7 @@ void TGLSceneViewer::initializeGL()
             Qt::UniqueConnection);
 }
 
-void TGLSceneViewer::paintGL()
-{
-    m_renderer.render(m_scene, width(), height());
-}
+void TGLSceneViewer::paintGL() { m_renderer.render(m_scene, width(), height()); }
 
 void TGLSceneViewer::setShadeModel(ShadeModel model)
 {
@@ -87,10 +84,7 @@ void TGLSceneViewer::setMesh(SharedDepthMesh mesh)
     update();
 }
 
-void TGLSceneViewer::clearMesh()
-{
-    setMesh(nullptr);
-}
+void TGLSceneViewer::clearMesh() { setMesh(nullptr); }
 
 void TGLSceneViewer::setLabelPositions(const AxisLabelPositions &labels)
 {

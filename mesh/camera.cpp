@@ -41,8 +41,8 @@ Frustum Camera::frustum(int width, int height) const
     const double tanHalfV = height * 25.4 / (4 * 96 * m_focalLength);
     const double tanHalfH = width * 25.4 / (4 * 96 * m_focalLength);
     const double nearPlane = m_focalLength * 2 * 96 / (25.4 * std::max(width, height)) * 0.1;
-    return {-nearPlane * tanHalfH, nearPlane * tanHalfH, -nearPlane * tanHalfV, nearPlane * tanHalfV,
-            nearPlane};
+    return {-nearPlane * tanHalfH, nearPlane * tanHalfH, -nearPlane * tanHalfV,
+            nearPlane * tanHalfV, nearPlane};
 }
 
 Matrix4 Camera::projectionMatrix(int width, int height) const

@@ -19,8 +19,8 @@ struct StripVertex {
 struct DepthMesh {
     int width = 0;
     int height = 0;
-    std::vector<GridPoint> points;      // the grid point table
-    std::vector<std::uint32_t> strip;   // the strip vertex list, as table indices
+    std::vector<GridPoint> points;    // the grid point table
+    std::vector<std::uint32_t> strip; // the strip vertex list, as table indices
 
     std::size_t vertexCount() const { return strip.size(); }
     // Position and colour of its grid point, normal (0, 0, 0), texture coordinate (0, 0).
@@ -29,4 +29,5 @@ struct DepthMesh {
 };
 
 // Builds the table row by row (reporting each row), then the strip.
-DepthMesh convertDepthMap(const DepthMap &map, int heightPosition, const RowProgress &progress = {});
+DepthMesh convertDepthMap(const DepthMap &map, int heightPosition,
+                          const RowProgress &progress = {});

@@ -16,7 +16,8 @@ int rowPercent(int row, int height)
     return int(double(row) / double(height - 1) * 100.0);
 }
 
-std::vector<GridPoint> buildGridPoints(const DepthMap &map, int heightPosition, const RowProgress &progress)
+std::vector<GridPoint> buildGridPoints(const DepthMap &map, int heightPosition,
+                                       const RowProgress &progress)
 {
     std::vector<GridPoint> points;
     const int width = map.width;

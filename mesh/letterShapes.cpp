@@ -16,7 +16,8 @@ void addStroke(std::vector<float> &out, float x0, float y0, float x1, float y1)
     const float len = std::sqrt(dx * dx + dy * dy);
     const float nx = -dy / len * stroke / 2;
     const float ny = dx / len * stroke / 2;
-    const float quad[4][2] = {{x0 + nx, y0 + ny}, {x0 - nx, y0 - ny}, {x1 - nx, y1 - ny}, {x1 + nx, y1 + ny}};
+    const float quad[4][2] = {
+        {x0 + nx, y0 + ny}, {x0 - nx, y0 - ny}, {x1 - nx, y1 - ny}, {x1 + nx, y1 + ny}};
     for (int i : {0, 1, 2, 0, 2, 3}) {
         out.push_back(quad[i][0]);
         out.push_back(quad[i][1]);
@@ -46,8 +47,7 @@ std::vector<float> letterTriangles(char letter)
         addStroke(out, w - h, top - stroke, h, stroke);
         addStroke(out, 0, h, w, h);
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }

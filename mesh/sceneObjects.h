@@ -53,7 +53,11 @@ struct PointCloud : SceneObject {
 
     std::size_t count() const { return table ? table->points.size() : 0; }
     const GridPoint &entry(std::size_t i) const { return table->points.at(i); }
-    void clear() { table.reset(); structureChanged(); }
+    void clear()
+    {
+        table.reset();
+        structureChanged();
+    }
     void structureChanged() { ++revision; }
 };
 

@@ -141,8 +141,8 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
         glGenBuffers(1, &m_indexBuffer);
     const DepthMesh &data = *mesh.data;
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.points.size() * sizeof(GridPoint)), data.points.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.points.size() * sizeof(GridPoint)),
+                 data.points.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.strip.size() * sizeof(std::uint32_t)),

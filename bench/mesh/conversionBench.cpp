@@ -40,7 +40,8 @@ double secondsOf(void (*f)(int), int size)
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
         f(size);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -72,7 +73,8 @@ void BM_ConvertDepthMap(benchmark::State &state)
                 ++repaints;
             }
         });
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         peakBytes = allocation::peak() - before;
         benchmark::DoNotOptimize(mesh.strip.data());
     }

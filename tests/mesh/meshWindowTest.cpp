@@ -147,7 +147,8 @@ private slots:
         const int before = lightGreyPixels(w().GLSceneViewer1);
         w().Button1->click();
         const int after = lightGreyPixels(w().GLSceneViewer1);
-        QVERIFY2(after - before > 639 * 572 / 12, qPrintable(QString("%1 %2").arg(before).arg(after)));
+        QVERIFY2(after - before > 639 * 572 / 12,
+                 qPrintable(QString("%1 %2").arg(before).arg(after)));
     }
 
     void progressRunsFromZeroToHundredThenHides_data()
@@ -160,7 +161,8 @@ private slots:
     void progressRunsFromZeroToHundredThenHides()
     {
         QFETCH(int, rows);
-        open(writeBitmap(QStringLiteral("rows.bmp"), 40, rows, [](int c, int r) { return (c + r) % 256; }));
+        open(writeBitmap(QStringLiteral("rows.bmp"), 40, rows,
+                         [](int c, int r) { return (c + r) % 256; }));
         w().Button1->click(); // leaves the gauge at 100, so the next start shows in the record
         QTest::qWait(50);     // the user's next click comes from the event loop
 
@@ -188,9 +190,11 @@ private slots:
         if (rows == 1)
             QCOMPARE(values, (QList<int>{0, 100}));
         QVERIFY(alwaysShown);
-        QVERIFY2(counter.paints > 0 && counter.paints <= 110, qPrintable(QString::number(counter.paints)));
+        QVERIFY2(counter.paints > 0 && counter.paints <= 110,
+                 qPrintable(QString::number(counter.paints)));
         QVERIFY(!progress().isVisible());
-        QCOMPARE(progress().Label3->text(), QStringLiteral("Creating Mesh Vertices from depthmap image"));
+        QCOMPARE(progress().Label3->text(),
+                 QStringLiteral("Creating Mesh Vertices from depthmap image"));
         QVERIFY((shownAt.center() - w().frameGeometry().center()).manhattanLength() <= 2);
     }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-SharedDepthMesh meshOf(int width, int height, int heightPosition, const std::function<std::uint8_t(int, int)> &h)
+SharedDepthMesh meshOf(int width, int height, int heightPosition,
+                       const std::function<std::uint8_t(int, int)> &h)
 {
     DepthMap map{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
     for (int r = 0; r < height; ++r)
@@ -19,7 +20,10 @@ SharedDepthMesh meshOf(int width, int height, int heightPosition, const std::fun
     return std::make_shared<const DepthMesh>(convertDepthMap(map, heightPosition));
 }
 
-SharedDepthMesh whiteMesh(int size) { return meshOf(size, size, 1, [](int, int) { return 255; }); }
+SharedDepthMesh whiteMesh(int size)
+{
+    return meshOf(size, size, 1, [](int, int) { return 255; });
+}
 
 bool isNavy(QRgb p) { return qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 128; }
 bool isLightGrey(QRgb p) { return qRed(p) > 200 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); }
@@ -68,17 +72,22 @@ private slots:
     {
         const QImage image = frame();
         // grid lines below the horizon: lighter than the navy, bluish grey
-        const int gridPixels = count(image, [](QRgb p) { return qRed(p) > 30 && qRed(p) == qGreen(p); });
+        const int gridPixels =
+            count(image, [](QRgb p) { return qRed(p) > 30 && qRed(p) == qGreen(p); });
         QVERIFY2(gridPixels > 5000, qPrintable(QString::number(gridPixels)));
         // the x axis runs through the origin, full red to the right, half red to the left
         const auto red = [](QRgb p) { return qRed(p) > 240 && qGreen(p) < 20 && qBlue(p) < 20; };
-        const auto darkRed = [](QRgb p) { return qRed(p) > 110 && qRed(p) < 145 && qGreen(p) < 20 && qBlue(p) < 20; };
+        const auto darkRed = [](QRgb p) {
+            return qRed(p) > 110 && qRed(p) < 145 && qGreen(p) < 20 && qBlue(p) < 20;
+        };
         QVERIFY(count(image, red, QRect(330, 0, 309, 572)) > 40);
         QVERIFY(count(image, darkRed, QRect(0, 0, 300, 572)) > 40);
         QCOMPARE(count(image, darkRed, QRect(340, 0, 299, 572)), 0);
         // green (y) and blue (z) axes and the green "Y" letter
         QVERIFY(count(image, [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 60; }) > 40);
-        QVERIFY(count(image, [](QRgb p) { return qBlue(p) > 240 && qRed(p) < 20 && qGreen(p) < 20; }) > 20);
+        QVERIFY(count(image, [](QRgb p) {
+                    return qBlue(p) > 240 && qRed(p) < 20 && qGreen(p) < 20;
+                }) > 20);
     }
 
     void axesAreDashed()
@@ -117,7 +126,8 @@ private slots:
         viewer->setMeshPolygonMode(PolygonMode::Points);
         const int points = count(frame(), isLightGrey);
         QVERIFY2(lines > 0 && lines < fill / 2, qPrintable(QString("%1 %2").arg(lines).arg(fill)));
-        QVERIFY2(points > 0 && points < lines / 2, qPrintable(QString("%1 %2").arg(points).arg(lines)));
+        QVERIFY2(points > 0 && points < lines / 2,
+                 qPrintable(QString("%1 %2").arg(points).arg(lines)));
         // and back to fill
         viewer->setMeshPolygonMode(PolygonMode::Fill);
         QCOMPARE(count(frame(), isLightGrey), fill);
@@ -127,7 +137,9 @@ private slots:
     {
         // A horizontal gradient of 16 levels, multiples of 17.
         viewer->setMesh(meshOf(16, 16, 1, [](int c, int) { return std::uint8_t(c * 17); }));
-        const auto grey = [](QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 0; };
+        const auto grey = [](QRgb p) {
+            return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 0;
+        };
         const auto between = [&](QRgb p) { return grey(p) && qRed(p) % 17 != 0; };
         const QImage smooth = frame();
         viewer->setShadeModel(ShadeModel::Flat);

@@ -38,10 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // one pixel wide: upright triangles down the single column
                     StripCase{"1x5", 1, 5, iota(5)},
                     // one row: no band runs, only the closing entry 0
-                    StripCase{"5x1", 5, 1, {0}},
-                    StripCase{"1x1", 1, 1, {0}},
-                    StripCase{"empty", 0, 0, {}},
-                    StripCase{"noRows", 3, 0, {}}),
+                    StripCase{"5x1", 5, 1, {0}}, StripCase{"1x1", 1, 1, {0}},
+                    StripCase{"empty", 0, 0, {}}, StripCase{"noRows", 3, 0, {}}),
     [](const testing::TestParamInfo<StripCase> &info) {
         std::string n = info.param.name;
         for (char &ch : n)
