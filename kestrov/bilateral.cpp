@@ -96,16 +96,18 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
             }
         // Made straight into the lanes of the row pass.
         auto load = [&](float *lanes, int firstRow) {
-            for (int r = 0; r < kStripPixels; ++r) {
-                const std::uint8_t *src =
-                    levels.data() + std::size_t(std::min(firstRow + r, height - 1)) * std::size_t(width);
-                for (int x = 0; x < width; ++x) {
-                    const float w0 = weight[0][src[x]], w1 = weight[1][src[x]];
-                    float *lane = lanes + std::size_t(x) * kStripFloats + std::size_t(r) * kChannels;
-                    lane[0] = w0 * src[x];
-                    lane[1] = w0;
-                    lane[2] = w1 * src[x];
-                    lane[3] = w1;
+            const std::uint8_t *rows[kStripPixels];
+            for (int r = 0; r < kStripPixels; ++r)
+                rows[r] = levels.data() + std::size_t(std::min(firstRow + r, height - 1)) * std::size_t(width);
+            for (int x = 0; x < width; ++x) {
+                float *lane = lanes + std::size_t(x) * kStripFloats;
+                for (int r = 0; r < kStripPixels; ++r) {
+                    const std::uint8_t level = rows[r][x];
+                    const float w0 = weight[0][level], w1 = weight[1][level];
+                    lane[4 * r + 0] = w0 * level;
+                    lane[4 * r + 1] = w0;
+                    lane[4 * r + 2] = w1 * level;
+                    lane[4 * r + 3] = w1;
                 }
             }
         };
@@ -116,15 +118,13 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                 const std::uint8_t *src = levels.data() + std::size_t(y) * std::size_t(width) + first;
                 float *target = result.data() + std::size_t(y) * std::size_t(width) + first;
                 const float *row = strip + std::size_t(y) * kStripFloats;
-                for (int j = 0; j < columns; ++j)
-                    for (int k = 0; k < 2; ++k) {
-                        const float share = interpolation[k][src[j]];
-                        if (share == 0.0f)
-                            continue;
-                        const float num = row[j * kChannels + 2 * k], den = row[j * kChannels + 2 * k + 1];
-                        // The pixel's own weight keeps den above 0 unless it underflowed.
-                        target[j] += share * (den > 1e-30f ? num / den : float(src[j]));
-                    }
+                // Where a share is not 0 the pixel's own weight keeps den
+                // well above 0; elsewhere the tiny term only guards 0 / 0.
+                for (int j = 0; j < columns; ++j) {
+                    const float *p = row + j * kChannels;
+                    target[j] += interpolation[0][src[j]] * p[0] / (p[1] + 1e-30f) +
+                                 interpolation[1][src[j]] * p[2] / (p[3] + 1e-30f);
+                }
             }
         };
         forEachRowFrom(load, layer, line);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kestrov {
@@ -13,34 +14,56 @@ namespace {
 
 constexpr int kIterations = 3;
 
-int largestChannelStep(TFColor32 a, TFColor32 b)
+// Largest channel difference between each pixel of `row` and the same
+// pixel of `other`, for a row of w pixels.
+void largestSteps(const TFColor32 *row, const TFColor32 *other, std::size_t w, std::uint8_t *steps)
 {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        most = std::max(most, d < 0 ? -d : d);
+    const auto *a = reinterpret_cast<const std::uint8_t *>(row);
+    const auto *b = reinterpret_cast<const std::uint8_t *>(other);
+    for (std::size_t x = 0; x < w; ++x) {
+        int most = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int d = int(a[4 * x + c]) - int(b[4 * x + c]);
+            most = std::max(most, d < 0 ? -d : d);
+        }
+        steps[x] = std::uint8_t(most);
     }
-    return most;
 }
 
-// Feedback across the step to the left and to the upper neighbour, per pixel.
+constexpr int kPixelsPerLine = kStripPixels;
+
+// Feedback across the step to the left neighbour, laid out as the lanes of
+// the row blocks ([block][x][row in block]), and to the upper neighbour, as
+// the lanes of the column strips ([strip][y][column in strip]), so each
+// pass reads its weights in place.
 struct Feedback {
     std::vector<float> left, up;
 };
 
-Feedback firstFeedback(const TFImage &source, const std::array<float, 256> &lut)
+Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std::array<float, 256> &lut)
 {
     const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
-    Feedback f{std::vector<float>(w * h), std::vector<float>(w * h)};
-    parallelFor(h, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t y = begin; y < end; ++y) {
-            const TFColor32 *row = source.pixels + y * w;
-            const TFColor32 *above = y > 0 ? row - w : row;
-            for (std::size_t x = 0; x < w; ++x) {
-                f.left[y * w + x] = lut[x > 0 ? largestChannelStep(row[x], row[x - 1]) : 0];
-                f.up[y * w + x] = lut[largestChannelStep(row[x], above[x])];
+    const std::size_t blocks = std::size_t(image.paddedHeight) / kPixelsPerLine;
+    Feedback f{std::vector<float>(blocks * w * kPixelsPerLine),
+               std::vector<float>(std::size_t(image.strips) * h * kPixelsPerLine, 0.0f)};
+    parallelFor(blocks, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::uint8_t> left(w), up(w);
+        for (std::size_t b = begin; b < end; ++b)
+            for (std::size_t r = 0; r < kPixelsPerLine; ++r) {
+                // Rows past the picture repeat its last row, as the lanes do.
+                const std::size_t y = std::min(b * kPixelsPerLine + r, h - 1);
+                const TFColor32 *row = source.pixels + y * w;
+                left[0] = 0;
+                largestSteps(row + 1, row, w - 1, left.data() + 1);
+                float *lanes = f.left.data() + b * w * kPixelsPerLine + r;
+                for (std::size_t x = 0; x < w; ++x)
+                    lanes[x * kPixelsPerLine] = lut[left[x]];
+                if (b * kPixelsPerLine + r >= h)
+                    continue;
+                largestSteps(row, y > 0 ? row - w : row, w, up.data());
+                for (std::size_t x = 0; x < w; ++x)
+                    f.up[((x / kPixelsPerLine) * h + y) * kPixelsPerLine + x % kPixelsPerLine] = lut[up[x]];
             }
-        }
     });
     return f;
 }
@@ -55,16 +78,13 @@ void square(std::vector<float> &values)
     });
 }
 
-constexpr int kPixelsPerLine = kStripFloats / kChannels;
-
 } // namespace
 
 void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
 {
     if (!(sigma > 0))
         return;
-    const std::size_t w = std::size_t(source.width);
-    const int h = source.height;
+    const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
     const double sigmaH = sigma * std::sqrt(3.0) * std::pow(2.0, kIterations - 1) /
                           std::sqrt(std::pow(4.0, kIterations) - 1.0);
     const double feedback = std::exp(-std::sqrt(2.0) / sigmaH);
@@ -72,7 +92,7 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
     std::array<float, 256> lut{};
     for (int s = 0; s < 256; ++s)
         lut[s] = float(std::pow(feedback, 1.0 + sigma / kEdgeSigma * s / 255.0));
-    Feedback f = firstFeedback(source, lut);
+    Feedback f = firstFeedback(source, image, lut);
 
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         if (iteration > 0) {
@@ -80,29 +100,10 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
             square(f.up);
         }
         forEachRow(image, [&]<int L>(float *x, int n, int firstRow) {
-            float *weights = scratch(std::size_t(n) * kPixelsPerLine);
-            for (int r = 0; r < kPixelsPerLine; ++r) {
-                const float *row = f.left.data() + std::size_t(std::min(firstRow + r, h - 1)) * w;
-                for (int i = 0; i < n; ++i)
-                    weights[std::size_t(i) * kPixelsPerLine + r] = row[i];
-            }
-            feedbackLine(x, n, weights);
+            feedbackLine(x, n, f.left.data() + std::size_t(firstRow) * w);
         });
         forEachColumnStrip(image, [&]<int L>(float *x, int n, int firstFloat) {
-            float *weights = scratch(std::size_t(n) * kPixelsPerLine);
-            const std::size_t firstPixel = std::size_t(firstFloat) / kChannels;
-            for (int i = 0; i < n; ++i) {
-                const float *row = f.up.data() + std::size_t(i) * w;
-                float *target = weights + std::size_t(i) * kPixelsPerLine;
-                if (firstPixel + kPixelsPerLine <= w) {
-                    std::memcpy(target, row + firstPixel, kPixelsPerLine * sizeof(float));
-                    continue;
-                }
-                // Lanes past the last column are padding; any weight will do.
-                for (int j = 0; j < kPixelsPerLine; ++j)
-                    target[j] = row[std::min(firstPixel + j, w - 1)];
-            }
-            feedbackLine(x, n, weights);
+            feedbackLine(x, n, f.up.data() + std::size_t(firstFloat / kChannels) * h);
         });
     }
 }
