@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -40,13 +41,27 @@ void report(const char *message)
     std::fprintf(stderr, "vardelo-export: %s\n", message);
 }
 
+// The red channel, taken a band of rows at a time, so the 32-bit copy the
+// conversion makes of a picture in another format never exists at full size.
+DepthMap redChannel(const QImage &picture)
+{
+    const int width = picture.width(), height = picture.height();
+    DepthMap map{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
+    const int band = std::max(1, (1 << 20) / std::max(1, width));
+    for (int y = 0; y < height; y += band) {
+        const DepthMap part = depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
+        std::copy(part.heights.begin(), part.heights.end(), map.heights.begin() + std::ptrdiff_t(y) * width);
+    }
+    return map;
+}
+
 DepthMap readDepthMap(const std::string &input, bool invert)
 {
     DepthMap map;
     {
         // The decoded picture is dropped before the export needs its memory.
         const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
-        map = depthMapFromBitmap(picture);
+        map = redChannel(picture);
     }
     if (invert)
         for (auto &h : map.heights)
@@ -54,8 +69,9 @@ DepthMap readDepthMap(const std::string &input, bool invert)
     return map;
 }
 
-// Writes one file; returns false after reporting a failure.
-bool writeOne(ExportFormat format, const DepthMap &map, const std::string &path, ProgressBar &bar)
+// Writes one file; returns false after reporting a failure. The STL writers
+// keep the map in their tables, so the last format takes it over.
+bool writeOne(ExportFormat format, DepthMap map, const std::string &path, ProgressBar &bar)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
@@ -63,8 +79,8 @@ bool writeOne(ExportFormat format, const DepthMap &map, const std::string &path,
         GridTables tables;
         switch (format) {
         case ExportFormat::Obj: writeObjFile(map, path, events); break;
-        case ExportFormat::StlAscii: writeStlAsciiFile(tables, map, path, events); break;
-        case ExportFormat::StlBinary: writeStlBinaryFile(tables, map, path, events); break;
+        case ExportFormat::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
+        case ExportFormat::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
         }
         bar.finish();
     } catch (const std::bad_alloc &) {
@@ -116,9 +132,11 @@ int main(int argc, char **argv)
             failed = true;
             continue;
         }
-        for (ExportFormat format : options.formats) {
+        for (std::size_t i = 0; i < options.formats.size(); ++i) {
+            const ExportFormat format = options.formats[i];
             const std::string path = options.output.empty() ? outputPath(input, infoOf(format).suffix) : options.output;
-            failed |= !writeOne(format, map, path, bar);
+            const bool last = i + 1 == options.formats.size();
+            failed |= !writeOne(format, last ? std::move(map) : map, path, bar);
         }
     }
     return failed ? 1 : 0;

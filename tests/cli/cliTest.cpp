@@ -132,6 +132,27 @@ TEST_F(Cli, ReadsTheRedChannelAndInvertsOnRequest)
               crlf({"v 0 0 245", "v 1 0 235", "v 0 1 225", "v 1 1 215", "f 1 2 3", "f 2 4 3"}));
 }
 
+// More than the million pixels of one band of rows, so the picture is read
+// in two.
+TEST_F(Cli, ReadsAPictureLargerThanOneBand)
+{
+    const int width = 1040, height = 1010;
+    std::vector<std::uint8_t> grey(std::size_t(width) * height);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = std::uint8_t(i * 13 + i / 1000);
+    writePgm("tall.pgm", width, height, grey);
+    const Outcome r = run("tall.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string vertices;
+    for (int row = 0; row < height; ++row)
+        for (int c = 0; c < width; ++c)
+            vertices += "v " + std::to_string(c) + " " + std::to_string(row) + " " +
+                        std::to_string(grey[std::size_t(row) * width + c]) + "\r\n";
+    const std::string obj = read(path("tall.obj"));
+    EXPECT_TRUE(obj.compare(0, vertices.size(), vertices) == 0);
+    EXPECT_TRUE(obj.ends_with("f 1049360 1050400 1050399\r\n"));
+}
+
 struct BadCommand {
     const char *name;
     const char *arguments;
