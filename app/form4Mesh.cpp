@@ -40,7 +40,7 @@ void TForm4::Button1Click()
     ProgressShown progress(m_progress, QStringLiteral("Creating Mesh Vertices from depthmap image"),
                            this);
 
-    // The old mesh goes first, so two never share the memory.
+    // The old mesh goes first, so the old and the new one never fill memory together.
     m_mesh->mesh.reset();
     GLSceneViewer1->clearMesh();
     exportPart().clearVertexTexts();
