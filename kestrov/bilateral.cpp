@@ -120,11 +120,19 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                 const float *row = strip + std::size_t(y) * kStripFloats;
                 // Where a share is not 0 the pixel's own weight keeps den
                 // well above 0; elsewhere the tiny term only guards 0 / 0.
-                for (int j = 0; j < columns; ++j) {
-                    const float *p = row + j * kChannels;
-                    target[j] += interpolation[0][src[j]] * p[0] / (p[1] + 1e-30f) +
-                                 interpolation[1][src[j]] * p[2] / (p[3] + 1e-30f);
+                float share0[kStripPixels], share1[kStripPixels];
+                for (int j = 0; j < kStripPixels; ++j) {
+                    const std::uint8_t level = src[std::min(j, columns - 1)];
+                    share0[j] = interpolation[0][level];
+                    share1[j] = interpolation[1][level];
                 }
+                float add[kStripPixels];
+                for (int j = 0; j < kStripPixels; ++j) {
+                    const float *p = row + j * kChannels;
+                    add[j] = share0[j] * p[0] / (p[1] + 1e-30f) + share1[j] * p[2] / (p[3] + 1e-30f);
+                }
+                for (int j = 0; j < columns; ++j)
+                    target[j] += add[j];
             }
         };
         forEachRowFrom(load, layer, line);
