@@ -42,11 +42,13 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
     auto fillLines = [&](int row, VertexLine *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c) {
+            char text[sizeof kVertexPrefix + VertexTextTable::kMaxText + 2];
+            std::memcpy(text, kVertexPrefix, sizeof kVertexPrefix - 1);
+            char *end = vertices.format(c, row, text + sizeof kVertexPrefix - 1);
+            *end++ = '\r', *end++ = '\n';
             VertexLine &line = slots[c];
-            std::memcpy(line.text, kVertexPrefix, sizeof kVertexPrefix - 1);
-            char *p = vertices.format(c, row, line.text + sizeof kVertexPrefix - 1);
-            *p++ = '\r', *p++ = '\n';
-            line.length = std::uint8_t(p - line.text);
+            line.length = std::uint8_t(end - text);
+            std::memcpy(line.text, text, line.length);
             line.height = heights[c];
         }
     };

@@ -21,9 +21,10 @@ inline char *writeVertexText(char *out, int column, int row, int height)
 
 class VertexTextTable {
 public:
-    // Room format() needs; entries are at most 25 characters (two 10-digit
-    // numbers, a 3-digit height, two spaces), the digit writer wants slack.
-    static constexpr std::size_t kMaxText = 48;
+    // Room format() needs: entries are at most 25 characters (two 10-digit
+    // numbers, a 3-digit height, two spaces), and each number is written
+    // into a range of 20 characters.
+    static constexpr std::size_t kMaxText = 64;
 
     void clear() { m_map = DepthMap{}; }
     void fill(DepthMap map) { m_map = std::move(map); }
