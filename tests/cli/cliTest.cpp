@@ -247,6 +247,25 @@ TEST_F(Cli, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary)
     EXPECT_EQ(names(), (std::vector<std::string>{"big.pgm", "big.stl"}));
 }
 
+// On a terminal (a pseudo-terminal from script(1)) the bar is drawn and
+// cleared; into a file nothing but messages goes to standard error.
+TEST_F(Cli, DrawsAProgressBarOnlyOnATerminal)
+{
+    writePgm("relief.pgm", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const std::string screen = path(".screen");
+    const std::string command = "cd '" + folder.string() + "' && script -qec '" + VARDELO_EXPORT_PROGRAM +
+                                " relief.pgm' /dev/null >'" + screen + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = read(screen);
+    fs::remove(screen);
+    EXPECT_NE(shown.find("] 100% relief.obj"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Done...Save OBJ in relief.obj"), std::string::npos) << shown;
+
+    const Outcome r = run("relief.pgm");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(Cli, HelpDocumentsEveryOption)
 {
     const Outcome r = run("--help");
