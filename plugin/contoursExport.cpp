@@ -48,8 +48,7 @@ void markPolygonVertices(cv::Mat &canvas, const Contours &contours, double epsil
 extern "C" void filterCvContours(const TFImage *input, TFImage *output, int32_t threshold,
                                  int32_t filled, int32_t approximate, int32_t epsilon)
 {
-    glimra::runFrame(input, output, [=](const cv::Mat &source) {
-        cv::Mat result(source.size(), CV_8UC4);
+    glimra::runFrame(input, output, [=](const cv::Mat &source, cv::Mat &target) {
         cv::Mat grey = glimra::greyPlane(source);
         cv::threshold(grey, grey, double(threshold), 255.0, cv::THRESH_BINARY);
         clearFrame(grey);
@@ -69,7 +68,6 @@ extern "C" void filterCvContours(const TFImage *input, TFImage *output, int32_t 
         cv::Mat planes[4];
         cv::split(canvas, planes);
         planes[3] = cv::Mat::zeros(canvas.size(), CV_8UC1);
-        cv::merge(planes, 4, result);
-        return result;
+        cv::merge(planes, 4, target);
     });
 }

@@ -4,13 +4,11 @@
 
 extern "C" void filterCvDistTransform(const TFImage *input, TFImage *output, int32_t threshold)
 {
-    glimra::runFrame(input, output, [=](const cv::Mat &source) {
-        cv::Mat result(source.size(), CV_8UC4);
+    glimra::runFrame(input, output, [=](const cv::Mat &source, cv::Mat &target) {
         glimra::DistTransformFilter filter;
         filter.prepare(source);
-        filter.setOutput(result);
+        filter.setOutput(target);
         filter.setThreshold(float(threshold));
         filter.process();
-        return result;
     });
 }

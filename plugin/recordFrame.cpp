@@ -19,6 +19,11 @@ bool recordUsable(const TFImage *record) noexcept
     return bytes <= std::numeric_limits<int32_t>::max();
 }
 
+size_t blockBytes(const cv::Mat &image)
+{
+    return image.total() * image.elemSize();
+}
+
 } // namespace
 
 bool recordsUsable(const TFImage *input, const TFImage *output) noexcept
@@ -27,18 +32,24 @@ bool recordsUsable(const TFImage *input, const TFImage *output) noexcept
            input->height == output->height;
 }
 
-cv::Mat imageFromRecord(const TFImage &record)
+cv::Mat imageOverRecord(const TFImage &record)
 {
-    // The view is only ever read; the cast is what cv::Mat's constructor needs.
+    // cv::Mat wants a mutable pointer; input images are only read.
     return cv::Mat(record.height, record.width, CV_8UC4, const_cast<TFColor32 *>(record.pixels));
 }
 
-void imageToRecord(const cv::Mat &image, TFImage &record)
+bool blocksOverlap(const cv::Mat &a, const cv::Mat &b)
 {
-    if (image.type() != CV_8UC4 || image.rows != record.height || image.cols != record.width ||
-        !image.isContinuous())
-        throw std::logic_error("result image does not match the output record");
-    std::memcpy(record.pixels, image.data, size_t(record.width) * size_t(record.height) * 4);
+    const auto first = [](const cv::Mat &m) { return reinterpret_cast<uintptr_t>(m.data); };
+    return first(a) < first(b) + blockBytes(b) && first(b) < first(a) + blockBytes(a);
+}
+
+void copyBlock(const cv::Mat &from, cv::Mat &to)
+{
+    if (from.size() != to.size() || from.type() != to.type() || !from.isContinuous() || !to.isContinuous())
+        throw std::logic_error("copyBlock needs two continuous images of one size and type");
+    if (from.data != to.data)
+        std::memmove(to.data, from.data, blockBytes(from));
 }
 
 } // namespace glimra

@@ -4,12 +4,10 @@
 
 extern "C" void filterCvSobel(const TFImage *input, TFImage *output)
 {
-    glimra::runFrame(input, output, [](const cv::Mat &source) {
-        cv::Mat result(source.size(), CV_8UC4);
+    glimra::runFrame(input, output, [](const cv::Mat &source, cv::Mat &target) {
         glimra::SobelFilter filter;
         filter.prepare(source);
-        filter.setOutput(result);
+        filter.setOutput(target);
         filter.process();
-        return result;
     });
 }

@@ -16,7 +16,8 @@ std::vector<ExportCall> allExportCalls()
         {"DistTransform", [](const TFImage *in, TFImage *out) { glimra().distTransform(in, out, 100); }},
         {"HoughCircles", [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
         {"HoughLines2", [](const TFImage *in, TFImage *out) { glimra().houghLines(in, out); }},
-        {"LogPolar", [](const TFImage *in, TFImage *out) { glimra().logPolar(in, out, 60, 50, 30.5f, 1); }},
+        {"LogPolar", [](const TFImage *in, TFImage *out) { glimra().logPolar(in, out, 60, 50, 30.5f, 0); }},
+        {"LogPolarInverse", [](const TFImage *in, TFImage *out) { glimra().logPolar(in, out, 60, 50, 30.5f, 1); }},
         {"Sobel", [](const TFImage *in, TFImage *out) { glimra().sobel(in, out); }},
     };
 }

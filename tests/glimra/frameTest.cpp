@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,30 @@ TEST_P(EveryExport, RepeatedCallsGiveIdenticalOutput)
     GetParam().call(scene.get(), second.get());
     EXPECT_EQ(first, second);
     EXPECT_EQ(scene, testScene(120, 100)) << "the input was changed";
+}
+
+TEST_P(EveryExport, OverlappingPixelArraysGiveTheSameResultAsSeparateOnes)
+{
+    // Two records over one array, the output a few rows after the input or
+    // before it: the input must be used up before the output is written.
+    const int width = 120, height = 100;
+    const TestRecord scene = testScene(width, height);
+    TestRecord expected(width, height, sentinel);
+    GetParam().call(scene.get(), expected.get());
+
+    for (const int shift : {3 * width + 1, -(3 * width + 1)}) {
+        const size_t pixels = size_t(width) * height;
+        std::vector<TFColor32> storage(pixels + size_t(std::abs(shift)), sentinel);
+        TFColor32 *inputPixels = storage.data() + (shift < 0 ? -shift : 0);
+        TFColor32 *outputPixels = storage.data() + (shift > 0 ? shift : 0);
+        const std::vector<TFColor32> scenePixels = scene.pixels();
+        std::copy(scenePixels.begin(), scenePixels.end(), inputPixels);
+        const TFImage input{width, height, inputPixels};
+        TFImage output{width, height, outputPixels};
+
+        GetParam().call(&input, &output);
+        EXPECT_TRUE(std::equal(outputPixels, outputPixels + pixels, expected.pixels().begin())) << "shift " << shift;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Glimra, EveryExport, ::testing::ValuesIn(allExportCalls()),
