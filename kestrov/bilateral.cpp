@@ -81,7 +81,7 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
             todo.push_back(k);
 
     const GaussianLine gaussian(sigmaS);
-    auto line = [&]<int L>(float *x, int n, int) { gaussian(x, n); };
+    auto line = [&](float *x, int n, int) { gaussian(x, n); };
     // Two layers per picture: weighted level and weight of each.
     FloatImage layer(width, height);
     for (std::size_t t = 0; t < todo.size(); t += 2) {

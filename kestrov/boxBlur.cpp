@@ -27,7 +27,7 @@ std::array<int, 3> boxRadiiFor(double sigma)
 void boxGaussian(FloatImage &image, double sigma)
 {
     const std::array<int, 3> radii = boxRadiiFor(sigma);
-    auto line = [&]<int L>(float *x, int n, int) {
+    auto line = [&](float *x, int n, int) {
         for (int r : radii)
             if (r > 0)
                 boxLine(x, n, r);

@@ -99,10 +99,10 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
             square(f.left);
             square(f.up);
         }
-        forEachRow(image, [&]<int L>(float *x, int n, int firstRow) {
+        forEachRow(image, [&](float *x, int n, int firstRow) {
             feedbackLine(x, n, f.left.data() + std::size_t(firstRow) * w);
         });
-        forEachColumnStrip(image, [&]<int L>(float *x, int n, int firstFloat) {
+        forEachColumnStrip(image, [&](float *x, int n, int firstFloat) {
             feedbackLine(x, n, f.up.data() + std::size_t(firstFloat / kChannels) * h);
         });
     }

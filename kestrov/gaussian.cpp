@@ -72,7 +72,7 @@ void gaussianBlur(FloatImage &image, double sigma)
     const GaussianLine gaussian(sigma);
     if (gaussian.identity())
         return;
-    auto line = [&]<int L>(float *x, int n, int) { gaussian(x, n); };
+    auto line = [&](float *x, int n, int) { gaussian(x, n); };
     forEachRow(image, line);
     forEachColumnStrip(image, line);
 }

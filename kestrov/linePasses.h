@@ -70,7 +70,7 @@ void forEachRowFrom(Load &&load, FloatImage &image, Line &&line)
         for (std::size_t b = begin; b < end; ++b) {
             const int first = int(b) * kStripPixels;
             load(lanes, first);
-            line.template operator()<kStripFloats>(lanes, int(n), first);
+            line(lanes, int(n), first);
             scatterRows(lanes, first, image);
         }
     });
@@ -92,7 +92,7 @@ void forEachColumnStripThen(FloatImage &image, Line &&line, After &&after)
     parallelFor(std::size_t(image.strips), [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             float *strip = image.strip(int(s));
-            line.template operator()<kStripFloats>(strip, image.height, int(s) * kStripFloats);
+            line(strip, image.height, int(s) * kStripFloats);
             after(static_cast<const float *>(strip), int(s));
         }
     });
