@@ -4,36 +4,69 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace kestrov {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Large pictures on huge pages where the system offers them: first touch
+// of a fresh block then faults once per 2 MB instead of once per 4 KB.
+float *allocate(std::size_t floats)
+{
+    const std::size_t bytes = floats * sizeof(float);
+    if (bytes < 2 * kHugePage) {
+        auto *p = static_cast<float *>(std::malloc(bytes));
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    auto *p = static_cast<float *>(std::aligned_alloc(kHugePage, rounded));
+    if (!p)
+        throw std::bad_alloc();
+    madvise(p, rounded, MADV_HUGEPAGE); // only advice; fine if refused
+    return p;
+}
+
+} // namespace
+
+void FloatImage::Release::operator()(float *p) const { std::free(p); }
 
 FloatImage::FloatImage(int w, int h)
     : width(w), height(h), strips((w + kStripPixels - 1) / kStripPixels),
       paddedHeight((h + kStripPixels - 1) / kStripPixels * kStripPixels),
-      data(new float[std::size_t(strips) * std::size_t(paddedHeight) * kStripFloats])
+      data(allocate(std::size_t(strips) * std::size_t(paddedHeight) * kStripFloats))
 {
     // Columns past the picture are filtered along; keep them finite.
     if (w % kStripPixels != 0)
         std::fill_n(strip(strips - 1), std::size_t(paddedHeight) * kStripFloats, 0.0f);
 }
 
+// Both conversions go by blocks of 16 rows, so reads and writes each stay
+// within a few pages at a time.
 FloatImage toFloat4(const TFImage &record)
 {
     FloatImage image(record.width, record.height);
-    const int w = record.width;
-    parallelFor(std::size_t(image.strips), [&image, &record, w](std::size_t begin, std::size_t end) {
-        for (std::size_t s = begin; s < end; ++s) {
-            const int first = int(s) * kStripPixels;
-            const int count = std::min(kStripPixels, w - first) * kChannels;
-            float *strip = image.strip(int(s));
-            for (int y = 0; y < record.height; ++y) {
+    const int w = record.width, h = record.height;
+    const TFColor32 *const pixels = record.pixels;
+    parallelFor(std::size_t(image.paddedHeight / kStripPixels), [&image, pixels, w, h](std::size_t begin,
+                                                                                        std::size_t end) {
+        for (int y = int(begin) * kStripPixels; y < std::min(h, int(end) * kStripPixels); ++y)
+            for (int s = 0; s < image.strips; ++s) {
+                const int first = s * kStripPixels;
+                const int count = std::min(kStripPixels, w - first) * kChannels;
                 const auto *source =
-                    reinterpret_cast<const std::uint8_t *>(record.pixels + std::size_t(y) * std::size_t(w) + first);
-                float *target = strip + std::size_t(y) * kStripFloats;
+                    reinterpret_cast<const std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
+                float *target = image.strip(s) + std::size_t(y) * kStripFloats;
                 for (int i = 0; i < count; ++i)
                     target[i] = float(source[i]);
             }
-        }
     });
     return image;
 }
@@ -42,14 +75,14 @@ void fromFloat4(const FloatImage &image, TFImage &record)
 {
     TFColor32 *const pixels = record.pixels;
     const int w = record.width, h = record.height;
-    parallelFor(std::size_t(image.strips), [&image, pixels, w, h](std::size_t begin, std::size_t end) {
-        for (std::size_t s = begin; s < end; ++s) {
-            const int first = int(s) * kStripPixels;
-            // Byte stores may alias anything: bounds in locals, so it vectorises.
-            const int count = std::min(kStripPixels, w - first) * kChannels;
-            const float *strip = image.strip(int(s));
-            for (int y = 0; y < h; ++y) {
-                const float *source = strip + std::size_t(y) * kStripFloats;
+    parallelFor(std::size_t(image.paddedHeight / kStripPixels), [&image, pixels, w, h](std::size_t begin,
+                                                                                        std::size_t end) {
+        for (int y = int(begin) * kStripPixels; y < std::min(h, int(end) * kStripPixels); ++y)
+            for (int s = 0; s < image.strips; ++s) {
+                const int first = s * kStripPixels;
+                // Byte stores may alias anything: bounds in locals, so it vectorises.
+                const int count = std::min(kStripPixels, w - first) * kChannels;
+                const float *source = image.strip(s) + std::size_t(y) * kStripFloats;
                 auto *target = reinterpret_cast<std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
                 for (int i = 0; i < count; ++i) {
                     // NaN gives 0.
@@ -57,7 +90,6 @@ void fromFloat4(const FloatImage &image, TFImage &record)
                     target[i] = static_cast<std::uint8_t>(static_cast<int>(v));
                 }
             }
-        }
     });
 }
 

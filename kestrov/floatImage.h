@@ -21,7 +21,10 @@ struct FloatImage {
     int height = 0;
     int strips = 0;
     int paddedHeight = 0; // rows rounded up to whole tiles
-    std::unique_ptr<float[]> data;
+    struct Release {
+        void operator()(float *p) const;
+    };
+    std::unique_ptr<float[], Release> data;
 
     // Contents undefined until written.
     FloatImage(int width, int height);

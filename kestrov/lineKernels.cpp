@@ -33,17 +33,18 @@ KESTROV_CLONES void convolveLine(float *x, int n, const float *k, int reach)
 KESTROV_CLONES void dericheLine(float *x, int n, const Deriche &coefficients)
 {
     const Deriche d = coefficients;
-    float *in = scratch(std::size_t(n) * L);
-    std::memcpy(in, x, std::size_t(n) * L * sizeof(float));
+    // The causal part goes to scratch, as the anticausal part still reads
+    // the input; it then reads each input element once before replacing it.
+    float *causal = scratch(std::size_t(n) * L);
     float p1r[L], p1i[L], p2r[L], p2i[L];
     // Causal part, n >= 0 of the kernel.
     for (int l = 0; l < L; ++l) {
-        const float v = in[l];
+        const float v = x[l];
         p1r[l] = v * d.s1r, p1i[l] = v * d.s1i, p2r[l] = v * d.s2r, p2i[l] = v * d.s2i;
     }
     for (int i = 0; i < n; ++i) {
-        const float *v = in + std::size_t(i) * L;
-        float *y = x + std::size_t(i) * L;
+        const float *v = x + std::size_t(i) * L;
+        float *y = causal + std::size_t(i) * L;
         for (int l = 0; l < L; ++l) {
             const float r1 = v[l] + d.z1r * p1r[l] - d.z1i * p1i[l];
             const float i1 = d.z1r * p1i[l] + d.z1i * p1r[l];
@@ -55,25 +56,28 @@ KESTROV_CLONES void dericheLine(float *x, int n, const Deriche &coefficients)
     }
     // Anticausal part, n >= 1: u(i) = z (x(i+1) + u(i+1)); after the line
     // the state is z / (1 - z) = 1 / (1 - z) - 1 times the last value.
+    float next[L]; // input element i + 1, before it was replaced
     for (int l = 0; l < L; ++l) {
-        const float v = in[std::size_t(n - 1) * L + l];
+        const float v = x[std::size_t(n - 1) * L + l];
+        next[l] = v;
         p1r[l] = v * (d.s1r - 1), p1i[l] = v * d.s1i, p2r[l] = v * (d.s2r - 1), p2i[l] = v * d.s2i;
     }
     for (int i = n - 1; i >= 0; --i) {
         float *y = x + std::size_t(i) * L;
-        if (i < n - 1) {
-            const float *v = in + std::size_t(i + 1) * L;
+        const float *c = causal + std::size_t(i) * L;
+        if (i < n - 1)
             for (int l = 0; l < L; ++l) {
-                const float q1r = v[l] + p1r[l], q1i = p1i[l];
-                const float q2r = v[l] + p2r[l], q2i = p2i[l];
+                const float q1r = next[l] + p1r[l], q1i = p1i[l];
+                const float q2r = next[l] + p2r[l], q2i = p2i[l];
                 p1r[l] = d.z1r * q1r - d.z1i * q1i;
                 p1i[l] = d.z1r * q1i + d.z1i * q1r;
                 p2r[l] = d.z2r * q2r - d.z2i * q2i;
                 p2i[l] = d.z2r * q2i + d.z2i * q2r;
             }
+        for (int l = 0; l < L; ++l) {
+            next[l] = y[l];
+            y[l] = c[l] + d.a1r * p1r[l] - d.a1i * p1i[l] + d.a2r * p2r[l] - d.a2i * p2i[l];
         }
-        for (int l = 0; l < L; ++l)
-            y[l] += d.a1r * p1r[l] - d.a1i * p1i[l] + d.a2r * p2r[l] - d.a2i * p2i[l];
     }
 }
 
