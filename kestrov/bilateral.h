@@ -4,9 +4,10 @@
 // (range sigma, levels). Alpha is kept. Borders by replication.
 //
 // Computed as range layers (Durand and Dorsey): for level samples v the
-// normalised Gaussian of the range-weighted picture, interpolated linearly
+// normalised Gaussian of the range-weighted picture, interpolated cubically
 // at each pixel's own level. Layers are spaced finely enough for the result
-// to stay within a level of the direct sum; at 256 layers it is exact.
+// to stay within a level of the direct sum on depth maps; grey pictures
+// (red = green = blue) are smoothed once for all three channels.
 #pragma once
 
 #include "tfimage.h"

@@ -1,7 +1,9 @@
 // Kestrov's filters against OpenCV on the same 8-bit four-channel picture,
 // first on one core, then on all. Ratios to OpenCV measured in this run are
 // printed at the end; goals: Fast and Gaussian <= 0.5x GaussianBlur at
-// radius 50 and <= 0.05x at radius 250, bilateral <= 0.25x bilateralFilter.
+// radius 50 and <= 0.05x at radius 250, bilateral <= 0.25x bilateralFilter,
+// cost per pixel the same at 4096x4096 as at 1024x1024.
+//   build*/bin/kestrov_bench [--benchmark_min_time=0.5]
 #include "kestrov.h"
 #include "parallelFor.h"
 
@@ -214,14 +216,26 @@ public:
                       "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range + "/real_time",
                       "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range + "/real_time");
         }
+        std::printf("\nCost per pixel at 4096x4096 against 1024x1024 (1.0 = linear):\n");
+        for (const char *threads : {"1", "0"}) {
+            const std::string t = threads;
+            const std::string label = t == "1" ? "one core" : "all cores";
+            for (const char *mode : {"0", "1", "2"})
+                ratio(label + " mode " + mode + " radius 50",
+                      "Kestrov_Blur/threads:" + t + "/size:4096/mode:" + mode + "/radius:50/real_time",
+                      "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode + "/radius:50/real_time", 16.0);
+            ratio(label + " bilateral domain 5 range 30%",
+                  "Kestrov_Bilateral/threads:" + t + "/size:4096/domain:5/range%:30/real_time",
+                  "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:30/real_time", 16.0);
+        }
     }
 
 private:
-    void ratio(const std::string &label, const std::string &ours, const std::string &theirs)
+    void ratio(const std::string &label, const std::string &ours, const std::string &theirs, double scale = 1.0)
     {
         if (m_ms.count(ours) && m_ms.count(theirs))
-            std::printf("  %-55s %6.3fx  (%.1f ms vs %.1f ms)\n", label.c_str(), m_ms[ours] / m_ms[theirs],
-                        m_ms[ours], m_ms[theirs]);
+            std::printf("  %-58s %6.3fx  (%.1f ms vs %.1f ms)\n", label.c_str(),
+                        m_ms[ours] / m_ms[theirs] / scale, m_ms[ours], m_ms[theirs]);
     }
     std::map<std::string, double> m_ms;
 };
