@@ -22,8 +22,8 @@ cv::Scalar nextContourColour()
 }
 
 // The library's C contour finder clears the outermost pixel frame of the
-// mask before tracing; doing the same keeps regions that touch the border
-// traced one pixel inside, as hosts of this filter have always seen them.
+// mask before tracing; doing the same gives the same contours, with regions
+// that touch the border traced one pixel inside.
 void clearFrame(cv::Mat &mask)
 {
     mask.row(0).setTo(0);
