@@ -31,11 +31,14 @@ WriterTexts textsOf(Writer writer)
 {
     switch (writer) {
     case Writer::Obj:
-        return {kObjSuffix, QStringLiteral("Saving to file...Working..."), QStringLiteral("Done...Save OBJ in ")};
+        return {kObjSuffix, QStringLiteral("Saving to file...Working..."),
+                QStringLiteral("Done...Save OBJ in ")};
     case Writer::StlAscii:
-        return {kStlAsciiSuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save STL (ASCII) in ")};
+        return {kStlAsciiSuffix, QStringLiteral("Working..."),
+                QStringLiteral("Done...Save STL (ASCII) in ")};
     case Writer::StlBinary:
-        return {kStlBinarySuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save STL (Binary) in ")};
+        return {kStlBinarySuffix, QStringLiteral("Working..."),
+                QStringLiteral("Done...Save STL (Binary) in ")};
     }
     return {};
 }
@@ -50,7 +53,8 @@ void exportWith(TForm4 &form, Writer writer)
         return;
     }
     const WriterTexts texts = textsOf(writer);
-    const std::string path = outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
+    const std::string path =
+        outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
     const QString shownPath = QFile::decodeName(path.c_str());
     const QString previous = form.statusText();
     DepthMap map = depthMapFromBitmap(form.Image3->picture());

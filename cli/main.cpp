@@ -36,21 +36,21 @@ FormatInfo infoOf(ExportFormat format)
     return {};
 }
 
-void report(const char *message)
-{
-    std::fprintf(stderr, "vardelo-export: %s\n", message);
-}
+void report(const char *message) { std::fprintf(stderr, "vardelo-export: %s\n", message); }
 
 // The red channel, taken a band of rows at a time, so the 32-bit copy the
 // conversion makes of a picture in another format never exists at full size.
 DepthMap redChannel(const QImage &picture)
 {
     const int width = picture.width(), height = picture.height();
-    DepthMap map{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
+    DepthMap map{width, height,
+                 std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
     const int band = std::max(1, (1 << 20) / std::max(1, width));
     for (int y = 0; y < height; y += band) {
-        const DepthMap part = depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
-        std::copy(part.heights.begin(), part.heights.end(), map.heights.begin() + std::ptrdiff_t(y) * width);
+        const DepthMap part =
+            depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
+        std::copy(part.heights.begin(), part.heights.end(),
+                  map.heights.begin() + std::ptrdiff_t(y) * width);
     }
     return map;
 }
@@ -80,7 +80,9 @@ bool writeOne(ExportFormat format, DepthMap map, const std::string &path, Progre
         switch (format) {
         case ExportFormat::Obj: writeObjFile(map, path, events); break;
         case ExportFormat::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
-        case ExportFormat::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
+        case ExportFormat::StlBinary:
+            writeStlBinaryFile(tables, std::move(map), path, events);
+            break;
         }
         bar.finish();
     } catch (const std::bad_alloc &) {
@@ -132,12 +134,14 @@ int main(int argc, char **argv)
             failed = true;
             continue;
         }
-        for (std::size_t i = 0; i < options.formats.size(); ++i) {
-            const ExportFormat format = options.formats[i];
-            const std::string path = options.output.empty() ? outputPath(input, infoOf(format).suffix) : options.output;
-            const bool last = i + 1 == options.formats.size();
-            failed |= !writeOne(format, last ? std::move(map) : map, path, bar);
-        }
+        auto pathOf = [&](ExportFormat format) {
+            return options.output.empty() ? outputPath(input, infoOf(format).suffix)
+                                          : options.output;
+        };
+        const std::vector<ExportFormat> &formats = options.formats;
+        for (std::size_t i = 0; i + 1 < formats.size(); ++i)
+            failed |= !writeOne(formats[i], map, pathOf(formats[i]), bar);
+        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), bar);
     }
     return failed ? 1 : 0;
 }

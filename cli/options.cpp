@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-const char kUsage[] = R"(Usage: vardelo-export [--format obj|stl|stl-binary]... [--output PATH] [--invert] INPUT...
+const char kUsage[] =
+    R"(Usage: vardelo-export [--format obj|stl|stl-binary]... [--output PATH] [--invert] INPUT...
 
 Turns depth maps into regular-grid triangle meshes. The height of a pixel is
 the red channel of the picture (the grey level of a greyscale one), 0 to 255;
@@ -45,7 +46,8 @@ ExportFormat parseFormat(std::string_view name)
         return ExportFormat::StlAscii;
     if (name == "stl-binary")
         return ExportFormat::StlBinary;
-    throw std::invalid_argument("unknown format \"" + std::string(name) + "\" (obj, stl or stl-binary)");
+    throw std::invalid_argument("unknown format \"" + std::string(name) +
+                                "\" (obj, stl or stl-binary)");
 }
 
 } // namespace
@@ -66,14 +68,16 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         }
         // "--name value" or "--name=value" for the options with a value.
         auto value = [&](std::string_view name) -> std::string_view {
-            if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+            if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                arg[name.size()] == '=')
                 return arg.substr(name.size() + 1);
             if (i + 1 >= arguments.size())
                 throw std::invalid_argument(std::string(name) + " needs a value");
             return arguments[++i];
         };
         auto is = [&](std::string_view name) {
-            return arg == name || (arg.substr(0, name.size()) == name && arg.size() > name.size() && arg[name.size()] == '=');
+            return arg == name || (arg.substr(0, name.size()) == name && arg.size() > name.size() &&
+                                   arg[name.size()] == '=');
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -81,7 +85,8 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
             options.invert = true;
         } else if (is("--format")) {
             const ExportFormat format = parseFormat(value("--format"));
-            if (std::find(options.formats.begin(), options.formats.end(), format) == options.formats.end())
+            if (std::find(options.formats.begin(), options.formats.end(), format) ==
+                options.formats.end())
                 options.formats.push_back(format);
         } else if (is("--output")) {
             if (!options.output.empty())

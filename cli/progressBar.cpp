@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-ProgressBar::ProgressBar()
-    : m_enabled(::isatty(STDERR_FILENO) == 1)
-{
-}
+ProgressBar::ProgressBar() : m_enabled(::isatty(STDERR_FILENO) == 1) {}
 
 void ProgressBar::start(const std::string &label)
 {
@@ -25,8 +22,8 @@ void ProgressBar::update(double fraction)
     m_shown = percent;
     constexpr int kWidth = 30;
     const int filled = percent * kWidth / 100;
-    std::fprintf(stderr, "\r[%.*s%*s] %3d%% %s", filled, "##############################", kWidth - filled, "",
-                 percent, m_label.c_str());
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%% %s", filled, "##############################",
+                 kWidth - filled, "", percent, m_label.c_str());
     std::fflush(stderr);
     m_drawn = true;
 }

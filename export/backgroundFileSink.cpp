@@ -4,8 +4,7 @@
 
 BackgroundFileSink::BackgroundFileSink(int fd, std::string path)
     : m_file(fd, std::move(path)), m_thread([this] { run(); })
-{
-}
+{}
 
 BackgroundFileSink::~BackgroundFileSink()
 {

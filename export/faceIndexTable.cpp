@@ -16,7 +16,8 @@ std::int64_t FaceIndexTable::entry(std::size_t index) const
     const std::size_t cell = index / 6;
     const std::size_t cellsPerRow = std::size_t(m_width - 1);
     const std::int64_t w = m_width;
-    const std::int64_t n = std::int64_t(cell / cellsPerRow) * w + std::int64_t(cell % cellsPerRow) + 1;
+    const std::int64_t n =
+        std::int64_t(cell / cellsPerRow) * w + std::int64_t(cell % cellsPerRow) + 1;
     const std::int64_t offsets[6] = {0, 1, w, 1, w + 1, w};
     return n + offsets[index % 6];
 }

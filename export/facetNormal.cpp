@@ -16,7 +16,8 @@ Normal facetNormal(const double p1[3], const double p2[3], const double p3[3])
 {
     const double u[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
     const double v[3] = {p3[0] - p1[0], p3[1] - p1[1], p3[2] - p1[2]};
-    return normalised(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    return normalised(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                      u[0] * v[1] - u[1] * v[0]);
 }
 
 char *formatFloat(char *out, float value)

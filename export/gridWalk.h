@@ -47,8 +47,10 @@ void faceWalk(int width, int height, RowStart &&rowStart, Cell &&cell)
 template <class Triangle>
 void forEachTriangle(int width, int height, Triangle &&triangle)
 {
-    faceWalk(width, height, [](int) {}, [&](int, int, const CornerCounters &k) {
-        triangle(k.topLeft, k.topRight, k.bottomLeft);
-        triangle(k.topRight, k.bottomLeft + 1, k.bottomLeft);
-    });
+    faceWalk(
+        width, height, [](int) {},
+        [&](int, int, const CornerCounters &k) {
+            triangle(k.topLeft, k.topRight, k.bottomLeft);
+            triangle(k.topRight, k.bottomLeft + 1, k.bottomLeft);
+        });
 }

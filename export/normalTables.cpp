@@ -7,22 +7,21 @@ namespace {
 
 Normal normalOfKey(int key)
 {
-    return normalised(double(key / 511 - 255), double(key % 511 - 255), 1.0);
+    // The key packs the two height differences, each offset by 255.
+    const int dx = key / 511 - 255;
+    const int dy = key % 511 - 255;
+    return normalised(dx, dy, 1.0);
 }
 
 } // namespace
 
-GridNormals::GridNormals()
-    : m_normals(new Normal[kNormalKeys])
+GridNormals::GridNormals() : m_normals(new Normal[kNormalKeys])
 {
     for (int key = 0; key < kNormalKeys; ++key)
         m_normals[std::size_t(key)] = normalOfKey(key);
 }
 
-GridNormalLines::GridNormalLines()
-    : m_lines(new Line[kNormalKeys]())
-{
-}
+GridNormalLines::GridNormalLines() : m_lines(new Line[kNormalKeys]()) {}
 
 void GridNormalLines::format(int key, Line &line)
 {

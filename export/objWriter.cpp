@@ -103,5 +103,6 @@ void writeObj(const DepthMap &map, ByteSink &sink, const std::function<void(doub
 
 void writeObjFile(const DepthMap &map, const std::string &path, const ExportEvents &events)
 {
-    writeFileAtomically(path, events.created, [&](ByteSink &sink) { writeObj(map, sink, events.progress); });
+    writeFileAtomically(path, events.created,
+                        [&](ByteSink &sink) { writeObj(map, sink, events.progress); });
 }

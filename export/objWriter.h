@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
-void writeObj(const DepthMap &map, ByteSink &sink, const std::function<void(double)> &progress = {});
+void writeObj(const DepthMap &map, ByteSink &sink,
+              const std::function<void(double)> &progress = {});
 // Writes path atomically (see atomicFile.h).
 void writeObjFile(const DepthMap &map, const std::string &path, const ExportEvents &events = {});

@@ -12,8 +12,7 @@ class RowPairCache {
 public:
     explicit RowPairCache(int width)
         : m_width(width), m_top(std::size_t(width)), m_bottom(std::size_t(width))
-    {
-    }
+    {}
 
     // Makes rows r and r + 1 current; fill(row, slots) prepares one row.
     // Moving down by one row reuses the old bottom row as the new top.

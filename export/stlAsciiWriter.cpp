@@ -86,7 +86,8 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
     out.flush();
 }
 
-void writeStlAsciiFile(GridTables &tables, DepthMap map, const std::string &path, const ExportEvents &events)
+void writeStlAsciiFile(GridTables &tables, DepthMap map, const std::string &path,
+                       const ExportEvents &events)
 {
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {
         FillGridTables(tables, std::move(map));

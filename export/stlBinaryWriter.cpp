@@ -32,7 +32,8 @@ void checkCount(const FaceIndexTable &faces)
 
 } // namespace
 
-void writeStlBinary(const GridTables &tables, ByteSink &sink, const std::function<void(double)> &progress)
+void writeStlBinary(const GridTables &tables, ByteSink &sink,
+                    const std::function<void(double)> &progress)
 {
     const FaceIndexTable &faces = tables.faces;
     checkCount(faces);
@@ -78,7 +79,8 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink, const std::functio
     out.flush();
 }
 
-void writeStlBinaryFile(GridTables &tables, DepthMap map, const std::string &path, const ExportEvents &events)
+void writeStlBinaryFile(GridTables &tables, DepthMap map, const std::string &path,
+                        const ExportEvents &events)
 {
     // Refused before anything is created or the tables change.
     FaceIndexTable faces;

@@ -12,7 +12,8 @@
 
 // One record per triple of the face index table, corners taken from the
 // vertex text table. Throws when the count does not fit 32 bits.
-void writeStlBinary(const GridTables &tables, ByteSink &sink, const std::function<void(double)> &progress = {});
+void writeStlBinary(const GridTables &tables, ByteSink &sink,
+                    const std::function<void(double)> &progress = {});
 // Once the file is created, fills the tables from map, then writes path
 // atomically.
 void writeStlBinaryFile(GridTables &tables, DepthMap map, const std::string &path,

@@ -11,4 +11,3 @@ std::string VertexTextTable::entry(std::size_t index) const
     char *end = format(int(index % width), int(index / width), text);
     return std::string(text, end);
 }
-

@@ -49,8 +49,8 @@ DepthMap makeRelief(int size)
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c) {
             noise = noise * 1664525u + 1013904223u;
-            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) + 35 * std::sin((c + r) / 37.0) +
-                             double(noise >> 28) - 8;
+            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) +
+                             35 * std::sin((c + r) / 37.0) + double(noise >> 28) - 8;
             map.heights[std::size_t(r) * size + c] = std::uint8_t(std::clamp(h, 0.0, 255.0));
         }
     return map;
@@ -66,7 +66,8 @@ const fs::path &scratch()
 {
     static const fs::path folder = [] {
         const char *base = std::getenv("VARDELO_BENCH_DIR");
-        std::string pattern = ((base ? fs::path(base) : fs::temp_directory_path()) / "vardelo-bench-XXXXXX").string();
+        std::string pattern =
+            ((base ? fs::path(base) : fs::temp_directory_path()) / "vardelo-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a scratch folder");
         std::atexit([] { fs::remove_all(scratch()); });

@@ -22,7 +22,8 @@ std::string crlf(std::initializer_list<const char *> lines)
     return text;
 }
 
-const std::string kObj2x2 = crlf({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"});
+const std::string kObj2x2 =
+    crlf({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"});
 
 struct Outcome {
     int exitCode;
@@ -53,10 +54,11 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
     }
     // A binary greyscale PGM.
-    void writePgm(const std::string &name, int width, int height, const std::vector<std::uint8_t> &grey)
+    void writePgm(const std::string &name, int width, int height,
+                  const std::vector<std::uint8_t> &grey)
     {
-        write(path(name), "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
-                              std::string(grey.begin(), grey.end()));
+        write(path(name), "P5\n" + std::to_string(width) + " " + std::to_string(height) +
+                              "\n255\n" + std::string(grey.begin(), grey.end()));
     }
 
     // Runs the program in the scratch folder; shellPrefix runs first in the same shell.
@@ -64,7 +66,8 @@ protected:
     {
         const std::string out = path(".out"), err = path(".err");
         const std::string command = "cd '" + folder.string() + "' && " + shellPrefix + "exec " +
-                                    VARDELO_EXPORT_PROGRAM + " " + arguments + " >'" + out + "' 2>'" + err + "'";
+                                    VARDELO_EXPORT_PROGRAM + " " + arguments + " >'" + out +
+                                    "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
         fs::remove(out);
@@ -102,8 +105,9 @@ TEST_F(Cli, SeveralFormatsGiveSeveralFilesInTheOrderGiven)
     const std::string input = path("relief.pgm");
     const Outcome r = run("--format stl-binary --format stl --format=obj '" + input + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Done...Save STL (Binary) in " + path("relief_bin.stl") + "\nDone...Save STL (ASCII) in " +
-                         path("relief.stl") + "\nDone...Save OBJ in " + path("relief.obj") + "\n");
+    EXPECT_EQ(r.out, "Done...Save STL (Binary) in " + path("relief_bin.stl") +
+                         "\nDone...Save STL (ASCII) in " + path("relief.stl") +
+                         "\nDone...Save OBJ in " + path("relief.obj") + "\n");
     EXPECT_EQ(read(path("relief.obj")), kObj2x2);
     EXPECT_EQ(read(path("relief_bin.stl")).size(), 184u);
     const std::string ascii = read(path("relief.stl"));
@@ -180,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{"UnknownOption", "--colour a.pgm", "unknown option --colour"},
                     BadCommand{"UnknownFormat", "--format ply a.pgm", "unknown format \"ply\""},
                     BadCommand{"FormatWithoutValue", "a.pgm --format", "--format needs a value"},
-                    BadCommand{"OutputWithTwoInputs", "--output x.obj a.pgm b.pgm", "exactly one input and one format"},
+                    BadCommand{"OutputWithTwoInputs", "--output x.obj a.pgm b.pgm",
+                               "exactly one input and one format"},
                     BadCommand{"OutputWithTwoFormats", "--format obj --format stl --output x a.pgm",
                                "exactly one input and one format"}),
     [](const testing::TestParamInfo<BadCommand> &info) { return std::string(info.param.name); });
@@ -220,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CliBadInput,
                                          BadInput{"NotAPicture", "garbage.png", "Cannot open"},
                                          BadInput{"Folder", "folder.png", "folder"},
                                          BadInput{"TooLarge", "huge.pgm", "larger than"}),
-                         [](const testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadInput> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Cli, AnOutputInAMissingFolderFailsWithTheReason)
 {
@@ -253,8 +260,9 @@ TEST_F(Cli, DrawsAProgressBarOnlyOnATerminal)
 {
     writePgm("relief.pgm", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     const std::string screen = path(".screen");
-    const std::string command = "cd '" + folder.string() + "' && script -qec '" + VARDELO_EXPORT_PROGRAM +
-                                " relief.pgm' /dev/null >'" + screen + "' 2>&1";
+    const std::string command = "cd '" + folder.string() + "' && script -qec '" +
+                                VARDELO_EXPORT_PROGRAM + " relief.pgm' /dev/null >'" + screen +
+                                "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string shown = read(screen);
     fs::remove(screen);
@@ -270,7 +278,7 @@ TEST_F(Cli, HelpDocumentsEveryOption)
 {
     const Outcome r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
-                             "Done...Save STL (ASCII) in"})
+    for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl",
+                             "Exit status", "Done...Save STL (ASCII) in"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }

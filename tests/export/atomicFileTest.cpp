@@ -77,7 +77,8 @@ private:
 
 enum class Format { Obj, StlAscii, StlBinary };
 
-void exportTo(Format format, const DepthMap &map, const std::string &path, const ExportEvents &events = {})
+void exportTo(Format format, const DepthMap &map, const std::string &path,
+              const ExportEvents &events = {})
 {
     GridTables tables;
     switch (format) {
@@ -153,7 +154,9 @@ TEST_P(FileWriters, AMissingFolderIsReportedBeforeAnythingStarts)
 {
     const std::string target = path("missing/relief.out");
     bool created = false;
-    const std::string message = messageOf([&] { exportTo(GetParam(), map2x2(), target, {[&] { created = true; }, {}}); });
+    const std::string message = messageOf([&] {
+        exportTo(GetParam(), map2x2(), target, {[&] { created = true; }, {}});
+    });
     EXPECT_EQ(message, "Cannot write \"" + target + "\": " + std::strerror(ENOENT));
     EXPECT_FALSE(created);
     EXPECT_TRUE(names().empty());
@@ -171,10 +174,13 @@ TEST_P(FileWriters, AFolderInTheWayIsLeftAlone)
 
 std::string formatName(const testing::TestParamInfo<Format> &info)
 {
-    return info.param == Format::Obj ? "Obj" : info.param == Format::StlAscii ? "StlAscii" : "StlBinary";
+    return info.param == Format::Obj        ? "Obj"
+           : info.param == Format::StlAscii ? "StlAscii"
+                                            : "StlBinary";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FileWriters, testing::Values(Format::Obj, Format::StlAscii, Format::StlBinary),
+INSTANTIATE_TEST_SUITE_P(Formats, FileWriters,
+                         testing::Values(Format::Obj, Format::StlAscii, Format::StlBinary),
                          formatName);
 
 TEST_F(ScratchFolder, AnAbortedBodyRemovesItsTemporaryFile)
@@ -196,10 +202,12 @@ TEST_F(ScratchFolder, TheCreatedEventComesBeforeTheBytes)
 {
     const std::string target = path("relief.obj");
     std::vector<std::string> order;
-    writeFileAtomically(target, [&] { order.push_back("created"); }, [&](ByteSink &sink) {
-        order.push_back("body");
-        sink.write("x", 1);
-    });
+    writeFileAtomically(
+        target, [&] { order.push_back("created"); },
+        [&](ByteSink &sink) {
+            order.push_back("body");
+            sink.write("x", 1);
+        });
     EXPECT_EQ(order, (std::vector<std::string>{"created", "body"}));
     EXPECT_EQ(read(target), "x");
 }
@@ -211,7 +219,9 @@ TEST_F(ScratchFolder, ABinaryCountBeyond32BitsIsRefusedBeforeTheFileIsCreated)
     GridTables tables;
     FillGridTables(tables, map2x2());
     const std::string target = path("huge_bin.stl");
-    EXPECT_NE(messageOf([&] { writeStlBinaryFile(tables, huge, target); }).find("more than a binary STL file can count"),
+    EXPECT_NE(messageOf([&] {
+                  writeStlBinaryFile(tables, huge, target);
+              }).find("more than a binary STL file can count"),
               std::string::npos);
     EXPECT_TRUE(names().empty());
     EXPECT_EQ(tables.vertices.size(), 4u);

@@ -59,9 +59,17 @@ private:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("createdText");
         QTest::addColumn<QString>("doneText");
-        QTest::newRow("obj") << "obj" << "relief.obj" << "Saving to file...Working..." << "Done...Save OBJ in ";
-        QTest::newRow("stl") << "stl" << "relief.stl" << "Working..." << "Done...Save STL (ASCII) in ";
-        QTest::newRow("stl-binary") << "stl-binary" << "relief_bin.stl" << "Working..."
+        QTest::newRow("obj") << "obj"
+                             << "relief.obj"
+                             << "Saving to file...Working..."
+                             << "Done...Save OBJ in ";
+        QTest::newRow("stl") << "stl"
+                             << "relief.stl"
+                             << "Working..."
+                             << "Done...Save STL (ASCII) in ";
+        QTest::newRow("stl-binary") << "stl-binary"
+                                    << "relief_bin.stl"
+                                    << "Working..."
                                     << "Done...Save STL (Binary) in ";
     }
 
@@ -102,7 +110,8 @@ private slots:
         const QString loaded = w.statusText();
 
         QStringList shown;
-        connect(w.statusBar(), &QStatusBar::messageChanged, this, [&](const QString &text) { shown << text; });
+        connect(w.statusBar(), &QStatusBar::messageChanged, this,
+                [&](const QString &text) { shown << text; });
         guitest::throughEventLoop([&] { actionOf(w, format)->trigger(); });
         QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
         const QString target = path(fileName);
@@ -135,8 +144,9 @@ private slots:
         TForm4 &w = *windows.main;
         open(w, writeBitmap("first.bmp", 2, 2, 10));
         w.ExportObjItem->trigger();
-        QCOMPARE(read(path("first.obj")), QByteArray("v 0 0 10\r\nv 1 0 11\r\nv 0 1 12\r\nv 1 1 13\r\n"
-                                                     "f 1 2 3\r\nf 2 4 3\r\n"));
+        QCOMPARE(read(path("first.obj")),
+                 QByteArray("v 0 0 10\r\nv 1 0 11\r\nv 0 1 12\r\nv 1 1 13\r\n"
+                            "f 1 2 3\r\nf 2 4 3\r\n"));
         open(w, writeBitmap("first.bmp", 2, 2, 50));
         w.ExportObjItem->trigger();
         QVERIFY(read(path("first.obj")).startsWith("v 0 0 50\r\n"));
@@ -160,7 +170,8 @@ private slots:
         QVERIFY2(guitest::errors().first().contains(target), qPrintable(guitest::errors().first()));
         QCOMPARE(w.statusText(), before);
         QVERIFY(QFileInfo(target).isDir());
-        QCOMPARE(QDir(m_folder.path()).entryList({".blocked*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(m_folder.path()).entryList({".blocked*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
         QDir(target).removeRecursively();
     }
 };

@@ -23,8 +23,9 @@ TEST_P(FloatText, IsTheShortestPlainDecimal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FloatText,
-                         testing::Values(FloatCase{0.0f, "0"}, FloatCase{-0.0f, "0"}, FloatCase{1.0f, "1"},
-                                         FloatCase{-1.0f, "-1"}, FloatCase{0.5f, "0.5"},
+                         testing::Values(FloatCase{0.0f, "0"}, FloatCase{-0.0f, "0"},
+                                         FloatCase{1.0f, "1"}, FloatCase{-1.0f, "-1"},
+                                         FloatCase{0.5f, "0.5"},
                                          FloatCase{float(1 / std::sqrt(2.0)), "0.70710677"},
                                          FloatCase{0.1f, "0.1"}, FloatCase{1e-5f, "0.00001"},
                                          FloatCase{3e7f, "30000000"}));
@@ -60,10 +61,7 @@ TEST(FacetNormal, FollowsTheRightHandRule)
 }
 
 // Bit for bit, so a -0 where the table has 0 shows.
-bool sameNormal(const Normal &a, const Normal &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool sameNormal(const Normal &a, const Normal &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The looked-up normals of both triangle kinds are exactly those of the
 // triangles' own corners, over the whole range of heights.
@@ -75,17 +73,20 @@ TEST(GridNormals, MatchTheFacetNormalsOfTheCellTriangles)
         for (int b : {0, 3, 99, 200, 255})
             for (int c : {0, 2, 128, 255}) {
                 // First triangle: top-left (0,0,a), top-right (1,0,b), bottom-left (0,1,c).
-                const double tl[3] = {0, 0, double(a)}, tr[3] = {1, 0, double(b)}, bl[3] = {0, 1, double(c)};
+                const double tl[3] = {0, 0, double(a)}, tr[3] = {1, 0, double(b)},
+                             bl[3] = {0, 1, double(c)};
                 const int first = firstTriangleKey(a, b, c);
-                EXPECT_TRUE(sameNormal(normals[first], facetNormal(tl, tr, bl))) << a << ' ' << b << ' ' << c;
+                EXPECT_TRUE(sameNormal(normals[first], facetNormal(tl, tr, bl)))
+                    << a << ' ' << b << ' ' << c;
                 // Second: top-right (1,0,a), bottom-right (1,1,b), bottom-left (0,1,c).
-                const double tr2[3] = {1, 0, double(a)}, br[3] = {1, 1, double(b)}, bl2[3] = {0, 1, double(c)};
+                const double tr2[3] = {1, 0, double(a)}, br[3] = {1, 1, double(b)},
+                             bl2[3] = {0, 1, double(c)};
                 const int second = secondTriangleKey(a, b, c);
                 const Normal expected = facetNormal(tr2, br, bl2);
                 EXPECT_TRUE(sameNormal(normals[second], expected)) << a << ' ' << b << ' ' << c;
                 const auto &line = lines[second];
                 EXPECT_EQ(std::string(line.text, line.length),
-                          "facet normal " + floatText(expected.x) + " " + floatText(expected.y) + " " +
-                              floatText(expected.z) + "\r\n");
+                          "facet normal " + floatText(expected.x) + " " + floatText(expected.y) +
+                              " " + floatText(expected.z) + "\r\n");
             }
 }

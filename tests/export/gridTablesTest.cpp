@@ -1,5 +1,5 @@
-#include "exportFixtures.h"
 #include "gridTables.h"
+#include "exportFixtures.h"
 #include "gridWalk.h"
 #include "splitDelimited.h"
 
@@ -22,7 +22,9 @@ TEST_P(FaceWalk, YieldsTheCellTrianglesInOrder)
 {
     const auto &[width, height, expected] = GetParam();
     std::vector<Triangle> walked;
-    forEachTriangle(width, height, [&](std::int64_t a, std::int64_t b, std::int64_t c) { walked.push_back({a, b, c}); });
+    forEachTriangle(width, height, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+        walked.push_back({a, b, c});
+    });
     EXPECT_EQ(walked, expected);
 
     // The face index table holds the same numbers, as entries and through its walk.
@@ -31,8 +33,12 @@ TEST_P(FaceWalk, YieldsTheCellTrianglesInOrder)
     ASSERT_EQ(tables.faces.size(), 3 * expected.size());
     std::vector<Triangle> fromEntries, fromWalk;
     for (std::size_t i = 0; i < tables.faces.size(); i += 3)
-        fromEntries.push_back({tables.faces.entry(i), tables.faces.entry(i + 1), tables.faces.entry(i + 2)});
-    tables.faces.walk([](int) {}, [&](std::int64_t a, std::int64_t b, std::int64_t c) { fromWalk.push_back({a, b, c}); });
+        fromEntries.push_back(
+            {tables.faces.entry(i), tables.faces.entry(i + 1), tables.faces.entry(i + 2)});
+    tables.faces.walk([](int) {},
+                      [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+                          fromWalk.push_back({a, b, c});
+                      });
     EXPECT_EQ(fromEntries, expected);
     EXPECT_EQ(fromWalk, expected);
 }
@@ -69,7 +75,8 @@ TEST_P(TableCounts, OneVertexPerPixelAndSixEntriesPerCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TableCounts,
-                         testing::Values(CountCase{4, 3, 12, 36}, CountCase{1, 7, 7, 0}, CountCase{7, 1, 7, 0},
+                         testing::Values(CountCase{4, 3, 12, 36}, CountCase{1, 7, 7, 0},
+                                         CountCase{7, 1, 7, 0},
                                          CountCase{400, 300, 120000, 6 * 399 * 299}));
 
 TEST(VertexTextTable, EntriesAreColumnRowHeightInVertexOrder)
@@ -121,12 +128,13 @@ TEST_P(SplitDelimitedFields, EmptiesTheTargetThenAppendsEachField)
     EXPECT_EQ(target, GetParam().fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SplitDelimitedFields,
-    testing::Values(SplitCase{' ', "12 7 0", {"12", "7", "0"}}, SplitCase{' ', "4095 4095 255", {"4095", "4095", "255"}},
-                    SplitCase{' ', "  1  2", {"1", "2"}}, SplitCase{',', "a, b,c", {"a", "b", "c"}},
-                    SplitCase{',', "a,,b", {"a", "", "b"}}, SplitCase{',', "a,", {"a", ""}},
-                    SplitCase{' ', "", {}}));
+INSTANTIATE_TEST_SUITE_P(Texts, SplitDelimitedFields,
+                         testing::Values(SplitCase{' ', "12 7 0", {"12", "7", "0"}},
+                                         SplitCase{' ', "4095 4095 255", {"4095", "4095", "255"}},
+                                         SplitCase{' ', "  1  2", {"1", "2"}},
+                                         SplitCase{',', "a, b,c", {"a", "b", "c"}},
+                                         SplitCase{',', "a,,b", {"a", "", "b"}},
+                                         SplitCase{',', "a,", {"a", ""}}, SplitCase{' ', "", {}}));
 
 TEST(SplitDelimitedDeathTest, StopsWithoutATargetList)
 {

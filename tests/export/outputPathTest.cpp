@@ -8,7 +8,10 @@ struct NamingCase {
     std::string expected;
 };
 
-inline void PrintTo(const NamingCase &c, std::ostream *os) { *os << c.source << " -> " << c.expected; }
+inline void PrintTo(const NamingCase &c, std::ostream *os)
+{
+    *os << c.source << " -> " << c.expected;
+}
 
 class OutputNaming : public testing::TestWithParam<NamingCase> {};
 

@@ -47,7 +47,8 @@ void appendFloats(std::string &bytes, std::initializer_list<float> values)
 std::size_t countOf(const std::string &text, const std::string &piece)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size()))
         ++n;
     return n;
 }
@@ -61,13 +62,13 @@ TEST(Writers, TwoByTwoFilesByteForByte)
     EXPECT_EQ(objOf(map2x2()),
               crlfLines({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"}));
 
-    EXPECT_EQ(asciiOf(map2x2()),
-              crlfLines({"solid /maps/relief.stl", "",
-                         "facet normal -0.44676706 -0.8935341 0.044676706", "  outer loop", "    vertex 0 0 10",
-                         "    vertex 1 0 20", "    vertex 0 1 30", "  endloop", "endfacet",
-                         "facet normal -0.44676706 -0.8935341 0.044676706", "  outer loop", "    vertex 1 0 20",
-                         "    vertex 1 1 40", "    vertex 0 1 30", "  endloop", "endfacet", "",
-                         "endsolid /maps/relief.stl"}));
+    EXPECT_EQ(
+        asciiOf(map2x2()),
+        crlfLines({"solid /maps/relief.stl", "", "facet normal -0.44676706 -0.8935341 0.044676706",
+                   "  outer loop", "    vertex 0 0 10", "    vertex 1 0 20", "    vertex 0 1 30",
+                   "  endloop", "endfacet", "facet normal -0.44676706 -0.8935341 0.044676706",
+                   "  outer loop", "    vertex 1 0 20", "    vertex 1 1 40", "    vertex 0 1 30",
+                   "  endloop", "endfacet", "", "endsolid /maps/relief.stl"}));
 
     std::string binary(80, 'a');
     binary.append("\x02\x00\x00\x00", 4);
@@ -106,7 +107,8 @@ TEST_P(WriterSizes, CountsFollowTheGrid)
     const auto [width, height] = GetParam();
     const DepthMap map = roughMap(width, height);
     const std::size_t vertices = std::size_t(width) * height;
-    const std::size_t facets = width > 1 && height > 1 ? 2 * std::size_t(width - 1) * (height - 1) : 0;
+    const std::size_t facets =
+        width > 1 && height > 1 ? 2 * std::size_t(width - 1) * (height - 1) : 0;
 
     const std::string obj = objOf(map);
     EXPECT_EQ(countOf(obj, "\r\n"), vertices + facets);
@@ -128,8 +130,8 @@ TEST_P(WriterSizes, CountsFollowTheGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, WriterSizes,
-                         testing::Values(SizeCase{4, 3}, SizeCase{1, 9}, SizeCase{9, 1}, SizeCase{1, 1},
-                                         SizeCase{400, 300}));
+                         testing::Values(SizeCase{4, 3}, SizeCase{1, 9}, SizeCase{9, 1},
+                                         SizeCase{1, 1}, SizeCase{400, 300}));
 
 TEST(Writers, FourByThreeBinaryIs684Bytes)
 {
@@ -175,7 +177,8 @@ std::string ascii(const DepthMap &m, const std::string &name)
     std::string s = "solid " + name + "\r\n\r\n";
     forEachTriangle(m.width, m.height, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
         const Normal n = normalOf(m, a, b, c);
-        s += "facet normal " + floatText(n.x) + " " + floatText(n.y) + " " + floatText(n.z) + "\r\n";
+        s +=
+            "facet normal " + floatText(n.x) + " " + floatText(n.y) + " " + floatText(n.z) + "\r\n";
         s += "  outer loop\r\n";
         for (std::int64_t v : {a, b, c})
             s += "    vertex " + vertexText(m, v) + "\r\n";
@@ -217,7 +220,8 @@ TEST_P(WritersOnRoughMaps, MatchAPlainRendering)
 
 // 700 x 300 crosses the 4 MiB buffer in every format.
 INSTANTIATE_TEST_SUITE_P(Grids, WritersOnRoughMaps,
-                         testing::Values(SizeCase{3, 2}, SizeCase{2, 3}, SizeCase{97, 61}, SizeCase{700, 300}));
+                         testing::Values(SizeCase{3, 2}, SizeCase{2, 3}, SizeCase{97, 61},
+                                         SizeCase{700, 300}));
 
 TEST(Writers, ReportProgressUpToTheEnd)
 {
