@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,6 +94,27 @@ TEST_P(EveryExport, OverlappingPixelArraysGiveTheSameResultAsSeparateOnes)
         GetParam().call(&input, &output);
         EXPECT_TRUE(std::equal(outputPixels, outputPixels + pixels, expected.pixels().begin())) << "shift " << shift;
     }
+}
+
+TEST_P(EveryExport, ConcurrentCallsOnDifferentRecordsDoNotInterfere)
+{
+    if (GetParam().name == "Contours")
+        GTEST_SKIP() << "its colours come from the process-wide generator";
+    const TestRecord scene = testScene(120, 100);
+    TestRecord expected(120, 100, sentinel);
+    GetParam().call(scene.get(), expected.get());
+
+    std::vector<TestRecord> outputs(4, TestRecord(120, 100, sentinel));
+    std::vector<std::thread> threads;
+    for (TestRecord &output : outputs)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 3; ++round)
+                GetParam().call(scene.get(), output.get());
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const TestRecord &output : outputs)
+        EXPECT_EQ(output, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Glimra, EveryExport, ::testing::ValuesIn(allExportCalls()),
