@@ -77,6 +77,13 @@ private:
 
 enum class Format { Obj, StlAscii, StlBinary };
 
+const char *nameOf(Format format)
+{
+    return format == Format::Obj ? "Obj" : format == Format::StlAscii ? "StlAscii" : "StlBinary";
+}
+
+void PrintTo(Format format, std::ostream *os) { *os << nameOf(format); }
+
 void exportTo(Format format, const DepthMap &map, const std::string &path,
               const ExportEvents &events = {})
 {
@@ -172,12 +179,7 @@ TEST_P(FileWriters, AFolderInTheWayIsLeftAlone)
     EXPECT_EQ(names(), std::vector<std::string>{"relief.out"});
 }
 
-std::string formatName(const testing::TestParamInfo<Format> &info)
-{
-    return info.param == Format::Obj        ? "Obj"
-           : info.param == Format::StlAscii ? "StlAscii"
-                                            : "StlBinary";
-}
+std::string formatName(const testing::TestParamInfo<Format> &info) { return nameOf(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FileWriters,
                          testing::Values(Format::Obj, Format::StlAscii, Format::StlBinary),
