@@ -31,6 +31,7 @@ double cubicWeight(double t)
 
 using Levels = std::vector<std::uint8_t>;
 
+// Marks the empty second slot of the last pair of layers.
 constexpr int kNone = -1000;
 
 Levels channelLevels(const TFImage &in, int shift)

@@ -37,15 +37,19 @@ constexpr int kPixelsPerLine = kStripPixels;
 // the lanes of the column strips ([strip][y][column in strip]), so each
 // pass reads its weights in place.
 struct Feedback {
-    std::vector<float> left, up;
+    Floats left, up;
+    std::size_t leftSize, upSize;
 };
 
 Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std::array<float, 256> &lut)
 {
     const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
     const std::size_t blocks = std::size_t(image.paddedHeight) / kPixelsPerLine;
-    Feedback f{std::vector<float>(blocks * w * kPixelsPerLine),
-               std::vector<float>(std::size_t(image.strips) * h * kPixelsPerLine, 0.0f)};
+    Feedback f{allocateFloats(blocks * w * kPixelsPerLine), allocateFloats(std::size_t(image.strips) * h * kPixelsPerLine),
+               blocks * w * kPixelsPerLine, std::size_t(image.strips) * h * kPixelsPerLine};
+    // Lanes past the last column are padding; any finite weight will do.
+    if (w % kPixelsPerLine != 0)
+        std::fill_n(f.up.get() + (std::size_t(image.strips) - 1) * h * kPixelsPerLine, h * kPixelsPerLine, 0.0f);
     parallelFor(blocks, [&](std::size_t begin, std::size_t end) {
         std::vector<std::uint8_t> left(w), up(w);
         for (std::size_t b = begin; b < end; ++b)
@@ -55,7 +59,7 @@ Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std
                 const TFColor32 *row = source.pixels + y * w;
                 left[0] = 0;
                 largestSteps(row + 1, row, w - 1, left.data() + 1);
-                float *lanes = f.left.data() + b * w * kPixelsPerLine + r;
+                float *lanes = f.left.get() + b * w * kPixelsPerLine + r;
                 for (std::size_t x = 0; x < w; ++x)
                     lanes[x * kPixelsPerLine] = lut[left[x]];
                 if (b * kPixelsPerLine + r >= h)
@@ -69,10 +73,10 @@ Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std
 }
 
 // Each iteration halves sigma_H, which squares every feedback a^d.
-void square(std::vector<float> &values)
+void square(float *values, std::size_t count)
 {
-    parallelFor(values.size() / 4096 + 1, [&](std::size_t begin, std::size_t end) {
-        const std::size_t last = std::min(values.size(), end * 4096);
+    parallelFor(count / 4096 + 1, [values, count](std::size_t begin, std::size_t end) {
+        const std::size_t last = std::min(count, end * 4096);
         for (std::size_t i = begin * 4096; i < last; ++i)
             values[i] *= values[i];
     });
@@ -96,14 +100,14 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
 
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         if (iteration > 0) {
-            square(f.left);
-            square(f.up);
+            square(f.left.get(), f.leftSize);
+            square(f.up.get(), f.upSize);
         }
         forEachRow(image, [&](float *x, int n, int firstRow) {
-            feedbackLine(x, n, f.left.data() + std::size_t(firstRow) * w);
+            feedbackLine(x, n, f.left.get() + std::size_t(firstRow) * w);
         });
         forEachColumnStrip(image, [&](float *x, int n, int firstFloat) {
-            feedbackLine(x, n, f.up.data() + std::size_t(firstFloat / kChannels) * h);
+            feedbackLine(x, n, f.up.get() + std::size_t(firstFloat / kChannels) * h);
         });
     }
 }

@@ -15,33 +15,32 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// Large pictures on huge pages where the system offers them: first touch
-// of a fresh block then faults once per 2 MB instead of once per 4 KB.
-float *allocate(std::size_t floats)
+} // namespace
+
+Floats allocateFloats(std::size_t floats)
 {
     const std::size_t bytes = floats * sizeof(float);
-    if (bytes < 2 * kHugePage) {
+    // Below 32 MB malloc keeps reusing freed blocks, which beats any fault.
+    if (bytes < 16 * kHugePage) {
         auto *p = static_cast<float *>(std::malloc(bytes));
         if (!p)
             throw std::bad_alloc();
-        return p;
+        return Floats(p);
     }
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     auto *p = static_cast<float *>(std::aligned_alloc(kHugePage, rounded));
     if (!p)
         throw std::bad_alloc();
     madvise(p, rounded, MADV_HUGEPAGE); // only advice; fine if refused
-    return p;
+    return Floats(p);
 }
 
-} // namespace
-
-void FloatImage::Release::operator()(float *p) const { std::free(p); }
+void ReleaseFloats::operator()(float *p) const { std::free(p); }
 
 FloatImage::FloatImage(int w, int h)
     : width(w), height(h), strips((w + kStripPixels - 1) / kStripPixels),
       paddedHeight((h + kStripPixels - 1) / kStripPixels * kStripPixels),
-      data(allocate(std::size_t(strips) * std::size_t(paddedHeight) * kStripFloats))
+      data(allocateFloats(std::size_t(strips) * std::size_t(paddedHeight) * kStripFloats))
 {
     // Columns past the picture are filtered along; keep them finite.
     if (w % kStripPixels != 0)

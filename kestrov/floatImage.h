@@ -16,15 +16,20 @@ inline constexpr int kChannels = 4;
 inline constexpr int kStripPixels = 16;
 inline constexpr int kStripFloats = kStripPixels * kChannels;
 
+struct ReleaseFloats {
+    void operator()(float *p) const;
+};
+using Floats = std::unique_ptr<float[], ReleaseFloats>;
+// Uninitialised; large blocks on huge pages where the system offers them,
+// so first touch faults once per 2 MB instead of once per 4 KB.
+Floats allocateFloats(std::size_t count);
+
 struct FloatImage {
     int width = 0;
     int height = 0;
     int strips = 0;
     int paddedHeight = 0; // rows rounded up to whole tiles
-    struct Release {
-        void operator()(float *p) const;
-    };
-    std::unique_ptr<float[], Release> data;
+    Floats data;
 
     // Contents undefined until written.
     FloatImage(int width, int height);

@@ -107,9 +107,7 @@ KESTROV_CLONES void boxLine(float *x, int n, int r)
 }
 
 namespace {
-// Four channels of one pixel.
-typedef float Pixel4 __attribute__((vector_size(16)));
-constexpr int kPixels = L / 4;
+constexpr int kPixels = L / kChannels;
 } // namespace
 
 KESTROV_CLONES void feedbackLine(float *x, int n, const float *weights)

@@ -23,6 +23,7 @@ inline float *scratch(std::size_t floats, int slot = 0)
     return buffer.data();
 }
 
+// The four channels of one pixel, moved and computed as one vector.
 typedef float Pixel4 __attribute__((vector_size(16)));
 
 // One block of 16 rows as lanes: element x holds pixel x of each row.
