@@ -64,16 +64,18 @@ const DepthMap &relief()
 
 const fs::path &scratch()
 {
-    static const fs::path folder = [] {
+    // Never destroyed, so the exit handler that deletes it can still read it.
+    static const fs::path *folder = [] {
         const char *base = std::getenv("VARDELO_BENCH_DIR");
         std::string pattern =
             ((base ? fs::path(base) : fs::temp_directory_path()) / "vardelo-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a scratch folder");
-        std::atexit([] { fs::remove_all(scratch()); });
-        return fs::path(pattern);
+        return new fs::path(pattern);
     }();
-    return folder;
+    static const bool removedAtExit = std::atexit([] { fs::remove_all(*folder); }) == 0;
+    (void)removedAtExit;
+    return *folder;
 }
 
 std::string outputFile(int format)
@@ -202,7 +204,12 @@ void PeakMemory(benchmark::State &state)
         if (child == 0) {
             ::close(channel[0]);
             const std::string path = outputFile(format);
-            exportFile(format, makeRelief(size), path);
+            try {
+                exportFile(format, makeRelief(size), path);
+            } catch (...) {
+                ::unlink(path.c_str());
+                ::_exit(1);
+            }
             ::unlink(path.c_str());
             rusage usage;
             ::getrusage(RUSAGE_SELF, &usage);
