@@ -2,7 +2,6 @@
 
 #include "boxBlur.h"
 #include "domainTransform.h"
-#include "floatImage.h"
 #include "gaussian.h"
 
 #include <algorithm>
@@ -29,13 +28,11 @@ void BlurFilter::apply(const TFImage &in, TFImage &out)
         return;
     }
     const double sigma = m_radius / 3.0;
-    FloatImage image = toFloat4(in);
     switch (m_mode) {
-    case 0: boxGaussian(image, sigma); break;
-    case 1: domainTransformBlur(image, in, sigma); break;
-    default: gaussianBlur(image, sigma); break;
+    case 0: boxGaussian(in, out, sigma); break;
+    case 1: domainTransformBlur(in, out, sigma); break;
+    default: gaussianBlur(in, out, sigma); break;
     }
-    fromFloat4(image, out);
 }
 
 } // namespace kestrov

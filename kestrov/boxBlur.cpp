@@ -24,7 +24,7 @@ std::array<int, 3> boxRadiiFor(double sigma)
     return radii;
 }
 
-void boxGaussian(FloatImage &image, double sigma)
+void boxGaussian(const TFImage &in, TFImage &out, double sigma)
 {
     const std::array<int, 3> radii = boxRadiiFor(sigma);
     auto line = [&](float *x, int n, int) {
@@ -32,8 +32,8 @@ void boxGaussian(FloatImage &image, double sigma)
             if (r > 0)
                 boxLine(x, n, r);
     };
-    forEachRow(image, line);
-    forEachColumnStrip(image, line);
+    FloatImage work(in.width, in.height);
+    filterSeparably(in, out, work, line, line);
 }
 
 } // namespace kestrov

@@ -3,7 +3,7 @@
 // Borders by replication; cost per pixel independent of sigma.
 #pragma once
 
-#include "floatImage.h"
+#include "tfimage.h"
 
 #include <array>
 
@@ -11,6 +11,7 @@ namespace kestrov {
 
 // Radii of the three boxes whose combined variance is closest to sigma^2.
 std::array<int, 3> boxRadiiFor(double sigma);
-void boxGaussian(FloatImage &image, double sigma);
+// in and out of the same size; they may be the same record.
+void boxGaussian(const TFImage &in, TFImage &out, double sigma);
 
 } // namespace kestrov

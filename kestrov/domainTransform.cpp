@@ -84,10 +84,9 @@ void square(float *values, std::size_t count)
 
 } // namespace
 
-void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
+void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
 {
-    if (!(sigma > 0))
-        return;
+    FloatImage image(source.width, source.height);
     const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
     const double sigmaH = sigma * std::sqrt(3.0) * std::pow(2.0, kIterations - 1) /
                           std::sqrt(std::pow(4.0, kIterations) - 1.0);
@@ -98,17 +97,24 @@ void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma)
         lut[s] = float(std::pow(feedback, 1.0 + sigma / kEdgeSigma * s / 255.0));
     Feedback f = firstFeedback(source, image, lut);
 
+    auto rows = [&](float *x, int n, int firstRow) { feedbackLine(x, n, f.left.get() + std::size_t(firstRow) * w); };
+    auto columns = [&](float *x, int n, int firstFloat) {
+        feedbackLine(x, n, f.up.get() + std::size_t(firstFloat / kChannels) * h);
+    };
+    // The edges are measured before anything is written, so out may be source.
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         if (iteration > 0) {
             square(f.left.get(), f.leftSize);
             square(f.up.get(), f.upSize);
         }
-        forEachRow(image, [&](float *x, int n, int firstRow) {
-            feedbackLine(x, n, f.left.get() + std::size_t(firstRow) * w);
-        });
-        forEachColumnStrip(image, [&](float *x, int n, int firstFloat) {
-            feedbackLine(x, n, f.up.get() + std::size_t(firstFloat / kChannels) * h);
-        });
+        if (iteration == 0)
+            forEachRowFrom([&](float *lanes, int first) { loadRows(source, first, lanes); }, image, rows);
+        else
+            forEachRow(image, rows);
+        if (iteration + 1 < kIterations)
+            forEachColumnStrip(image, columns);
+        else
+            forEachColumnStripThen(image, columns, [&](const float *strip, int s) { storeStrip(strip, s, out); });
     }
 }
 

@@ -5,7 +5,6 @@
 // each surface is. Borders by replication; cost independent of sigma.
 #pragma once
 
-#include "floatImage.h"
 #include "tfimage.h"
 
 namespace kestrov {
@@ -14,8 +13,8 @@ namespace kestrov {
 // full grey range. A step well above 0.1 * 255 levels is kept.
 inline constexpr double kEdgeSigma = 0.1;
 
-// Smooths `image` (made from `source`) with spatial sigma `sigma`; the edges
-// are measured on `source`.
-void domainTransformBlur(FloatImage &image, const TFImage &source, double sigma);
+// Smooths `in` into `out` (same size, may be the same record) with spatial
+// sigma `sigma`; the edges are measured on `in`.
+void domainTransformBlur(const TFImage &in, TFImage &out, double sigma);
 
 } // namespace kestrov

@@ -1,6 +1,5 @@
 #include "floatImage.h"
 
-#include "parallelFor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,49 +46,34 @@ FloatImage::FloatImage(int w, int h)
         std::fill_n(strip(strips - 1), std::size_t(paddedHeight) * kStripFloats, 0.0f);
 }
 
-// Both conversions go by blocks of 16 rows, so reads and writes each stay
-// within a few pages at a time.
-FloatImage toFloat4(const TFImage &record)
+void loadRows(const TFImage &record, int firstRow, float *lanes)
 {
-    FloatImage image(record.width, record.height);
-    const int w = record.width, h = record.height;
-    const TFColor32 *const pixels = record.pixels;
-    parallelFor(std::size_t(image.paddedHeight / kStripPixels), [&image, pixels, w, h](std::size_t begin,
-                                                                                        std::size_t end) {
-        for (int y = int(begin) * kStripPixels; y < std::min(h, int(end) * kStripPixels); ++y)
-            for (int s = 0; s < image.strips; ++s) {
-                const int first = s * kStripPixels;
-                const int count = std::min(kStripPixels, w - first) * kChannels;
-                const auto *source =
-                    reinterpret_cast<const std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
-                float *target = image.strip(s) + std::size_t(y) * kStripFloats;
-                for (int i = 0; i < count; ++i)
-                    target[i] = float(source[i]);
-            }
-    });
-    return image;
+    const std::size_t w = std::size_t(record.width);
+    for (int r = 0; r < kStripPixels; ++r) {
+        const int y = std::min(firstRow + r, record.height - 1);
+        const auto *source = reinterpret_cast<const std::uint8_t *>(record.pixels + std::size_t(y) * w);
+        float *lane = lanes + std::size_t(r) * kChannels;
+        for (std::size_t x = 0; x < w; ++x)
+            for (int c = 0; c < kChannels; ++c)
+                lane[x * kStripFloats + std::size_t(c)] = float(source[x * kChannels + std::size_t(c)]);
+    }
 }
 
-void fromFloat4(const FloatImage &image, TFImage &record)
+void storeStrip(const float *strip, int s, TFImage &record)
 {
+    // Byte stores may alias anything: bounds in locals, so it vectorises.
+    const int w = record.width, h = record.height, first = s * kStripPixels;
+    const int count = std::min(kStripPixels, w - first) * kChannels;
     TFColor32 *const pixels = record.pixels;
-    const int w = record.width, h = record.height;
-    parallelFor(std::size_t(image.paddedHeight / kStripPixels), [&image, pixels, w, h](std::size_t begin,
-                                                                                        std::size_t end) {
-        for (int y = int(begin) * kStripPixels; y < std::min(h, int(end) * kStripPixels); ++y)
-            for (int s = 0; s < image.strips; ++s) {
-                const int first = s * kStripPixels;
-                // Byte stores may alias anything: bounds in locals, so it vectorises.
-                const int count = std::min(kStripPixels, w - first) * kChannels;
-                const float *source = image.strip(s) + std::size_t(y) * kStripFloats;
-                auto *target = reinterpret_cast<std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
-                for (int i = 0; i < count; ++i) {
-                    // NaN gives 0.
-                    const float v = std::min(std::max(0.0f, source[i] + 0.5f), 255.0f);
-                    target[i] = static_cast<std::uint8_t>(static_cast<int>(v));
-                }
-            }
-    });
+    for (int y = 0; y < h; ++y) {
+        const float *source = strip + std::size_t(y) * kStripFloats;
+        auto *target = reinterpret_cast<std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
+        for (int i = 0; i < count; ++i) {
+            // NaN gives 0.
+            const float v = std::min(std::max(0.0f, source[i] + 0.5f), 255.0f);
+            target[i] = static_cast<std::uint8_t>(static_cast<int>(v));
+        }
+    }
 }
 
 } // namespace kestrov

@@ -44,9 +44,11 @@ struct FloatImage {
     }
 };
 
-// All four channels (blue, green, red, alpha) of a record.
-FloatImage toFloat4(const TFImage &record);
-// Rounds to the nearest level and clamps to 0..255.
-void fromFloat4(const FloatImage &image, TFImage &record);
+// Rows firstRow..firstRow+15 of a record as the lanes of a row pass (see
+// linePasses.h), all four channels; rows past the picture repeat its last.
+void loadRows(const TFImage &record, int firstRow, float *lanes);
+// Strip s of a filtered picture into the record, rounded to the nearest
+// level and clamped to 0..255.
+void storeStrip(const float *strip, int s, TFImage &record);
 
 } // namespace kestrov

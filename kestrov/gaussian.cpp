@@ -67,14 +67,12 @@ void GaussianLine::operator()(float *x, int n) const
         convolveLine(x, n, m_kernel.data(), int(m_kernel.size()) - 1);
 }
 
-void gaussianBlur(FloatImage &image, double sigma)
+void gaussianBlur(const TFImage &in, TFImage &out, double sigma)
 {
     const GaussianLine gaussian(sigma);
-    if (gaussian.identity())
-        return;
     auto line = [&](float *x, int n, int) { gaussian(x, n); };
-    forEachRow(image, line);
-    forEachColumnStrip(image, line);
+    FloatImage work(in.width, in.height);
+    filterSeparably(in, out, work, line, line);
 }
 
 } // namespace kestrov

@@ -1,5 +1,4 @@
-// Gaussian smoothing of a FloatImage, all channels alike, borders by
-// replication. Cost per pixel does not grow with sigma: small sigmas use a
+// Gaussian smoothing, all channels alike, borders by replication. Cost per pixel does not grow with sigma: small sigmas use a
 // direct separable kernel of at most 25 taps, larger ones Deriche's
 // fourth-order recursive filter in parallel form, whose border state is the
 // exact response to the replicated edge value.
@@ -7,6 +6,7 @@
 
 #include "floatImage.h"
 #include "lineKernels.h"
+#include "tfimage.h"
 
 #include <vector>
 
@@ -27,6 +27,7 @@ private:
     Deriche m_deriche{};
 };
 
-void gaussianBlur(FloatImage &image, double sigma);
+// in and out of the same size; they may be the same record.
+void gaussianBlur(const TFImage &in, TFImage &out, double sigma);
 
 } // namespace kestrov

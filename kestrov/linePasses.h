@@ -105,6 +105,15 @@ void forEachColumnStrip(FloatImage &image, Line &&line)
     forEachColumnStripThen(image, line, [](const float *, int) {});
 }
 
+// A record filtered into another by a row pass and a column pass: the
+// first reads the record, the last writes its result, through `work`.
+template <class RowLine, class ColumnLine>
+void filterSeparably(const TFImage &in, TFImage &out, FloatImage &work, RowLine &&rows, ColumnLine &&columns)
+{
+    forEachRowFrom([&](float *lanes, int first) { loadRows(in, first, lanes); }, work, rows);
+    forEachColumnStripThen(work, columns, [&](const float *strip, int s) { storeStrip(strip, s, out); });
+}
+
 // Copies x into out with `pad` replicated elements on both sides.
 template <int L>
 void padReplicate(const float *x, int n, int pad, float *out)
