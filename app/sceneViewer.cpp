@@ -114,6 +114,23 @@ void TGLSceneViewer::mousePressEvent(QMouseEvent *event)
 {
     // Accepted, so the drag's moves keep coming here.
     event->accept();
+    setInteracting(true);
+}
+
+void TGLSceneViewer::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        setInteracting(false);
+}
+
+void TGLSceneViewer::setInteracting(bool interacting)
+{
+    if (m_scene.interacting == interacting)
+        return;
+    m_scene.interacting = interacting;
+    // Only the end of a drag needs a new frame: the moves redraw anyway.
+    if (!interacting)
+        update();
 }
 
 void TGLSceneViewer::mouseMoveEvent(QMouseEvent *event)

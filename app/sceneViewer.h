@@ -39,9 +39,11 @@ protected:
     void paintGL() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void releaseGL();
+    void setInteracting(bool interacting);
 
     Scene m_scene;
     SceneRenderer m_renderer;

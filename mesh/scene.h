@@ -11,6 +11,8 @@ struct Scene {
     Rgba background{0, 0, 128 / 255.0f, 1};
     bool lighting = false;
     ShadeModel shadeModel = ShadeModel::Smooth;
+    // The camera is being dragged: a big mesh is drawn coarse meanwhile.
+    bool interacting = false;
 
     AxesPivot pivot;
     LineGrid grid;

@@ -1,6 +1,7 @@
 #include "sceneRenderer.h"
 
 #include "letterShapes.h"
+#include "previewStrip.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -129,6 +130,7 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
 {
     m_uploadedRevision = mesh.revision;
     m_indexCount = 0;
+    m_previewCount = 0;
     if (!mesh.data || mesh.data->empty()) {
         // Drop the old mesh's memory too, not only its draw call.
         release();
@@ -149,10 +151,21 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
                  data.strip.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_indexCount = std::int64_t(data.strip.size());
+
+    const std::vector<std::uint32_t> preview = buildPreviewStrip(data.width, data.height, kPreviewVertices);
+    m_previewCount = std::int64_t(preview.size());
+    if (!preview.empty()) {
+        if (m_previewBuffer == 0)
+            glGenBuffers(1, &m_previewBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(preview.size() * sizeof(std::uint32_t)),
+                     preview.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     ++m_uploads;
 }
 
-void SceneRenderer::drawMesh(const StripMesh &mesh)
+void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse)
 {
     if (mesh.revision != m_uploadedRevision)
         uploadMesh(mesh);
@@ -165,9 +178,11 @@ void SceneRenderer::drawMesh(const StripMesh &mesh)
     glLineWidth(1);
     glPointSize(1);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    const bool preview = coarse && m_previewCount > 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, preview ? m_previewBuffer : m_indexBuffer);
     setGridPointArrays(nullptr);
-    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(m_indexCount), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(preview ? m_previewCount : m_indexCount), GL_UNSIGNED_INT,
+                   nullptr);
     unsetGridPointArrays();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -202,7 +217,7 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
         drawGrid(scene.grid);
     drawAxes(scene.pivot);
     drawPoints(scene.points);
-    drawMesh(scene.mesh);
+    drawMesh(scene.mesh, scene.interacting);
     drawText(scene.textX);
     drawText(scene.textY);
     drawText(scene.textZ);
@@ -214,8 +229,12 @@ void SceneRenderer::release()
         glDeleteBuffers(1, &m_vertexBuffer);
     if (m_indexBuffer != 0)
         glDeleteBuffers(1, &m_indexBuffer);
+    if (m_previewBuffer != 0)
+        glDeleteBuffers(1, &m_previewBuffer);
     m_vertexBuffer = 0;
     m_indexBuffer = 0;
+    m_previewBuffer = 0;
     m_indexCount = 0;
+    m_previewCount = 0;
     m_uploadedRevision = ~std::uint64_t(0);
 }

@@ -14,14 +14,18 @@ public:
     void release();
     // How often mesh data went to the GPU.
     std::uint64_t meshUploads() const { return m_uploads; }
+    // Strips of more vertices than this get a coarse stand-in for dragging.
+    static constexpr std::int64_t kPreviewVertices = 400000;
 
 private:
     void uploadMesh(const StripMesh &mesh);
-    void drawMesh(const StripMesh &mesh);
+    void drawMesh(const StripMesh &mesh, bool coarse);
 
     unsigned m_vertexBuffer = 0;
     unsigned m_indexBuffer = 0;
+    unsigned m_previewBuffer = 0;
     std::int64_t m_indexCount = 0;
+    std::int64_t m_previewCount = 0;
     std::uint64_t m_uploadedRevision = ~std::uint64_t(0);
     std::uint64_t m_uploads = 0;
 };

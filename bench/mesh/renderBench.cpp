@@ -85,6 +85,7 @@ void BM_RenderFrame(benchmark::State &state)
     scene.mesh.visible = true;
     scene.mesh.setData(terrainMesh(int(state.range(0))));
     scene.mesh.frontMode = scene.mesh.backMode = PolygonMode(state.range(1));
+    scene.interacting = state.range(2) != 0; // a drag draws the coarse stand-in
     SceneRenderer renderer;
     const double upload = frameSeconds(renderer, scene); // the one upload happens here
     const double baseline = emptySceneSeconds();
@@ -104,12 +105,14 @@ void BM_RenderFrame(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"size", "mode"})
-    ->Args({0, int(PolygonMode::Fill)})
-    ->Args({1024, int(PolygonMode::Fill)})
-    ->Args({2048, int(PolygonMode::Fill)})
-    ->Args({2048, int(PolygonMode::Lines)})
-    ->Args({2048, int(PolygonMode::Points)})
+    ->ArgNames({"size", "mode", "dragging"})
+    ->Args({0, int(PolygonMode::Fill), 0})
+    ->Args({1024, int(PolygonMode::Fill), 0})
+    ->Args({2048, int(PolygonMode::Fill), 0})
+    ->Args({2048, int(PolygonMode::Lines), 0})
+    ->Args({2048, int(PolygonMode::Points), 0})
+    ->Args({2048, int(PolygonMode::Fill), 1})
+    ->Args({2048, int(PolygonMode::Lines), 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

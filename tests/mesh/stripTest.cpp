@@ -1,9 +1,11 @@
 // The serpentine strip: its exact walk over the grid and its length.
 #include "depthMesh.h"
+#include "previewStrip.h"
 #include "serpentineStrip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -71,5 +73,36 @@ TEST(StripWalk, ConvertingTwiceGivesTheSameStripNotADoubledOne)
     EXPECT_EQ(second.vertexCount(), 15u);
     EXPECT_EQ(first.strip, second.strip);
 }
+
+struct PreviewCase {
+    int width, height;
+    std::int64_t maxVertices;
+};
+
+class PreviewStrip : public testing::TestWithParam<PreviewCase> {};
+
+TEST_P(PreviewStrip, CoversTheWholeGridWithFewerVertices)
+{
+    const auto [w, h, max] = GetParam();
+    const std::vector<std::uint32_t> preview = buildPreviewStrip(w, h, max);
+    if (serpentineStripLength(w, h) <= max) {
+        EXPECT_TRUE(preview.empty());
+        return;
+    }
+    ASSERT_FALSE(preview.empty());
+    EXPECT_LE(std::int64_t(preview.size()), max * 11 / 10);
+    EXPECT_LT(std::int64_t(preview.size()), serpentineStripLength(w, h) / 2);
+    EXPECT_TRUE(std::all_of(preview.begin(), preview.end(),
+                            [&](std::uint32_t i) { return i < std::uint32_t(w * h); }));
+    // The four corners of the surface stay where they are while dragging.
+    for (std::uint32_t corner : {0u, std::uint32_t(w - 1), std::uint32_t((h - 1) * w),
+                                 std::uint32_t(w * h - 1)})
+        EXPECT_NE(std::find(preview.begin(), preview.end(), corner), preview.end()) << corner;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, PreviewStrip,
+                         testing::Values(PreviewCase{100, 100, 400000}, PreviewCase{2048, 2048, 400000},
+                                         PreviewCase{1000, 7, 1000}, PreviewCase{3, 5000, 500},
+                                         PreviewCase{997, 1001, 20000}));
 
 } // namespace
