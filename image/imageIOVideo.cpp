@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -95,17 +96,61 @@ DepthMap depthMapFromBitmap(const QImage &bitmap)
     DepthMap map;
     if (bitmap.isNull())
         return map;
-    QImage rgb = bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32
-                     ? bitmap
-                     : bitmap.convertToFormat(QImage::Format_RGB32);
-    map.width = rgb.width();
-    map.height = rgb.height();
+    map.width = bitmap.width();
+    map.height = bitmap.height();
     map.heights.resize(std::size_t(map.width) * std::size_t(map.height));
-    for (int y = 0; y < map.height; ++y) {
-        const auto *source = reinterpret_cast<const TFColor32 *>(rgb.constScanLine(y));
-        std::uint8_t *target = map.heights.data() + std::size_t(y) * std::size_t(map.width);
-        for (int x = 0; x < map.width; ++x)
-            target[x] = std::uint8_t(source[x] >> 16);
+    auto target = [&](int y) { return map.heights.data() + std::size_t(y) * std::size_t(map.width); };
+
+    // The common formats are read in place; others are converted a band of
+    // rows at a time, so a big picture is never copied whole.
+    switch (bitmap.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        for (int y = 0; y < map.height; ++y) {
+            const auto *source = reinterpret_cast<const TFColor32 *>(bitmap.constScanLine(y));
+            std::uint8_t *row = target(y);
+            for (int x = 0; x < map.width; ++x)
+                row[x] = std::uint8_t(source[x] >> 16);
+        }
+        return map;
+    case QImage::Format_Grayscale8:
+        for (int y = 0; y < map.height; ++y)
+            std::memcpy(target(y), bitmap.constScanLine(y), std::size_t(map.width));
+        return map;
+    case QImage::Format_RGB888:
+        for (int y = 0; y < map.height; ++y) {
+            const std::uint8_t *source = bitmap.constScanLine(y);
+            std::uint8_t *row = target(y);
+            for (int x = 0; x < map.width; ++x)
+                row[x] = source[3 * x];
+        }
+        return map;
+    case QImage::Format_Indexed8: {
+        const QList<QRgb> table = bitmap.colorTable();
+        std::uint8_t red[256] = {};
+        for (int i = 0; i < int(table.size()) && i < 256; ++i)
+            red[i] = std::uint8_t(qRed(table[i]));
+        for (int y = 0; y < map.height; ++y) {
+            const std::uint8_t *source = bitmap.constScanLine(y);
+            std::uint8_t *row = target(y);
+            for (int x = 0; x < map.width; ++x)
+                row[x] = red[source[x]];
+        }
+        return map;
+    }
+    default:
+        break;
+    }
+    constexpr int kBandRows = 256;
+    for (int top = 0; top < map.height; top += kBandRows) {
+        const int rows = std::min(kBandRows, map.height - top);
+        const QImage band = bitmap.copy(0, top, map.width, rows).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rows; ++y) {
+            const auto *source = reinterpret_cast<const TFColor32 *>(band.constScanLine(y));
+            std::uint8_t *row = target(top + y);
+            for (int x = 0; x < map.width; ++x)
+                row[x] = std::uint8_t(source[x] >> 16);
+        }
     }
     return map;
 }

@@ -183,6 +183,28 @@ TEST_F(BitmapExchange, ControlRoundTripKeepsColoursWithOpaqueAlpha)
     EXPECT_EQ(control.picture().size(), QSize(4, 3));
 }
 
+TEST_F(BitmapExchange, DepthIsTheRedChannelInEveryPictureFormat)
+{
+    QImage reference(37, 300, QImage::Format_RGB32);
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            reference.setPixel(x, y, qRgb((x * 7 + y) % 256, (x * y) % 256, 255 - x));
+    const DepthMap expected = depthMapFromBitmap(reference);
+    EXPECT_EQ(expected.at(5, 3), (5 * 7 + 3) % 256);
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_RGB16,
+                                  QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
+        const QImage converted = reference.convertToFormat(format);
+        const DepthMap back = depthMapFromBitmap(converted.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(depthMapFromBitmap(converted).heights, back.heights) << int(format);
+    }
+    QImage grey = reference.convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_EQ(depthMapFromBitmap(grey).heights,
+              depthMapFromBitmap(grey.convertToFormat(QImage::Format_RGB32)).heights);
+    QImage indexed = reference.convertToFormat(QImage::Format_Indexed8);
+    EXPECT_EQ(depthMapFromBitmap(indexed).heights,
+              depthMapFromBitmap(indexed.convertToFormat(QImage::Format_RGB32)).heights);
+}
+
 TEST_F(BitmapExchange, DepthIsTheRedChannel)
 {
     QImage bitmap(2, 1, QImage::Format_RGB888);
