@@ -38,7 +38,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     infoWindow::setUp(*this, "About");
     QPalette look = palette();
-    look.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight).lighter(170));
+    look.setColor(QPalette::Window,
+                  palette().color(QPalette::Active, QPalette::Highlight).lighter(170));
     setPalette(look);
     setAutoFillBackground(true);
 
@@ -51,31 +52,29 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     auto *credit = new QLabel(QStringLiteral("Written by the Vardelo developers."), this);
     credit->setGeometry(12, 40, 320, 18);
-    auto *terms = new QLabel(
-        QStringLiteral("A research product, free to use and to distribute."), this);
+    auto *terms =
+        new QLabel(QStringLiteral("A research product, free to use and to distribute."), this);
     terms->setGeometry(12, 60, 320, 18);
 
     auto *disclaimer = new QPlainTextEdit(this);
     disclaimer->setReadOnly(true);
     disclaimer->setFrameShape(QFrame::NoFrame);
     disclaimer->setStyleSheet(QStringLiteral("background: #87CEEB;"));
-    disclaimer->setPlainText(QStringLiteral(
-        "This software must not be sold.\n\n"
-        "It is provided as is, without any warranty of any kind. The whole risk "
-        "of its use rests with the user."));
+    disclaimer->setPlainText(
+        QStringLiteral("This software must not be sold.\n\n"
+                       "It is provided as is, without any warranty of any kind. The whole risk "
+                       "of its use rests with the user."));
     disclaimer->setGeometry(12, 86, 327, 120);
 
     auto *logo = new QLabel(this);
     logo->setPixmap(drawLogo());
     logo->setGeometry(291, 221, 48, 48);
 
-    auto *contact = new QLabel(QStringLiteral("Report errors on the project's issue tracker."), this);
+    auto *contact =
+        new QLabel(QStringLiteral("Report errors on the project's issue tracker."), this);
     contact->setGeometry(12, 250, 270, 18);
 
     setFixedSize(351, 281);
 }
 
-void TForm1::showCentred()
-{
-    infoWindow::showCentred(*this);
-}
+void TForm1::showCentred() { infoWindow::showCentred(*this); }

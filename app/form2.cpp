@@ -57,12 +57,6 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent)
     setFixedSize(400, 340);
 }
 
-void TForm2::showCentred()
-{
-    infoWindow::showCentred(*this);
-}
+void TForm2::showCentred() { infoWindow::showCentred(*this); }
 
-QString TForm2::text() const
-{
-    return m_text->toPlainText();
-}
+QString TForm2::text() const { return m_text->toPlainText(); }

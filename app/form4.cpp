@@ -47,9 +47,9 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, int w = 60
 QString samplesFolder()
 {
     const QString bin = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {bin + QStringLiteral("/../../samples"),
-                                     bin + QStringLiteral("/../share/vardelo/samples"),
-                                     QStringLiteral(VARDELO_SOURCE_DIR "/samples")}) {
+    for (const QString &candidate :
+         {bin + QStringLiteral("/../../samples"), bin + QStringLiteral("/../share/vardelo/samples"),
+          QStringLiteral(VARDELO_SOURCE_DIR "/samples")}) {
         if (QDir(candidate).exists())
             return QDir(candidate).canonicalPath();
     }
@@ -92,8 +92,9 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     chooseOpenFile = [this] {
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("Open BMP file"), samplesFolder(),
-            QStringLiteral("Windows bitmaps (*.bmp);;Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;"
-                           "All files (*)"));
+            QStringLiteral(
+                "Windows bitmaps (*.bmp);;Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;"
+                "All files (*)"));
     };
 
     buildMenu();
@@ -266,10 +267,7 @@ void TForm4::setStatusNow(const QString &text)
     statusBar()->repaint();
 }
 
-QString TForm4::statusText() const
-{
-    return statusBar()->currentMessage();
-}
+QString TForm4::statusText() const { return statusBar()->currentMessage(); }
 
 void TForm4::OpenBMPfile1Click()
 {
@@ -292,10 +290,7 @@ void TForm4::OpenBMPfile1Click()
         group->setEnabled(true);
 }
 
-void TForm4::Exit1Click()
-{
-    close();
-}
+void TForm4::Exit1Click() { close(); }
 
 void TForm4::HowtoConvert1Click()
 {
@@ -316,7 +311,4 @@ void TForm4::Create3DPointCloud1Click()
     Button1Click();
 }
 
-void TForm4::TrackBar5Change()
-{
-    Label8->setText(heightLimitText(TrackBar5->value()));
-}
+void TForm4::TrackBar5Change() { Label8->setText(heightLimitText(TrackBar5->value())); }

@@ -27,9 +27,13 @@ class TImage;
 
 // State of the viewer's scene and of the exporters, defined where they are used.
 struct MeshPart;
-struct MeshPartDeleter { void operator()(MeshPart *part) const; };
+struct MeshPartDeleter {
+    void operator()(MeshPart *part) const;
+};
 struct ExportPart;
-struct ExportPartDeleter { void operator()(ExportPart *part) const; };
+struct ExportPartDeleter {
+    void operator()(ExportPart *part) const;
+};
 
 class TForm4 : public QMainWindow {
     Q_OBJECT

@@ -48,8 +48,8 @@ namespace {
 // The value labels carry the bilateral parameters: read back from their text.
 void smoothBilateral(TForm4 &w)
 {
-    FilterRun filter(w.kestrov(), "filtersmoothbilateral", w.Image2->picture(), w.filterHandle, w.inRecord,
-                     w.outRecord);
+    FilterRun filter(w.kestrov(), "filtersmoothbilateral", w.Image2->picture(), w.filterHandle,
+                     w.inRecord, w.outRecord);
     filter.setFloat("domainSigma", float(parseGeneral(w.Label5->text())));
     filter.setFloat("rangeSigma", float(parseGeneral(w.Label7->text())));
     filter.run();

@@ -16,6 +16,7 @@ VardeloWindows createWindows(const KestrovApi &kestrov)
     windows.about = std::make_unique<TForm1>(windows.main.get());
     windows.howTo = std::make_unique<TForm2>(windows.main.get());
     windows.progress = std::make_unique<TForm3>(windows.main.get());
-    windows.main->setSecondaryWindows(windows.about.get(), windows.howTo.get(), windows.progress.get());
+    windows.main->setSecondaryWindows(windows.about.get(), windows.howTo.get(),
+                                      windows.progress.get());
     return windows;
 }

@@ -30,7 +30,4 @@ std::function<void(const QString &)> &VardeloApplication::errorReporter()
     return reporter;
 }
 
-void VardeloApplication::reportError(const QString &message)
-{
-    errorReporter()(message);
-}
+void VardeloApplication::reportError(const QString &message) { errorReporter()(message); }

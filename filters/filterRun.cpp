@@ -21,9 +21,15 @@ FilterRun::FilterRun(const KestrovApi &api, const char *filterName, QImage &asLo
 
 FilterRun::~FilterRun() { release(); }
 
-void FilterRun::setInteger(const char *name, std::int64_t value) { m_api.setParameterInteger(m_handle, name, value); }
+void FilterRun::setInteger(const char *name, std::int64_t value)
+{
+    m_api.setParameterInteger(m_handle, name, value);
+}
 
-void FilterRun::setFloat(const char *name, float value) { m_api.setParameterFloat(m_handle, name, value); }
+void FilterRun::setFloat(const char *name, float value)
+{
+    m_api.setParameterFloat(m_handle, name, value);
+}
 
 void FilterRun::run() { m_api.run(m_handle); }
 

@@ -13,8 +13,8 @@ class FilterRun {
 public:
     // Throws std::runtime_error when a record cannot be made; the slots are
     // then already released again.
-    FilterRun(const KestrovApi &api, const char *filterName, QImage &asLoaded, KestrovFilter &handleSlot,
-              TFImage *&inSlot, TFImage *&outSlot);
+    FilterRun(const KestrovApi &api, const char *filterName, QImage &asLoaded,
+              KestrovFilter &handleSlot, TFImage *&inSlot, TFImage *&outSlot);
     ~FilterRun();
     FilterRun(const FilterRun &) = delete;
     FilterRun &operator=(const FilterRun &) = delete;

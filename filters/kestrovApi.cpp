@@ -6,7 +6,7 @@
 
 const KestrovApi &linkedKestrov()
 {
-    static const KestrovApi api{::initialize,        ::createFilter, ::setParameterImage,
+    static const KestrovApi api{::initialize,          ::createFilter,      ::setParameterImage,
                                 ::setParameterInteger, ::setParameterFloat, ::run,
                                 ::deleteFilter};
     return api;
@@ -29,7 +29,8 @@ KestrovApi loadKestrov(const std::string &libraryPath)
 {
     void *library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        throw std::runtime_error("Cannot load filter library \"" + libraryPath + "\": " + dlerror());
+        throw std::runtime_error("Cannot load filter library \"" + libraryPath +
+                                 "\": " + dlerror());
     KestrovApi api{};
     bind(library, libraryPath, "initialize", api.initialize);
     bind(library, libraryPath, "createFilter", api.createFilter);

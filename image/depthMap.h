@@ -18,7 +18,10 @@ struct DepthMap {
     {
         return heights[std::size_t(row) * std::size_t(width) + std::size_t(column)];
     }
-    const std::uint8_t *row(int r) const { return heights.data() + std::size_t(r) * std::size_t(width); }
+    const std::uint8_t *row(int r) const
+    {
+        return heights.data() + std::size_t(r) * std::size_t(width);
+    }
 };
 
 // The height of a pixel is its red channel, byte 2 of the record pixel.

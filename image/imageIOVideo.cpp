@@ -23,7 +23,8 @@ void makeOpaque32(QImage &bitmap)
 
 std::runtime_error loadError(const QString &path, const QString &reason)
 {
-    return std::runtime_error(QStringLiteral("Cannot open \"%1\": %2").arg(path, reason).toStdString());
+    return std::runtime_error(
+        QStringLiteral("Cannot open \"%1\": %2").arg(path, reason).toStdString());
 }
 
 } // namespace
@@ -55,8 +56,8 @@ void imageToControl(const TFImage *record, TImage &control)
         picture = QImage(record->width, record->height, QImage::Format_RGB32);
     const std::size_t rowBytes = std::size_t(record->width) * sizeof(TFColor32);
     for (int y = 0; y < record->height; ++y)
-        std::memcpy(picture.scanLine(y), record->pixels + std::size_t(y) * std::size_t(record->width),
-                    rowBytes);
+        std::memcpy(picture.scanLine(y),
+                    record->pixels + std::size_t(y) * std::size_t(record->width), rowBytes);
     control.pictureChanged();
 }
 
@@ -80,10 +81,11 @@ QImage decodeBitmap(QIODevice &source, const QString &name)
     // claiming an absurd size is refused instead of exhausting memory.
     const QSize size = reader.size();
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxImagePixels)
-        throw loadError(name, QStringLiteral("%1 x %2 pixels is larger than the %3 pixels an image can hold")
-                                  .arg(size.width())
-                                  .arg(size.height())
-                                  .arg(kMaxImagePixels));
+        throw loadError(
+            name, QStringLiteral("%1 x %2 pixels is larger than the %3 pixels an image can hold")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(kMaxImagePixels));
     QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
     QImage image = reader.read();
     if (image.isNull())
@@ -99,7 +101,9 @@ DepthMap depthMapFromBitmap(const QImage &bitmap)
     map.width = bitmap.width();
     map.height = bitmap.height();
     map.heights.resize(std::size_t(map.width) * std::size_t(map.height));
-    auto target = [&](int y) { return map.heights.data() + std::size_t(y) * std::size_t(map.width); };
+    auto target = [&](int y) {
+        return map.heights.data() + std::size_t(y) * std::size_t(map.width);
+    };
 
     // The common formats are read in place; others are converted a band of
     // rows at a time, so a big picture is never copied whole.
@@ -138,13 +142,13 @@ DepthMap depthMapFromBitmap(const QImage &bitmap)
         }
         return map;
     }
-    default:
-        break;
+    default: break;
     }
     constexpr int kBandRows = 256;
     for (int top = 0; top < map.height; top += kBandRows) {
         const int rows = std::min(kBandRows, map.height - top);
-        const QImage band = bitmap.copy(0, top, map.width, rows).convertToFormat(QImage::Format_RGB32);
+        const QImage band =
+            bitmap.copy(0, top, map.width, rows).convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < rows; ++y) {
             const auto *source = reinterpret_cast<const TFColor32 *>(band.constScanLine(y));
             std::uint8_t *row = target(top + y);

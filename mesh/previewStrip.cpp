@@ -25,7 +25,9 @@ std::vector<std::uint32_t> buildPreviewStrip(int width, int height, std::int64_t
         return {};
     // A first guess from the area, widened until a narrow grid fits too.
     int step = int(std::ceil(std::sqrt(double(full) / double(maxVertices))));
-    auto coarseCount = [](int count, int stride) { return count < 2 ? count : (count - 2) / stride + 2; };
+    auto coarseCount = [](int count, int stride) {
+        return count < 2 ? count : (count - 2) / stride + 2;
+    };
     while (step < width + height &&
            serpentineStripLength(coarseCount(width, step), coarseCount(height, step)) > maxVertices)
         ++step;
@@ -34,6 +36,7 @@ std::vector<std::uint32_t> buildPreviewStrip(int width, int height, std::int64_t
     std::vector<std::uint32_t> strip = buildSerpentineStrip(int(columns.size()), int(rows.size()));
     const std::size_t coarseWidth = columns.size();
     for (std::uint32_t &index : strip)
-        index = std::uint32_t(std::int64_t(rows[index / coarseWidth]) * width + columns[index % coarseWidth]);
+        index = std::uint32_t(std::int64_t(rows[index / coarseWidth]) * width +
+                              columns[index % coarseWidth]);
     return strip;
 }

@@ -152,7 +152,8 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_indexCount = std::int64_t(data.strip.size());
 
-    const std::vector<std::uint32_t> preview = buildPreviewStrip(data.width, data.height, kPreviewVertices);
+    const std::vector<std::uint32_t> preview =
+        buildPreviewStrip(data.width, data.height, kPreviewVertices);
     m_previewCount = std::int64_t(preview.size());
     if (!preview.empty()) {
         if (m_previewBuffer == 0)
@@ -181,8 +182,8 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse)
     const bool preview = coarse && m_previewCount > 0;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, preview ? m_previewBuffer : m_indexBuffer);
     setGridPointArrays(nullptr);
-    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(preview ? m_previewCount : m_indexCount), GL_UNSIGNED_INT,
-                   nullptr);
+    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(preview ? m_previewCount : m_indexCount),
+                   GL_UNSIGNED_INT, nullptr);
     unsetGridPointArrays();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

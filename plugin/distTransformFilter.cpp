@@ -19,15 +19,9 @@ void DistTransformFilter::prepare(const cv::Mat &input)
     thresholded.create(grey.size(), CV_8UC1);
 }
 
-void DistTransformFilter::setOutput(cv::Mat &output)
-{
-    target = &output;
-}
+void DistTransformFilter::setOutput(cv::Mat &output) { target = &output; }
 
-void DistTransformFilter::setThreshold(float value)
-{
-    threshold = value;
-}
+void DistTransformFilter::setThreshold(float value) { threshold = value; }
 
 void DistTransformFilter::process()
 {

@@ -34,23 +34,21 @@ extern "C" {
 /* Canny edges of the grey plane, aperture 3; the thresholds may come in
  * either order (the smaller links edges, the larger finds strong ones).
  * Every output pixel is (e, e, e, e) with e = 0 or 255. */
-GLIMRA_API void filterCvCanny(const TFImage *input, TFImage *output,
-                              int32_t lowThreshold, int32_t highThreshold);
+GLIMRA_API void filterCvCanny(const TFImage *input, TFImage *output, int32_t lowThreshold,
+                              int32_t highThreshold);
 
 /* Outlines of the regions whose grey is above `threshold`, each in a colour
  * drawn from the C library's rand() (three values per contour, each AND 255:
  * byte 2, byte 1, byte 0; never seeded here) on black. `filled` != 0 fills
  * the regions. `approximate` == 1 marks the vertices of a Douglas-Peucker
  * polygon of accuracy `epsilon` (>= 0) as (0, 0, 255, 0). Byte 3 is 0. */
-GLIMRA_API void filterCvContours(const TFImage *input, TFImage *output,
-                                 int32_t threshold, int32_t filled,
-                                 int32_t approximate, int32_t epsilon);
+GLIMRA_API void filterCvContours(const TFImage *input, TFImage *output, int32_t threshold,
+                                 int32_t filled, int32_t approximate, int32_t epsilon);
 
 /* Distance D of each pixel whose grey is above `threshold` to the nearest
  * one that is not (5x5 chamfer, exact along rows and columns), shown as
  * L = round(sqrt(5000 D) + 0.5) AND 255; output (L, 255-L, 255-L, 255-L). */
-GLIMRA_API void filterCvDistTransform(const TFImage *input, TFImage *output,
-                                      int32_t threshold);
+GLIMRA_API void filterCvDistTransform(const TFImage *input, TFImage *output, int32_t threshold);
 
 /* Gradient Hough circles of the grey plane (accumulator at half
  * resolution, centres at least height / 4 apart, edge threshold 200,
@@ -68,9 +66,8 @@ GLIMRA_API void filterCvHoughLines2(const TFImage *input, TFImage *output);
  * column rho = magnitude * ln(r), rows one full turn; bilinear, pixels from
  * outside the source become (0, 0, 0, 0). `inverse` != 0 maps that result
  * back to Cartesian pixels. `magnitude` is a float; above 0 is meaningful. */
-GLIMRA_API void filterCvLogPolar(const TFImage *input, TFImage *output,
-                                 int32_t centreX, int32_t centreY,
-                                 float magnitude, int32_t inverse);
+GLIMRA_API void filterCvLogPolar(const TFImage *input, TFImage *output, int32_t centreX,
+                                 int32_t centreY, float magnitude, int32_t inverse);
 
 /* Mixed second derivative (x order 1, y order 1, 3x3) of the grey plane,
  * saturated to 0..255; every output pixel is (s, s, s, s). */

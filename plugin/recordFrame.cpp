@@ -19,10 +19,7 @@ bool recordUsable(const TFImage *record) noexcept
     return bytes <= std::numeric_limits<int32_t>::max();
 }
 
-size_t blockBytes(const cv::Mat &image)
-{
-    return image.total() * image.elemSize();
-}
+size_t blockBytes(const cv::Mat &image) { return image.total() * image.elemSize(); }
 
 } // namespace
 
@@ -46,7 +43,8 @@ bool blocksOverlap(const cv::Mat &a, const cv::Mat &b)
 
 void copyBlock(const cv::Mat &from, cv::Mat &to)
 {
-    if (from.size() != to.size() || from.type() != to.type() || !from.isContinuous() || !to.isContinuous())
+    if (from.size() != to.size() || from.type() != to.type() || !from.isContinuous() ||
+        !to.isContinuous())
         throw std::logic_error("copyBlock needs two continuous images of one size and type");
     if (from.data != to.data)
         std::memmove(to.data, from.data, blockBytes(from));

@@ -16,10 +16,7 @@ void SobelFilter::prepare(const cv::Mat &input)
     result.create(grey.size(), CV_8UC1);
 }
 
-void SobelFilter::setOutput(cv::Mat &output)
-{
-    target = &output;
-}
+void SobelFilter::setOutput(cv::Mat &output) { target = &output; }
 
 void SobelFilter::process()
 {

@@ -71,7 +71,8 @@ cv::Mat contours(const cv::Mat &input, int threshold, int filled, int approximat
     cv::Mat canvas = cv::Mat::zeros(input.size(), CV_8UC3);
     for (int i = 0; i < int(found.size()); ++i) {
         const int c2 = std::rand() & 255, c1 = std::rand() & 255, c0 = std::rand() & 255;
-        cv::drawContours(canvas, found, i, cv::Scalar(c0, c1, c2, 0), filled ? cv::FILLED : 1, cv::LINE_8);
+        cv::drawContours(canvas, found, i, cv::Scalar(c0, c1, c2, 0), filled ? cv::FILLED : 1,
+                         cv::LINE_8);
     }
     if (approximate == 1) {
         std::vector<cv::Point> polygon;
@@ -103,7 +104,8 @@ cv::Mat houghCircles(const cv::Mat &input)
 {
     cv::Mat result = input.clone();
     std::vector<cv::Vec3f> circles;
-    cv::HoughCircles(greyOf(input), circles, cv::HOUGH_GRADIENT, 2.0, double(input.rows / 4), 200.0, 100.0, 0, 0);
+    cv::HoughCircles(greyOf(input), circles, cv::HOUGH_GRADIENT, 2.0, double(input.rows / 4), 200.0,
+                     100.0, 0, 0);
     for (const cv::Vec3f &c : circles) {
         const cv::Point centre(cvRound(c[0]), cvRound(c[1]));
         cv::circle(result, centre, 3, cv::Scalar(0, 255, 0, 0), cv::FILLED, cv::LINE_8, 0);
@@ -120,7 +122,8 @@ cv::Mat logPolar(const cv::Mat &input, int cx, int cy, float magnitude, int inve
     if (inverse == 0)
         return forward;
     cv::Mat back(input.size(), CV_8UC4);
-    cv::logPolar(forward, back, centre, magnitude, cv::INTER_LINEAR | cv::WARP_FILL_OUTLIERS | cv::WARP_INVERSE_MAP);
+    cv::logPolar(forward, back, centre, magnitude,
+                 cv::INTER_LINEAR | cv::WARP_FILL_OUTLIERS | cv::WARP_INVERSE_MAP);
     return back;
 }
 

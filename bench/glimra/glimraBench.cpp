@@ -26,7 +26,8 @@ void *glimraSymbol(const char *name)
     static void *const handle = dlopen(GLIMRA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     void *address = handle ? dlsym(handle, name) : nullptr;
     if (address == nullptr)
-        throw std::runtime_error(std::string("cannot resolve ") + name + " in " GLIMRA_LIBRARY_PATH);
+        throw std::runtime_error(std::string("cannot resolve ") + name +
+                                 " in " GLIMRA_LIBRARY_PATH);
     return address;
 }
 
@@ -50,7 +51,8 @@ const std::vector<uint32_t> &scenePixels()
         for (int i = 0; i < 4; ++i)
             cv::rectangle(scene, anywhere(), anywhere(), colour(), cv::FILLED);
         for (int i = 0; i < 8; ++i) {
-            cv::circle(scene, anywhere(), rng.uniform(30, side / 5), cv::Scalar::all(rng.uniform(160, 256)), 3);
+            cv::circle(scene, anywhere(), rng.uniform(30, side / 5),
+                       cv::Scalar::all(rng.uniform(160, 256)), 3);
             cv::line(scene, anywhere(), anywhere(), cv::Scalar::all(rng.uniform(160, 256)), 1);
             cv::rectangle(scene, anywhere(), anywhere(), colour(), 2);
         }
@@ -121,10 +123,14 @@ void registerCases()
 {
     const std::vector<std::pair<const char *, Case>> cases = {
         {"Sobel",
-         {[](const TFImage *in, TFImage *out) { exported<decltype(&filterCvSobel)>("filterCvSobel")(in, out); },
+         {[](const TFImage *in, TFImage *out) {
+              exported<decltype(&filterCvSobel)>("filterCvSobel")(in, out);
+          },
           [](const cv::Mat &in) { return direct::sobel(in); }}},
         {"Canny",
-         {[](const TFImage *in, TFImage *out) { exported<decltype(&filterCvCanny)>("filterCvCanny")(in, out, 50, 150); },
+         {[](const TFImage *in, TFImage *out) {
+              exported<decltype(&filterCvCanny)>("filterCvCanny")(in, out, 50, 150);
+          },
           [](const cv::Mat &in) { return direct::canny(in, 50, 150); }}},
         {"DistTransform",
          {[](const TFImage *in, TFImage *out) {
@@ -137,7 +143,9 @@ void registerCases()
           },
           [](const cv::Mat &in) { return direct::contours(in, 100, 1, 1, 3); }}},
         {"HoughLines2",
-         {[](const TFImage *in, TFImage *out) { exported<decltype(&filterCvHoughLines2)>("filterCvHoughLines2")(in, out); },
+         {[](const TFImage *in, TFImage *out) {
+              exported<decltype(&filterCvHoughLines2)>("filterCvHoughLines2")(in, out);
+          },
           [](const cv::Mat &in) { return direct::houghLines(in); }}},
         {"HoughCircles",
          {[](const TFImage *in, TFImage *out) {
@@ -146,18 +154,21 @@ void registerCases()
           [](const cv::Mat &in) { return direct::houghCircles(in); }}},
         {"LogPolar",
          {[](const TFImage *in, TFImage *out) {
-              exported<decltype(&filterCvLogPolar)>("filterCvLogPolar")(in, out, 512, 512, 80.0f, 0);
+              exported<decltype(&filterCvLogPolar)>("filterCvLogPolar")(in, out, 512, 512, 80.0f,
+                                                                        0);
           },
           [](const cv::Mat &in) { return direct::logPolar(in, 512, 512, 80.0f, 0); }}},
         {"LogPolarInverse",
          {[](const TFImage *in, TFImage *out) {
-              exported<decltype(&filterCvLogPolar)>("filterCvLogPolar")(in, out, 512, 512, 80.0f, 1);
+              exported<decltype(&filterCvLogPolar)>("filterCvLogPolar")(in, out, 512, 512, 80.0f,
+                                                                        1);
           },
           [](const cv::Mat &in) { return direct::logPolar(in, 512, 512, 80.0f, 1); }}},
     };
     for (const auto &[name, filter] : cases)
-        benchmark::RegisterBenchmark((std::string("Frame/") + name).c_str(),
-                                     [filter = filter](benchmark::State &state) { runCase(state, filter); })
+        benchmark::RegisterBenchmark(
+            (std::string("Frame/") + name).c_str(),
+            [filter = filter](benchmark::State &state) { runCase(state, filter); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0);

@@ -41,7 +41,8 @@ DemoArguments parseDemoArguments(int argc, const char *const *argv)
 std::string demoUsage()
 {
     std::ostringstream text;
-    text << "Usage: glimra-demo [--library PATH] [--keep-alpha] FILTER INPUT OUTPUT.png [PARAMETER...]\n"
+    text << "Usage: glimra-demo [--library PATH] [--keep-alpha] FILTER INPUT OUTPUT.png "
+            "[PARAMETER...]\n"
             "\n"
             "Applies one Glimra filter to a picture and writes the result as PNG.\n"
             "The library is loaded like any host loads it (dlopen, exports by name).\n"
@@ -59,15 +60,9 @@ std::string demoUsage()
         for (const FilterParameter &parameter : filter.parameters) {
             text << " " << parameter.name << "=";
             switch (parameter.defaultKind) {
-            case FilterParameter::Default::HalfWidth:
-                text << "width/2";
-                break;
-            case FilterParameter::Default::HalfHeight:
-                text << "height/2";
-                break;
-            case FilterParameter::Default::Value:
-                text << parameter.defaultValue;
-                break;
+            case FilterParameter::Default::HalfWidth: text << "width/2"; break;
+            case FilterParameter::Default::HalfHeight: text << "height/2"; break;
+            case FilterParameter::Default::Value: text << parameter.defaultValue; break;
             }
         }
         text << "\n";

@@ -18,41 +18,48 @@ Function as(void *function)
     return reinterpret_cast<Function>(function);
 }
 
-int32_t integer(double value)
-{
-    return static_cast<int32_t>(value);
-}
+int32_t integer(double value) { return static_cast<int32_t>(value); }
 
 std::vector<FilterEntry> makeCatalogue()
 {
     return {
-        {"canny", "filterCvCanny",
-         {{"lowThreshold", Kind::Integer, Default::Value, 50}, {"highThreshold", Kind::Integer, Default::Value, 150}},
+        {"canny",
+         "filterCvCanny",
+         {{"lowThreshold", Kind::Integer, Default::Value, 50},
+          {"highThreshold", Kind::Integer, Default::Value, 150}},
          [](void *f, const TFImage *in, TFImage *out, const std::vector<double> &v) {
              as<decltype(&filterCvCanny)>(f)(in, out, integer(v[0]), integer(v[1]));
          }},
-        {"contours", "filterCvContours",
+        {"contours",
+         "filterCvContours",
          {{"threshold", Kind::Integer, Default::Value, 128},
           {"filled", Kind::Integer, Default::Value, 1},
           {"approximate", Kind::Integer, Default::Value, 1},
           {"epsilon", Kind::Integer, Default::Value, 3}},
          [](void *f, const TFImage *in, TFImage *out, const std::vector<double> &v) {
-             as<decltype(&filterCvContours)>(f)(in, out, integer(v[0]), integer(v[1]), integer(v[2]),
-                                                integer(v[3]));
+             as<decltype(&filterCvContours)>(f)(in, out, integer(v[0]), integer(v[1]),
+                                                integer(v[2]), integer(v[3]));
          }},
-        {"dist-transform", "filterCvDistTransform", {{"threshold", Kind::Integer, Default::Value, 128}},
+        {"dist-transform",
+         "filterCvDistTransform",
+         {{"threshold", Kind::Integer, Default::Value, 128}},
          [](void *f, const TFImage *in, TFImage *out, const std::vector<double> &v) {
              as<decltype(&filterCvDistTransform)>(f)(in, out, integer(v[0]));
          }},
-        {"hough-circles", "filterCvHoughCircles", {},
+        {"hough-circles",
+         "filterCvHoughCircles",
+         {},
          [](void *f, const TFImage *in, TFImage *out, const std::vector<double> &) {
              as<decltype(&filterCvHoughCircles)>(f)(in, out);
          }},
-        {"hough-lines", "filterCvHoughLines2", {},
+        {"hough-lines",
+         "filterCvHoughLines2",
+         {},
          [](void *f, const TFImage *in, TFImage *out, const std::vector<double> &) {
              as<decltype(&filterCvHoughLines2)>(f)(in, out);
          }},
-        {"log-polar", "filterCvLogPolar",
+        {"log-polar",
+         "filterCvLogPolar",
          {{"centreX", Kind::Integer, Default::HalfWidth, 0},
           {"centreY", Kind::Integer, Default::HalfHeight, 0},
           {"magnitude", Kind::Float, Default::Value, 40},
@@ -61,7 +68,9 @@ std::vector<FilterEntry> makeCatalogue()
              as<decltype(&filterCvLogPolar)>(f)(in, out, integer(v[0]), integer(v[1]),
                                                 static_cast<float>(v[2]), integer(v[3]));
          }},
-        {"sobel", "filterCvSobel", {},
+        {"sobel",
+         "filterCvSobel",
+         {},
          [](void *f, const TFImage *in, TFImage *out, const std::vector<double> &) {
              as<decltype(&filterCvSobel)>(f)(in, out);
          }},
@@ -84,20 +93,18 @@ double parseValue(const FilterParameter &parameter, const std::string &text)
         if (errno == 0 && end == last && !text.empty())
             return value;
     }
-    throw std::invalid_argument(std::string(parameter.name) + " must be " +
-                                (parameter.kind == Kind::Integer ? "a 32-bit integer" : "a number") +
-                                ", not '" + text + "'");
+    throw std::invalid_argument(
+        std::string(parameter.name) + " must be " +
+        (parameter.kind == Kind::Integer ? "a 32-bit integer" : "a number") + ", not '" + text +
+        "'");
 }
 
 double defaultValue(const FilterParameter &parameter, const TFImage &input)
 {
     switch (parameter.defaultKind) {
-    case Default::HalfWidth:
-        return input.width / 2;
-    case Default::HalfHeight:
-        return input.height / 2;
-    case Default::Value:
-        break;
+    case Default::HalfWidth: return input.width / 2;
+    case Default::HalfHeight: return input.height / 2;
+    case Default::Value: break;
     }
     return parameter.defaultValue;
 }
@@ -118,8 +125,8 @@ const FilterEntry *findFilter(const std::string &name)
     return nullptr;
 }
 
-std::vector<double> parameterValues(const FilterEntry &filter, const std::vector<std::string> &texts,
-                                    const TFImage &input)
+std::vector<double> parameterValues(const FilterEntry &filter,
+                                    const std::vector<std::string> &texts, const TFImage &input)
 {
     if (texts.size() > filter.parameters.size())
         throw std::invalid_argument(std::string(filter.name) + " takes at most " +

@@ -34,5 +34,5 @@ const FilterEntry *findFilter(const std::string &name);
 // The given texts, then defaults for the rest, as values for invoke. Throws
 // std::invalid_argument for too many texts or one that is not a number of
 // the parameter's kind and range.
-std::vector<double> parameterValues(const FilterEntry &filter, const std::vector<std::string> &texts,
-                                    const TFImage &input);
+std::vector<double> parameterValues(const FilterEntry &filter,
+                                    const std::vector<std::string> &texts, const TFImage &input);

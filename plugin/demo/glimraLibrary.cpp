@@ -12,10 +12,7 @@ GlimraLibrary::GlimraLibrary(const std::string &path)
         throw std::runtime_error("cannot load " + path + ": " + dlerror());
 }
 
-GlimraLibrary::~GlimraLibrary()
-{
-    dlclose(handle);
-}
+GlimraLibrary::~GlimraLibrary() { dlclose(handle); }
 
 void *GlimraLibrary::symbol(const char *name) const
 {

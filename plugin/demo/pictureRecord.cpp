@@ -23,14 +23,15 @@ OwnedRecord readPicture(const std::string &path)
     OwnedRecord owned = makeRecord(picture.width(), picture.height());
     const size_t rowBytes = size_t(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(owned.pixels.data() + size_t(y) * size_t(picture.width()), picture.constScanLine(y),
-                    rowBytes);
+        std::memcpy(owned.pixels.data() + size_t(y) * size_t(picture.width()),
+                    picture.constScanLine(y), rowBytes);
     return owned;
 }
 
 void writePng(const TFImage &record, const std::string &path, bool keepAlpha)
 {
-    QImage picture(record.width, record.height, keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage picture(record.width, record.height,
+                   keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < record.height; ++y) {
         auto *row = reinterpret_cast<TFColor32 *>(picture.scanLine(y));
         const TFColor32 *source = record.pixels + size_t(y) * size_t(record.width);

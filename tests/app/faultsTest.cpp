@@ -83,7 +83,8 @@ private slots:
         VardeloWindows windows = createWindows();
         TForm4 &w = *windows.main;
         w.show();
-        const QString path = writeMap(QStringLiteral("map %1x%2.bmp").arg(width).arg(height), width, height);
+        const QString path =
+            writeMap(QStringLiteral("map %1x%2.bmp").arg(width).arg(height), width, height);
         w.chooseOpenFile = [&] { return path; };
         guitest::throughEventLoop([&] {
             w.OpenBMPfile1Click();

@@ -196,7 +196,8 @@ private slots:
         QCOMPARE(windows.howTo->windowTitle(), QStringLiteral("How to use this software"));
         const QString text = windows.howTo->text();
         QCOMPARE(text, TForm2::howToLines().join(QLatin1Char('\n')));
-        QVERIFY(text.startsWith(QStringLiteral("How to use this software:\n\nUsing the 'Open BMP file'")));
+        QVERIFY(text.startsWith(
+            QStringLiteral("How to use this software:\n\nUsing the 'Open BMP file'")));
         windows.howTo->close();
         QVERIFY(!windows.howTo->isVisible());
         w.HowtoConvert1->trigger();

@@ -73,10 +73,11 @@ private slots:
         QVERIFY(guitest::errors().isEmpty());
         QCOMPARE(QFile(dir.filePath(QStringLiteral("relief_bin.stl"))).size(),
                  qint64(84 + 50 * 2 * 159 * 119));
-        qInfo("resident memory after round 10: %ld KiB, after round %d: %ld KiB (%+ld KiB)", afterWarmUp,
-              rounds, atEnd, atEnd - afterWarmUp);
+        qInfo("resident memory after round 10: %ld KiB, after round %d: %ld KiB (%+ld KiB)",
+              afterWarmUp, rounds, atEnd, atEnd - afterWarmUp);
         if (underSanitizer())
-            QSKIP("the sanitizer's quarantine keeps freed memory resident; leaks are its own check");
+            QSKIP(
+                "the sanitizer's quarantine keeps freed memory resident; leaks are its own check");
         // A leak of one depth map per round would add more than 90 rounds x 76 KiB.
         QVERIFY2(atEnd - afterWarmUp < 4096, qPrintable(QString::number(atEnd - afterWarmUp)));
     }

@@ -41,8 +41,9 @@ struct Recorder {
 // The frame every command wraps around its own calls, on a 5 x 4 map.
 QString frame(const char *filter, const QString &own)
 {
-    return QStringLiteral("createFilter %1\nsetParameterImage inImage 5x4\nsetParameterImage outImage 5x4\n%2"
-                          "deleteFilter\n")
+    return QStringLiteral(
+               "createFilter %1\nsetParameterImage inImage 5x4\nsetParameterImage outImage 5x4\n%2"
+               "deleteFilter\n")
         .arg(QLatin1String(filter), own);
 }
 
@@ -64,7 +65,8 @@ QImage inverted(const QImage &picture)
 }
 
 // The real library run directly on a picture, as the commands should.
-QImage filtered(QImage picture, const char *name, const std::function<void(KestrovFilter)> &parameters)
+QImage filtered(QImage picture, const char *name,
+                const std::function<void(KestrovFilter)> &parameters)
 {
     const KestrovApi &k = linkedKestrov();
     TFImage *in = bitmapToImage(picture);
@@ -76,7 +78,8 @@ QImage filtered(QImage picture, const char *name, const std::function<void(Kestr
     k.run(filter);
     QImage result(out->width, out->height, QImage::Format_RGB32);
     for (int y = 0; y < out->height; ++y)
-        std::memcpy(result.scanLine(y), out->pixels + std::size_t(y) * out->width, std::size_t(out->width) * 4);
+        std::memcpy(result.scanLine(y), out->pixels + std::size_t(y) * out->width,
+                    std::size_t(out->width) * 4);
     freeImage(in);
     freeImage(out);
     k.deleteFilter(filter);
@@ -113,7 +116,10 @@ class FilterCommandsTest : public QObject {
         w.OpenBMPfile1Click();
     }
 
-    static QImage asLoaded(const QString &path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+    static QImage asLoaded(const QString &path)
+    {
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
 
     static void expectSlotsEmpty(TForm4 &w)
     {
@@ -133,9 +139,11 @@ private slots:
         Recorder &r = Recorder::get();
         r.clear();
         VardeloWindows windows = createWindows(r.api);
-        QCOMPARE(r.text(), QStringLiteral("initialize\ncreateFilter filterBlur\nsetParameterImage inImage 1x1\n"
-                                          "setParameterImage outImage 1x1\nsetParameterInteger mode 2\n"
-                                          "deleteFilter\n"));
+        QCOMPARE(
+            r.text(),
+            QStringLiteral("initialize\ncreateFilter filterBlur\nsetParameterImage inImage 1x1\n"
+                           "setParameterImage outImage 1x1\nsetParameterInteger mode 2\n"
+                           "deleteFilter\n"));
         QVERIFY(windows.main->Image1->picture().isNull());
         QVERIFY(guitest::errors().isEmpty());
         expectSlotsEmpty(*windows.main);
@@ -148,11 +156,15 @@ private slots:
         QTest::newRow("Gaussian at 0 runs no filter")
             << "gaussian0" << frame("filterBlur", "setParameterInteger mode 2\n");
         QTest::newRow("Fast at 0 runs with mode 0, radius 0")
-            << "fast0" << frame("filterBlur", "setParameterInteger mode 0\nsetParameterInteger radius 0\nrun\n");
+            << "fast0"
+            << frame("filterBlur",
+                     "setParameterInteger mode 0\nsetParameterInteger radius 0\nrun\n");
         QTest::newRow("anisotropic at 35")
             << "anisotropic35"
-            << frame("filterBlur", "setParameterInteger mode 1\nsetParameterInteger radius 35\nrun\n");
-        QTest::newRow("switching blur type runs nothing") << "switchType" << "";
+            << frame("filterBlur",
+                     "setParameterInteger mode 1\nsetParameterInteger radius 35\nrun\n");
+        QTest::newRow("switching blur type runs nothing") << "switchType"
+                                                          << "";
         QTest::newRow("domain 40 right after start-up")
             << "domain40"
             << frame("filtersmoothbilateral",
@@ -162,7 +174,8 @@ private slots:
             << frame("filtersmoothbilateral",
                      "setParameterFloat domainSigma 4\nsetParameterFloat rangeSigma 0.31\nrun\n");
         QTest::newRow("invert") << "invert" << frame("invert", "run\n");
-        QTest::newRow("invert before any open") << "invertUnopened" << "";
+        QTest::newRow("invert before any open") << "invertUnopened"
+                                                << "";
     }
 
     void callsAtTheBoundary()
@@ -217,10 +230,14 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("domain 1") << 2 << 1 << "0.1" << "domainSigma 0.1\nsetParameterFloat rangeSigma 0.3";
-        QTest::newRow("domain 50") << 2 << 50 << "5" << "domainSigma 5\nsetParameterFloat rangeSigma 0.3";
-        QTest::newRow("range 1") << 3 << 1 << "0.01" << "domainSigma 3\nsetParameterFloat rangeSigma 0.01";
-        QTest::newRow("range 10000") << 3 << 10000 << "100" << "domainSigma 3\nsetParameterFloat rangeSigma 100";
+        QTest::newRow("domain 1") << 2 << 1 << "0.1"
+                                  << "domainSigma 0.1\nsetParameterFloat rangeSigma 0.3";
+        QTest::newRow("domain 50") << 2 << 50 << "5"
+                                   << "domainSigma 5\nsetParameterFloat rangeSigma 0.3";
+        QTest::newRow("range 1") << 3 << 1 << "0.01"
+                                 << "domainSigma 3\nsetParameterFloat rangeSigma 0.01";
+        QTest::newRow("range 10000") << 3 << 10000 << "100"
+                                     << "domainSigma 3\nsetParameterFloat rangeSigma 100";
     }
 
     void valueLabelsAreTheParameters()
@@ -280,10 +297,11 @@ private slots:
         open(w);
         w.InvertDepthmap1->trigger();
         w.TrackBar2->setValue(40);
-        const QImage expected = filtered(asLoaded(m_bitmap), "filtersmoothbilateral", [](KestrovFilter f) {
-            linkedKestrov().setParameterFloat(f, "domainSigma", 4.0f);
-            linkedKestrov().setParameterFloat(f, "rangeSigma", 0.3f);
-        });
+        const QImage expected =
+            filtered(asLoaded(m_bitmap), "filtersmoothbilateral", [](KestrovFilter f) {
+                linkedKestrov().setParameterFloat(f, "domainSigma", 4.0f);
+                linkedKestrov().setParameterFloat(f, "rangeSigma", 0.3f);
+            });
         QVERIFY(levels(expected) != levels(asLoaded(m_bitmap)));
         QCOMPARE(levels(w.Image3->picture()), levels(expected));
         QCOMPARE(levels(w.Image1->picture()), levels(expected));

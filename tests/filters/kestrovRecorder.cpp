@@ -52,7 +52,8 @@ KestrovFilter createFilter(const char *name)
 int32_t setParameterImage(KestrovFilter filter, const char *name, TFImage *image)
 {
     line(std::string("setParameterImage ") + name + " " +
-         (image ? std::to_string(image->width) + "x" + std::to_string(image->height) : "null") + known(filter));
+         (image ? std::to_string(image->width) + "x" + std::to_string(image->height) : "null") +
+         known(filter));
     return 1;
 }
 

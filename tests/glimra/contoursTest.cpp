@@ -30,8 +30,8 @@ TestRecord whiteSquare()
     return input;
 }
 
-TestRecord runContours(const TestRecord &input, int threshold, int filled, int approximate, int epsilon,
-                       unsigned seed)
+TestRecord runContours(const TestRecord &input, int threshold, int filled, int approximate,
+                       int epsilon, unsigned seed)
 {
     TestRecord output(input.width(), input.height(), 0xDEADBEEFu);
     std::srand(seed);
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Glimra, ContourFlags,
                          ::testing::Values(SameOutputCase{"FilledFiveAsOne", 5, 0, 1, 0},
                                            SameOutputCase{"FilledMinusOneAsOne", -1, 1, 1, 1},
                                            SameOutputCase{"ApproximateTwoAsZero", 1, 2, 1, 0},
-                                           SameOutputCase{"ApproximateMinusOneAsZero", 0, -1, 0, 0}),
+                                           SameOutputCase{"ApproximateMinusOneAsZero", 0, -1, 0,
+                                                          0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Contours, ColoursFollowTheGeneratorAcrossCalls)

@@ -64,7 +64,10 @@ protected:
 
     void TearDown() override { fs::remove_all(directory); }
 
-    DemoRun run(const std::vector<std::string> &arguments) const { return runDemo(arguments, directory / "log"); }
+    DemoRun run(const std::vector<std::string> &arguments) const
+    {
+        return runDemo(arguments, directory / "log");
+    }
     fs::path input() const { return directory / "in.png"; }
     fs::path output() const { return directory / "out.png"; }
 
@@ -76,16 +79,14 @@ struct DemoCase {
     std::vector<std::string> parameters;
 };
 
-void PrintTo(const DemoCase &demoCase, std::ostream *out)
-{
-    *out << demoCase.filter;
-}
+void PrintTo(const DemoCase &demoCase, std::ostream *out) { *out << demoCase.filter; }
 
 class GlimraDemoFilters : public GlimraDemo, public ::testing::WithParamInterface<DemoCase> {};
 
 TEST_P(GlimraDemoFilters, WritesAPngOfTheInputSize)
 {
-    std::vector<std::string> arguments{"--library", GLIMRA_LIBRARY_PATH, GetParam().filter, input(), output()};
+    std::vector<std::string> arguments{"--library", GLIMRA_LIBRARY_PATH, GetParam().filter, input(),
+                                       output()};
     arguments.insert(arguments.end(), GetParam().parameters.begin(), GetParam().parameters.end());
     const DemoRun result = run(arguments);
     ASSERT_EQ(result.status, 0) << result.output;
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Glimra, GlimraDemoFilters,
                          ::testing::Values(DemoCase{"sobel", {}}, DemoCase{"canny", {"40", "120"}},
                                            DemoCase{"dist-transform", {"100"}},
                                            DemoCase{"contours", {"100", "1", "1", "2"}},
-                                           DemoCase{"hough-circles", {}}, DemoCase{"hough-lines", {}},
+                                           DemoCase{"hough-circles", {}},
+                                           DemoCase{"hough-lines", {}},
                                            DemoCase{"log-polar", {"32", "24", "12.5", "1"}},
                                            DemoCase{"filterCvLogPolar", {}}),
                          [](const auto &info) {
@@ -131,8 +133,8 @@ TEST_F(GlimraDemo, HelpDescribesUsageAndEveryFilter)
     const DemoRun result = run({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.output.find("Usage: glimra-demo"), std::string::npos);
-    for (const char *name : {"sobel", "canny", "dist-transform", "contours", "hough-circles", "hough-lines",
-                             "log-polar", "magnitude"})
+    for (const char *name : {"sobel", "canny", "dist-transform", "contours", "hough-circles",
+                             "hough-lines", "log-polar", "magnitude"})
         EXPECT_NE(result.output.find(name), std::string::npos) << name;
 }
 
@@ -142,10 +144,7 @@ struct BadRun {
     int status;
 };
 
-void PrintTo(const BadRun &badRun, std::ostream *out)
-{
-    *out << badRun.name;
-}
+void PrintTo(const BadRun &badRun, std::ostream *out) { *out << badRun.name; }
 
 class GlimraDemoErrors : public GlimraDemo, public ::testing::WithParamInterface<BadRun> {};
 
@@ -153,7 +152,9 @@ TEST_P(GlimraDemoErrors, FailWithAMessageAndWriteNothing)
 {
     std::vector<std::string> arguments;
     for (const std::string &argument : GetParam().arguments)
-        arguments.push_back(argument == "IN" ? input().string() : argument == "OUT" ? output().string() : argument);
+        arguments.push_back(argument == "IN"    ? input().string()
+                            : argument == "OUT" ? output().string()
+                                                : argument);
     const DemoRun result = run(arguments);
     EXPECT_EQ(result.status, GetParam().status) << result.output;
     EXPECT_NE(result.output.find("glimra-demo: "), std::string::npos) << result.output;
@@ -162,13 +163,16 @@ TEST_P(GlimraDemoErrors, FailWithAMessageAndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Glimra, GlimraDemoErrors,
-    ::testing::Values(BadRun{"NoArguments", {}, 2}, BadRun{"UnknownFilter", {"blur", "IN", "OUT"}, 2},
+    ::testing::Values(BadRun{"NoArguments", {}, 2},
+                      BadRun{"UnknownFilter", {"blur", "IN", "OUT"}, 2},
                       BadRun{"TooManyParameters", {"canny", "IN", "OUT", "1", "2", "3"}, 2},
                       BadRun{"NotANumber", {"dist-transform", "IN", "OUT", "ten"}, 2},
                       BadRun{"IntegerOutOfRange", {"canny", "IN", "OUT", "4294967296"}, 2},
                       BadRun{"UnknownOption", {"--fast", "sobel", "IN", "OUT"}, 2},
                       BadRun{"MissingPicture", {"sobel", "/nonexistent/in.png", "OUT"}, 1},
-                      BadRun{"MissingLibrary", {"--library", "/nonexistent/libglimra.so", "sobel", "IN", "OUT"}, 1}),
+                      BadRun{"MissingLibrary",
+                             {"--library", "/nonexistent/libglimra.so", "sobel", "IN", "OUT"},
+                             1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

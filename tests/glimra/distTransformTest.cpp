@@ -71,7 +71,7 @@ TEST(DistTransform, ThresholdAboveEveryGreyValueMasksEverythingOut)
 TEST(DistTransform, PixelEqualToTheThresholdIsMaskedOut)
 {
     TestRecord input(40, 9, grey(200));
-    input.fillRect(0, 0, 0, 8, grey(100));  // equal: out
+    input.fillRect(0, 0, 0, 8, grey(100));   // equal: out
     input.fillRect(39, 0, 39, 8, grey(101)); // just above: in
     TestRecord output(40, 9, 0);
     glimra().distTransform(input.get(), output.get(), 100);

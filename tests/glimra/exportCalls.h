@@ -18,10 +18,7 @@ struct ExportCall {
 // listing the tests works without it.
 std::vector<ExportCall> allExportCalls();
 
-inline void PrintTo(const ExportCall &call, std::ostream *out)
-{
-    *out << call.name;
-}
+inline void PrintTo(const ExportCall &call, std::ostream *out) { *out << call.name; }
 
 // For INSTANTIATE_TEST_SUITE_P name generators.
 std::string exportCallName(const ExportCall &call);

@@ -18,8 +18,9 @@ constexpr TFColor32 sentinel = 0xDEADBEEFu;
 
 TEST(GlimraExports, AllSevenResolveByName)
 {
-    for (const char *name : {"filterCvCanny", "filterCvContours", "filterCvDistTransform", "filterCvHoughCircles",
-                             "filterCvHoughLines2", "filterCvLogPolar", "filterCvSobel"})
+    for (const char *name :
+         {"filterCvCanny", "filterCvContours", "filterCvDistTransform", "filterCvHoughCircles",
+          "filterCvHoughLines2", "filterCvLogPolar", "filterCvSobel"})
         EXPECT_NE(glimraSymbol(name), nullptr) << name;
 }
 
@@ -58,7 +59,8 @@ TEST_P(EveryExport, SameRecordAsInputAndOutputGivesTheSameResult)
     TestRecord shared = scene;
     GetParam().call(shared.get(), shared.get());
     EXPECT_EQ(shared, separate);
-    EXPECT_NE(separate.pixels(), TestRecord(120, 100, sentinel).pixels()) << "the filter wrote nothing";
+    EXPECT_NE(separate.pixels(), TestRecord(120, 100, sentinel).pixels())
+        << "the filter wrote nothing";
 }
 
 TEST_P(EveryExport, RepeatedCallsGiveIdenticalOutput)
@@ -92,7 +94,8 @@ TEST_P(EveryExport, OverlappingPixelArraysGiveTheSameResultAsSeparateOnes)
         TFImage output{width, height, outputPixels};
 
         GetParam().call(&input, &output);
-        EXPECT_TRUE(std::equal(outputPixels, outputPixels + pixels, expected.pixels().begin())) << "shift " << shift;
+        EXPECT_TRUE(std::equal(outputPixels, outputPixels + pixels, expected.pixels().begin()))
+            << "shift " << shift;
     }
 }
 
@@ -129,24 +132,31 @@ struct RecordFault {
     void (*spoil)(const TFImage *&input, TFImage *&output);
 };
 
-void PrintTo(const RecordFault &fault, std::ostream *out)
-{
-    *out << fault.name;
-}
+void PrintTo(const RecordFault &fault, std::ostream *out) { *out << fault.name; }
 
 const RecordFault recordFaults[] = {
     {"NullInput", 20, 10, [](const TFImage *&input, TFImage *&) { input = nullptr; }},
     {"NullOutput", 20, 10, [](const TFImage *&, TFImage *&output) { output = nullptr; }},
-    {"NullInputPixels", 20, 10, [](const TFImage *&input, TFImage *&) { const_cast<TFImage *>(input)->pixels = nullptr; }},
-    {"NullOutputPixels", 20, 10, [](const TFImage *&, TFImage *&output) { output->pixels = nullptr; }},
+    {"NullInputPixels", 20, 10,
+     [](const TFImage *&input, TFImage *&) { const_cast<TFImage *>(input)->pixels = nullptr; }},
+    {"NullOutputPixels", 20, 10,
+     [](const TFImage *&, TFImage *&output) { output->pixels = nullptr; }},
     {"ZeroWidth", 20, 10,
-     [](const TFImage *&input, TFImage *&output) { const_cast<TFImage *>(input)->width = output->width = 0; }},
+     [](const TFImage *&input, TFImage *&output) {
+         const_cast<TFImage *>(input)->width = output->width = 0;
+     }},
     {"ZeroHeight", 20, 10,
-     [](const TFImage *&input, TFImage *&output) { const_cast<TFImage *>(input)->height = output->height = 0; }},
+     [](const TFImage *&input, TFImage *&output) {
+         const_cast<TFImage *>(input)->height = output->height = 0;
+     }},
     {"NegativeWidth", 20, 10,
-     [](const TFImage *&input, TFImage *&output) { const_cast<TFImage *>(input)->width = output->width = -20; }},
+     [](const TFImage *&input, TFImage *&output) {
+         const_cast<TFImage *>(input)->width = output->width = -20;
+     }},
     {"NegativeHeight", 20, 10,
-     [](const TFImage *&input, TFImage *&output) { const_cast<TFImage *>(input)->height = output->height = -10; }},
+     [](const TFImage *&input, TFImage *&output) {
+         const_cast<TFImage *>(input)->height = output->height = -10;
+     }},
     {"OutputNarrower", 19, 10, [](const TFImage *&, TFImage *&) {}},
     {"OutputShorter", 20, 9, [](const TFImage *&, TFImage *&) {}},
     {"OutputWider", 21, 10, [](const TFImage *&, TFImage *&) {}},
@@ -185,9 +195,11 @@ TEST_P(RecordFaults, CallReturnsAndLeavesTheOutputUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Glimra, RecordFaults,
-                         ::testing::Combine(::testing::ValuesIn(allExportCalls()), ::testing::ValuesIn(recordFaults)),
+                         ::testing::Combine(::testing::ValuesIn(allExportCalls()),
+                                            ::testing::ValuesIn(recordFaults)),
                          [](const auto &info) {
-                             return exportCallName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return exportCallName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 // Calls the library rejects with an error of its own; the export catches it.
@@ -198,17 +210,18 @@ struct LibraryError {
     void (*call)(const TFImage *input, TFImage *output);
 };
 
-void PrintTo(const LibraryError &error, std::ostream *out)
-{
-    *out << error.name;
-}
+void PrintTo(const LibraryError &error, std::ostream *out) { *out << error.name; }
 
 const LibraryError libraryErrors[] = {
     // Fewer than 4 rows make the minimum centre distance 0.
-    {"HoughCirclesOneRow", 40, 1, [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
-    {"HoughCirclesTwoRows", 40, 2, [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
-    {"HoughCirclesThreeRows", 40, 3, [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
-    {"ContoursNegativeEpsilon", 40, 30, [](const TFImage *in, TFImage *out) { glimra().contours(in, out, 100, 1, 1, -1); }},
+    {"HoughCirclesOneRow", 40, 1,
+     [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
+    {"HoughCirclesTwoRows", 40, 2,
+     [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
+    {"HoughCirclesThreeRows", 40, 3,
+     [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
+    {"ContoursNegativeEpsilon", 40, 30,
+     [](const TFImage *in, TFImage *out) { glimra().contours(in, out, 100, 1, 1, -1); }},
     {"ContoursMostNegativeEpsilon", 40, 30,
      [](const TFImage *in, TFImage *out) { glimra().contours(in, out, 100, 0, 1, INT32_MIN); }},
 };

@@ -15,15 +15,23 @@ namespace {
 
 class RandomCalls {
 public:
-    explicit RandomCalls(uint32_t seed)
-        : engine(seed)
-    {
-    }
+    explicit RandomCalls(uint32_t seed) : engine(seed) {}
 
     int integerParameter()
     {
-        static const int32_t edges[] = {0, 1, -1, 2, 3, 100, 128, 254, 255, 256, 1000,
-                                        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+        static const int32_t edges[] = {0,
+                                        1,
+                                        -1,
+                                        2,
+                                        3,
+                                        100,
+                                        128,
+                                        254,
+                                        255,
+                                        256,
+                                        1000,
+                                        std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max()};
         if (chance(0.5))
             return edges[below(std::size(edges))];
         return std::uniform_int_distribution<int32_t>(-300, 600)(engine);
@@ -31,7 +39,15 @@ public:
 
     float floatParameter()
     {
-        static const float edges[] = {0.0f, -0.0f, -1.0f, 1.0f, 1.5f, 40.5f, 1e-30f, 1e30f, 1e-45f,
+        static const float edges[] = {0.0f,
+                                      -0.0f,
+                                      -1.0f,
+                                      1.0f,
+                                      1.5f,
+                                      40.5f,
+                                      1e-30f,
+                                      1e30f,
+                                      1e-45f,
                                       std::numeric_limits<float>::infinity(),
                                       -std::numeric_limits<float>::infinity(),
                                       std::numeric_limits<float>::quiet_NaN()};
@@ -62,19 +78,25 @@ public:
         default: // shapes on a background
             record.fill(grey(uint8_t(below(2) * 40), uint8_t(engine())));
             for (int shapes = int(below(6)); shapes > 0; --shapes) {
-                const double x = double(below(unsigned(width))), y = double(below(unsigned(height)));
+                const double x = double(below(unsigned(width))),
+                             y = double(below(unsigned(height)));
                 const TFColor32 colour = TFColor32(engine());
                 if (chance(0.5))
-                    record.ring(x, y, 1.0 + double(below(unsigned(width))), 1 + double(below(3)), colour);
+                    record.ring(x, y, 1.0 + double(below(unsigned(width))), 1 + double(below(3)),
+                                colour);
                 else
-                    record.line(x, y, double(below(unsigned(width))), double(below(unsigned(height))), colour);
+                    record.line(x, y, double(below(unsigned(width))),
+                                double(below(unsigned(height))), colour);
             }
         }
         return record;
     }
 
     bool chance(double p) { return std::bernoulli_distribution(p)(engine); }
-    unsigned below(size_t n) { return unsigned(std::uniform_int_distribution<size_t>(0, n - 1)(engine)); }
+    unsigned below(size_t n)
+    {
+        return unsigned(std::uniform_int_distribution<size_t>(0, n - 1)(engine));
+    }
 
 private:
     std::mt19937 engine;
@@ -84,30 +106,23 @@ void callRandomExport(RandomCalls &random, const TFImage *input, TFImage *output
 {
     const GlimraExports &g = glimra();
     switch (random.below(7)) {
-    case 0:
-        g.canny(input, output, random.integerParameter(), random.integerParameter());
-        break;
+    case 0: g.canny(input, output, random.integerParameter(), random.integerParameter()); break;
     case 1:
         g.contours(input, output, random.integerParameter(), random.integerParameter(),
                    random.chance(0.5) ? 1 : random.integerParameter(), random.integerParameter());
         break;
-    case 2:
-        g.distTransform(input, output, random.integerParameter());
-        break;
-    case 3:
-        g.houghCircles(input, output);
-        break;
-    case 4:
-        g.houghLines(input, output);
-        break;
+    case 2: g.distTransform(input, output, random.integerParameter()); break;
+    case 3: g.houghCircles(input, output); break;
+    case 4: g.houghLines(input, output); break;
     case 5: {
-        const int cx = random.chance(0.7) ? int(random.below(unsigned(std::max(input->width, 1)))) : random.integerParameter();
-        const int cy = random.chance(0.7) ? int(random.below(unsigned(std::max(input->height, 1)))) : random.integerParameter();
+        const int cx = random.chance(0.7) ? int(random.below(unsigned(std::max(input->width, 1))))
+                                          : random.integerParameter();
+        const int cy = random.chance(0.7) ? int(random.below(unsigned(std::max(input->height, 1))))
+                                          : random.integerParameter();
         g.logPolar(input, output, cx, cy, random.floatParameter(), random.integerParameter());
         break;
     }
-    default:
-        g.sobel(input, output);
+    default: g.sobel(input, output);
     }
 }
 
@@ -124,7 +139,8 @@ TEST(GlimraFuzz, RandomCallsStayInsideTheirRecords)
         const TestRecord original = input;
         const bool shared = random.chance(0.2);
         const bool mismatched = !shared && random.chance(0.1);
-        TestRecord output(mismatched ? random.size() : width, mismatched ? random.size() : height, 0x5A5A5A5Au);
+        TestRecord output(mismatched ? random.size() : width, mismatched ? random.size() : height,
+                          0x5A5A5A5Au);
         const TFImage inputFields = *input.get();
 
         if (shared) {

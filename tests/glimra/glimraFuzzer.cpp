@@ -13,10 +13,7 @@ namespace {
 
 class ByteReader {
 public:
-    ByteReader(const uint8_t *data, size_t size)
-        : data(data), size(size)
-    {
-    }
+    ByteReader(const uint8_t *data, size_t size) : data(data), size(size) {}
 
     template <typename T>
     T take()

@@ -12,7 +12,8 @@ void *libraryHandle()
     static void *const handle = [] {
         void *loaded = dlopen(GLIMRA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         if (loaded == nullptr)
-            throw std::runtime_error(std::string("cannot load " GLIMRA_LIBRARY_PATH ": ") + dlerror());
+            throw std::runtime_error(std::string("cannot load " GLIMRA_LIBRARY_PATH ": ") +
+                                     dlerror());
         return loaded;
     }();
     return handle;
@@ -29,10 +30,7 @@ Function resolve(const char *name)
 
 } // namespace
 
-void *glimraSymbol(const char *name)
-{
-    return dlsym(libraryHandle(), name);
-}
+void *glimraSymbol(const char *name) { return dlsym(libraryHandle(), name); }
 
 const GlimraExports &glimra()
 {

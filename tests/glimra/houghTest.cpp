@@ -24,7 +24,8 @@ const HoughFilter houghFilters[] = {
     {"Circles", [](const TFImage *in, TFImage *out) { glimra().houghCircles(in, out); }},
 };
 
-class NothingDetected : public ::testing::TestWithParam<std::tuple<HoughFilter, std::pair<int, int>>> {};
+class NothingDetected
+    : public ::testing::TestWithParam<std::tuple<HoughFilter, std::pair<int, int>>> {};
 
 TEST_P(NothingDetected, ReturnsTheInputByteForByte)
 {
@@ -43,13 +44,15 @@ TEST_P(NothingDetected, ReturnsTheInputByteForByte)
 std::string nothingDetectedName(const ::testing::TestParamInfo<NothingDetected::ParamType> &info)
 {
     const auto &[filter, size] = info.param;
-    return std::string(filter.name) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+    return std::string(filter.name) + "_" + std::to_string(size.first) + "x" +
+           std::to_string(size.second);
 }
 
 const std::pair<int, int> quietSizes[] = {{640, 480}, {5, 4}, {9, 7}};
 
 INSTANTIATE_TEST_SUITE_P(Glimra, NothingDetected,
-                         ::testing::Combine(::testing::ValuesIn(houghFilters), ::testing::ValuesIn(quietSizes)),
+                         ::testing::Combine(::testing::ValuesIn(houghFilters),
+                                            ::testing::ValuesIn(quietSizes)),
                          nothingDetectedName);
 
 // Pixels the filter changed, each checked against the colours it may draw.
@@ -60,7 +63,8 @@ std::vector<std::pair<int, int>> changedPixels(const TestRecord &input, const Te
     for (int y = 0; y < input.height(); ++y)
         for (int x = 0; x < input.width(); ++x)
             if (output.at(x, y) != input.at(x, y)) {
-                EXPECT_TRUE(drawable.count(output.at(x, y))) << x << "," << y << " " << std::hex << output.at(x, y);
+                EXPECT_TRUE(drawable.count(output.at(x, y)))
+                    << x << "," << y << " " << std::hex << output.at(x, y);
                 changed.emplace_back(x, y);
             }
     return changed;
@@ -155,7 +159,10 @@ TEST_P(ShortPictures, QuarterHeightInIntegerArithmetic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Glimra, ShortPictures,
-                         ::testing::Values(std::pair{3, false}, std::pair{4, true}, std::pair{7, true}),
-                         [](const auto &info) { return "Height" + std::to_string(info.param.first); });
+                         ::testing::Values(std::pair{3, false}, std::pair{4, true},
+                                           std::pair{7, true}),
+                         [](const auto &info) {
+                             return "Height" + std::to_string(info.param.first);
+                         });
 
 } // namespace

@@ -43,7 +43,8 @@ TEST_P(BothModes, AllFourChannelsAreResampledAlike)
     // Alpha is resampled too, not kept or reset.
     for (TFColor32 value : logPolar(gradient(64, 48), 30, 20, 12.0f, GetParam()).pixels()) {
         const auto bytes = bytesOf(value);
-        ASSERT_TRUE(bytes[0] == bytes[1] && bytes[1] == bytes[2] && bytes[2] == bytes[3]) << std::hex << value;
+        ASSERT_TRUE(bytes[0] == bytes[1] && bytes[1] == bytes[2] && bytes[2] == bytes[3])
+            << std::hex << value;
     }
 }
 

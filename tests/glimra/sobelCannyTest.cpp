@@ -22,7 +22,8 @@ const DerivativeFilter derivativeFilters[] = {
     {"CannyZeroThresholds", [](const TFImage *in, TFImage *out) { glimra().canny(in, out, 0, 0); }},
 };
 
-class DerivativeFilters : public ::testing::TestWithParam<std::tuple<DerivativeFilter, TFColor32>> {};
+class DerivativeFilters : public ::testing::TestWithParam<std::tuple<DerivativeFilter, TFColor32>> {
+};
 
 TEST_P(DerivativeFilters, UniformInputGivesZeroInEveryByte)
 {
@@ -42,15 +43,18 @@ TEST_P(DerivativeFilters, EveryOutputPixelHasFourEqualBytes)
     filter.apply(input.get(), output.get());
     for (TFColor32 value : output.pixels()) {
         const auto bytes = bytesOf(value);
-        ASSERT_TRUE(bytes[0] == bytes[1] && bytes[1] == bytes[2] && bytes[2] == bytes[3]) << std::hex << value;
+        ASSERT_TRUE(bytes[0] == bytes[1] && bytes[1] == bytes[2] && bytes[2] == bytes[3])
+            << std::hex << value;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Glimra, DerivativeFilters,
                          ::testing::Combine(::testing::ValuesIn(derivativeFilters),
-                                            ::testing::Values(grey(0, 0), grey(255), pixel(10, 200, 30, 99))),
+                                            ::testing::Values(grey(0, 0), grey(255),
+                                                              pixel(10, 200, 30, 99))),
                          [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index % 3);
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(info.index % 3);
                          });
 
 // One coloured pixel on black: the Sobel response at its upper-left and
@@ -75,14 +79,14 @@ TEST_P(SobelSinglePixel, MarksOnlyTheTwoFallingDiagonalNeighbours)
     EXPECT_EQ(output, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Glimra, SobelSinglePixel,
-                         ::testing::Values(GreyCase{grey(100), 100},
-                                           GreyCase{pixel(1, 2, 3, 4), 2},     // 1.815
-                                           GreyCase{pixel(255, 0, 0, 0), 76},  // 0.299 on byte 0
-                                           GreyCase{pixel(0, 255, 0, 0), 150}, // 0.587 on byte 1
-                                           GreyCase{pixel(0, 0, 255, 0), 29},  // 0.114 on byte 2
-                                           GreyCase{pixel(200, 100, 50, 0), 124},
-                                           GreyCase{pixel(0, 0, 0, 255), 0})); // alpha has no weight
+INSTANTIATE_TEST_SUITE_P(
+    Glimra, SobelSinglePixel,
+    ::testing::Values(GreyCase{grey(100), 100}, GreyCase{pixel(1, 2, 3, 4), 2}, // 1.815
+                      GreyCase{pixel(255, 0, 0, 0), 76},                        // 0.299 on byte 0
+                      GreyCase{pixel(0, 255, 0, 0), 150},                       // 0.587 on byte 1
+                      GreyCase{pixel(0, 0, 255, 0), 29},                        // 0.114 on byte 2
+                      GreyCase{pixel(200, 100, 50, 0), 124},
+                      GreyCase{pixel(0, 0, 0, 255), 0})); // alpha has no weight
 
 TEST(Canny, OutputHoldsOnlyZeroAndFullEdgeValues)
 {

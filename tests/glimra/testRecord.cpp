@@ -16,14 +16,14 @@ std::array<uint8_t, 4> bytesOf(TFColor32 value)
 }
 
 TestRecord::TestRecord(int width, int height, TFColor32 fill)
-    : storage(guardWords * 2 + size_t(std::max(width, 0)) * size_t(std::max(height, 0)), guardPattern)
+    : storage(guardWords * 2 + size_t(std::max(width, 0)) * size_t(std::max(height, 0)),
+              guardPattern)
 {
     record = TFImage{width, height, storage.data() + guardWords};
     std::fill(storage.begin() + guardWords, storage.end() - guardWords, fill);
 }
 
-TestRecord::TestRecord(const TestRecord &other)
-    : storage(other.storage)
+TestRecord::TestRecord(const TestRecord &other) : storage(other.storage)
 {
     record = TFImage{other.record.width, other.record.height, storage.data() + guardWords};
 }
@@ -101,7 +101,7 @@ TestRecord testScene(int width, int height)
     scene.ring(width * 0.3, height * 0.4, unit * 1.5, 3, grey(255));
     scene.ring(width * 0.7, height * 0.6, unit * 1.2, 3, grey(230));
     scene.line(width * 0.05, height * 0.9, width * 0.95, height * 0.8, grey(255));
-    scene.fillRect(int(width * 0.55), int(height * 0.1), int(width * 0.55 + unit), int(height * 0.1 + unit),
-                   pixel(40, 200, 120, 255));
+    scene.fillRect(int(width * 0.55), int(height * 0.1), int(width * 0.55 + unit),
+                   int(height * 0.1 + unit), pixel(40, 200, 120, 255));
     return scene;
 }

@@ -33,8 +33,14 @@ public:
     int width() const { return record.width; }
     int height() const { return record.height; }
 
-    TFColor32 &at(int x, int y) { return record.pixels[size_t(y) * size_t(record.width) + size_t(x)]; }
-    TFColor32 at(int x, int y) const { return record.pixels[size_t(y) * size_t(record.width) + size_t(x)]; }
+    TFColor32 &at(int x, int y)
+    {
+        return record.pixels[size_t(y) * size_t(record.width) + size_t(x)];
+    }
+    TFColor32 at(int x, int y) const
+    {
+        return record.pixels[size_t(y) * size_t(record.width) + size_t(x)];
+    }
     std::vector<TFColor32> pixels() const;
     void fill(TFColor32 value);
 

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Image, CreateImageSizes,
 TEST(Image, SizesBeyondTheRecordLimitAreRefusedNotWrapped)
 {
     // 65536 * 65536 * 4 wraps to 0 in 32 bits; 23171^2 is just past the limit.
-    for (auto [w, h] : {std::pair{65536, 65536}, std::pair{23171, 23171}, std::pair{2147483647, 2}}) {
+    for (auto [w, h] :
+         {std::pair{65536, 65536}, std::pair{23171, 23171}, std::pair{2147483647, 2}}) {
         try {
             TFImage *image = createImage(w, h);
             freeImage(image);
@@ -134,7 +135,8 @@ TEST_F(BitmapExchange, RowsAreRowMajorTopDownWithoutPadding)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
             const QColor c = rgb888(5, 3).pixelColor(x, y);
-            EXPECT_EQ(record.record->pixels[y * 5 + x], makeColor32(c.red(), c.green(), c.blue(), 255))
+            EXPECT_EQ(record.record->pixels[y * 5 + x],
+                      makeColor32(c.red(), c.green(), c.blue(), 255))
                 << x << "," << y;
         }
 }
@@ -191,8 +193,9 @@ TEST_F(BitmapExchange, DepthIsTheRedChannelInEveryPictureFormat)
             reference.setPixel(x, y, qRgb((x * 7 + y) % 256, (x * y) % 256, 255 - x));
     const DepthMap expected = depthMapFromBitmap(reference);
     EXPECT_EQ(expected.at(5, 3), (5 * 7 + 3) % 256);
-    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_RGB16,
-                                  QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
+    for (QImage::Format format :
+         {QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_RGB16,
+          QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
         const QImage converted = reference.convertToFormat(format);
         const DepthMap back = depthMapFromBitmap(converted.convertToFormat(QImage::Format_RGB32));
         EXPECT_EQ(depthMapFromBitmap(converted).heights, back.heights) << int(format);
@@ -265,13 +268,13 @@ QByteArray bitmapHeader(int w, int h)
     return bytes + QByteArray(16, '\x7f');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Image, LoadBitmapErrors,
-    testing::Values(BadFile{"missing.bmp", QByteArray(), "no such file"},
-                    BadFile{"folder", QByteArray(), "folder"},
-                    BadFile{"empty.bmp", QByteArray(""), ""},
-                    BadFile{"garbage.bmp", QByteArray("not a picture at all"), ""},
-                    BadFile{"huge.bmp", bitmapHeader(100000, 100000), ""}));
+INSTANTIATE_TEST_SUITE_P(Image, LoadBitmapErrors,
+                         testing::Values(BadFile{"missing.bmp", QByteArray(), "no such file"},
+                                         BadFile{"folder", QByteArray(), "folder"},
+                                         BadFile{"empty.bmp", QByteArray(""), ""},
+                                         BadFile{"garbage.bmp", QByteArray("not a picture at all"),
+                                                 ""},
+                                         BadFile{"huge.bmp", bitmapHeader(100000, 100000), ""}));
 
 TEST(Image, ATruncatedBitmapLoadsAtItsHeaderSize)
 {

@@ -95,13 +95,14 @@ TEST_P(PreviewStrip, CoversTheWholeGridWithFewerVertices)
     EXPECT_TRUE(std::all_of(preview.begin(), preview.end(),
                             [&](std::uint32_t i) { return i < std::uint32_t(w * h); }));
     // The four corners of the surface stay where they are while dragging.
-    for (std::uint32_t corner : {0u, std::uint32_t(w - 1), std::uint32_t((h - 1) * w),
-                                 std::uint32_t(w * h - 1)})
+    for (std::uint32_t corner :
+         {0u, std::uint32_t(w - 1), std::uint32_t((h - 1) * w), std::uint32_t(w * h - 1)})
         EXPECT_NE(std::find(preview.begin(), preview.end(), corner), preview.end()) << corner;
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, PreviewStrip,
-                         testing::Values(PreviewCase{100, 100, 400000}, PreviewCase{2048, 2048, 400000},
+                         testing::Values(PreviewCase{100, 100, 400000},
+                                         PreviewCase{2048, 2048, 400000},
                                          PreviewCase{1000, 7, 1000}, PreviewCase{3, 5000, 500},
                                          PreviewCase{997, 1001, 20000}));
 

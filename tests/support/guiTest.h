@@ -39,11 +39,11 @@ inline void throughEventLoop(const std::function<void()> &action)
 } // namespace guitest
 
 // main() for a Qt Test class that drives Vardelo's windows.
-#define VARDELO_GUI_TEST_MAIN(TestClass)                                                       \
-    int main(int argc, char **argv)                                                            \
-    {                                                                                          \
-        VardeloApplication app(argc, argv);                                                    \
-        VardeloApplication::errorReporter() = [](const QString &m) { guitest::errors() << m; }; \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define VARDELO_GUI_TEST_MAIN(TestClass)                                                           \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        VardeloApplication app(argc, argv);                                                        \
+        VardeloApplication::errorReporter() = [](const QString &m) { guitest::errors() << m; };    \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
