@@ -86,7 +86,7 @@ QImage decodeBitmap(QIODevice &source, const QString &name)
                       .arg(size.width())
                       .arg(size.height())
                       .arg(kMaxImagePixels));
-    QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
+    QImageReader::setAllocationLimit(int(kMaxImagePixels * 4 / (std::int64_t(1024) * 1024)) + 1);
     QImage image = reader.read();
     if (image.isNull())
         throw loadError(name, reader.errorString());
@@ -126,7 +126,7 @@ DepthMap depthMapFromBitmap(const QImage &bitmap)
             const std::uint8_t *source = bitmap.constScanLine(y);
             std::uint8_t *row = target(y);
             for (int x = 0; x < map.width; ++x)
-                row[x] = source[3 * x];
+                row[x] = source[std::ptrdiff_t(3) * x];
         }
         return map;
     case QImage::Format_Indexed8: {

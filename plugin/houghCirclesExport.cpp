@@ -10,7 +10,10 @@ namespace {
 
 // Integer division on purpose: images fewer than 4 rows high get 0, which
 // the library rejects, so such calls leave the output untouched.
-double minimumCentreDistance(int height) { return double(height / 4); }
+double minimumCentreDistance(int height)
+{
+    return double(height / 4); // NOLINT(bugprone-integer-division)
+}
 
 } // namespace
 

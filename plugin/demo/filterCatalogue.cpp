@@ -102,8 +102,9 @@ double parseValue(const FilterParameter &parameter, const std::string &text)
 double defaultValue(const FilterParameter &parameter, const TFImage &input)
 {
     switch (parameter.defaultKind) {
-    case Default::HalfWidth: return input.width / 2;
-    case Default::HalfHeight: return input.height / 2;
+    // The centre pixel: whole pixels, as the filter takes integers.
+    case Default::HalfWidth: return double(input.width / 2);   // NOLINT(bugprone-integer-division)
+    case Default::HalfHeight: return double(input.height / 2); // NOLINT(bugprone-integer-division)
     case Default::Value: break;
     }
     return parameter.defaultValue;
