@@ -21,13 +21,20 @@ GLenum glMode(PolygonMode mode)
     return GL_FILL;
 }
 
+// Blends colour only: the framebuffer's alpha stays 1, as the widget
+// composes it as premultiplied and a lower alpha would garble the colours.
+void blendColourOnly()
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
 void drawGrid(const LineGrid &grid)
 {
     glPushMatrix();
     glTranslatef(grid.position.x, grid.position.y, grid.position.z);
     glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendColourOnly();
     glLineWidth(grid.lineWidth);
     glColor4f(grid.colour.r, grid.colour.g, grid.colour.b, grid.colour.a);
     const float e = float(grid.extent);
@@ -50,8 +57,7 @@ void drawAxes(const AxesPivot &pivot)
     glTranslatef(pivot.position.x, pivot.position.y, pivot.position.z);
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(1, pivot.stipple);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendColourOnly();
     glLineWidth(1);
     const float l = float(pivot.axisLength);
     glBegin(GL_LINES);

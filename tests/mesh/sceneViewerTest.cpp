@@ -68,6 +68,21 @@ private slots:
         QVERIFY(count(image, isNavy, QRect(0, 300, 639, 272)) > 639 * 272 * 9 / 10);
     }
 
+    void crowdedGridLinesBlendToWhiteOverNavy()
+    {
+        // Near the horizon the antialiased lines overlap; blended over navy
+        // they can only be bluish white, never a colour without blue. Read
+        // as the window shows it, composed with the rest of the window.
+        const QImage image = viewer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect horizon(0, 0, 639, 40);
+        QVERIFY(count(
+                    image, [](QRgb p) { return qRed(p) > 150; }, horizon) > 0);
+        QCOMPARE(
+            count(
+                image, [](QRgb p) { return qRed(p) > 150 && qBlue(p) < qRed(p) - 20; }, horizon),
+            0);
+    }
+
     void groundGridAxesAndLettersAreDrawn()
     {
         const QImage image = frame();
