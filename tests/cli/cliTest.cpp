@@ -282,3 +282,38 @@ TEST_F(Cli, HelpDocumentsEveryOption)
                              "Exit status", "Done...Save STL (ASCII) in"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
+
+namespace {
+
+// Quotes one argument for the shell that runs the program.
+std::string shellQuoted(const std::string &argument)
+{
+    std::string quoted = "'";
+    for (char c : argument)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CliAwkwardName : public Cli, public testing::WithParamInterface<const char *> {};
+
+} // namespace
+
+TEST_P(CliAwkwardName, IsExportedInEveryFormatUnderItsOwnName)
+{
+    const std::string stem = GetParam();
+    writePgm(stem + ".pgm", 2, 2, {10, 20, 30, 40});
+    // "--" ends the options, so a name that starts with '-' is an input.
+    const Outcome r =
+        run("--format obj --format stl --format stl-binary -- " + shellQuoted(stem + ".pgm"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done...Save OBJ in " + stem + ".obj\nDone...Save STL (ASCII) in " + stem +
+                         ".stl\nDone...Save STL (Binary) in " + stem + "_bin.stl\n");
+    EXPECT_EQ(read(path(stem + ".obj")), kObj2x2);
+    EXPECT_EQ(fs::file_size(path(stem + "_bin.stl")), 84u + 2 * 50);
+    EXPECT_EQ(names().size(), 4u); // the input and the three files, nothing else
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CliAwkwardName,
+                         testing::Values("with spaces", "quote'and\"double", "ünïcødé €",
+                                         "-leading dash", "semi;colon $(echo no) `x`",
+                                         "dots.in.name"));
