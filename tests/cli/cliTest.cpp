@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -317,3 +318,65 @@ INSTANTIATE_TEST_SUITE_P(Names, CliAwkwardName,
                          testing::Values("with spaces", "quote'and\"double", "ünïcødé €",
                                          "-leading dash", "semi;colon $(echo no) `x`",
                                          "dots.in.name"));
+
+namespace {
+
+struct DeviceFault {
+    const char *name;
+    bool readOnly;
+    const char *reason;
+};
+
+class CliDeviceFault : public Cli, public testing::WithParamInterface<DeviceFault> {
+protected:
+    // A small file system of its own; needs root, else the test is skipped.
+    bool mountSmallFileSystem()
+    {
+        mountPoint = folder / "device";
+        fs::create_directory(mountPoint);
+        return ::geteuid() == 0 && std::system(("mount -t tmpfs -o size=64k tmpfs '" +
+                                                mountPoint.string() + "' 2>/dev/null")
+                                                   .c_str()) == 0;
+    }
+    void TearDown() override
+    {
+        if (!mountPoint.empty()) {
+            [[maybe_unused]] const int status =
+                std::system(("umount '" + mountPoint.string() + "' 2>/dev/null").c_str());
+        }
+        Cli::TearDown();
+    }
+    fs::path mountPoint;
+};
+
+} // namespace
+
+TEST_P(CliDeviceFault, KeepsTheEarlierFileLeavesNoTemporaryAndSaysWhy)
+{
+    const DeviceFault fault = GetParam();
+    if (!mountSmallFileSystem())
+        GTEST_SKIP() << "cannot mount a file system here";
+    const std::string target = (mountPoint / "relief.obj").string();
+    write(target, "earlier file");
+    if (fault.readOnly) {
+        ASSERT_EQ(std::system(("mount -o remount,ro '" + mountPoint.string() + "'").c_str()), 0);
+    }
+    // 200 x 200 pixels give an OBJ of about 500 kB, more than the device holds.
+    writePgm("relief.pgm", 200, 200, std::vector<std::uint8_t>(200 * 200, 200));
+
+    const Outcome r = run("--output " + target + " relief.pgm");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(fault.reason), std::string::npos) << r.err;
+    EXPECT_EQ(read(target), "earlier file");
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(mountPoint))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"relief.obj"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CliDeviceFault,
+                         testing::Values(DeviceFault{"full", false, "No space left on device"},
+                                         DeviceFault{"readOnly", true, "Read-only file system"}),
+                         [](const auto &info) { return std::string(info.param.name); });
