@@ -13,18 +13,6 @@
 
 namespace {
 
-bool underSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // Caps the address space for the lifetime of the object.
 class AddressSpaceLimit {
 public:
@@ -107,7 +95,7 @@ private slots:
 
     void runningOutOfMemoryWhileConvertingIsReported()
     {
-        if (underSanitizer())
+        if (guitest::underSanitizer())
             QSKIP("the sanitizer reserves more address space than any limit leaves");
         VardeloWindows windows = createWindows();
         TForm4 &w = *windows.main;

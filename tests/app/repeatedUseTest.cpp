@@ -22,18 +22,6 @@ long residentKiB()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-bool underSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 } // namespace
 
 class RepeatedUseTest : public QObject {
@@ -75,7 +63,7 @@ private slots:
                  qint64(84 + 50 * 2 * 159 * 119));
         qInfo("resident memory after round 10: %ld KiB, after round %d: %ld KiB (%+ld KiB)",
               afterWarmUp, rounds, atEnd, atEnd - afterWarmUp);
-        if (underSanitizer())
+        if (guitest::underSanitizer())
             QSKIP(
                 "the sanitizer's quarantine keeps freed memory resident; leaks are its own check");
         // A leak of one depth map per round would add more than 90 rounds x 76 KiB.

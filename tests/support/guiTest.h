@@ -36,6 +36,20 @@ inline void throughEventLoop(const std::function<void()> &action)
     QCoreApplication::processEvents();
 }
 
+// Under AddressSanitizer freed memory stays resident and address-space
+// limits cannot be set; tests that measure either skip their check there.
+inline bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 } // namespace guitest
 
 // main() for a Qt Test class that drives Vardelo's windows.
