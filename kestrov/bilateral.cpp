@@ -2,6 +2,7 @@
 
 #include "gaussian.h"
 #include "linePasses.h"
+#include "parallelFor.h"
 
 #include <algorithm>
 #include <array>
@@ -55,10 +56,12 @@ bool greyLike(const TFImage &in)
 }
 
 // The smoothed levels of one channel, as floats.
-std::vector<float> smoothLevels(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
+std::vector<float> smoothLevels(const Levels &levels, int width, int height, double sigmaS,
+                                double sigmaR)
 {
     std::vector<float> result(levels.size(), 0.0f);
-    const int layers = int(std::clamp(std::ceil(255.0 / (kLayerSpacing * sigmaR)) + 1.0, 2.0, 256.0));
+    const int layers =
+        int(std::clamp(std::ceil(255.0 / (kLayerSpacing * sigmaR)) + 1.0, 2.0, 256.0));
     const double spacing = 255.0 / (layers - 1);
     // Layers -1 and `layers` lie just outside 0..255, for the interpolation
     // at the ends.
@@ -69,8 +72,8 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
     // A layer only serves the pixels within two spacings of its level.
     auto needed = [&](int k) {
         const double v = k * spacing;
-        for (int level = std::max(0, int(std::ceil(v - 2 * spacing))); level <= std::min(255, int(v + 2 * spacing));
-             ++level)
+        for (int level = std::max(0, int(std::ceil(v - 2 * spacing)));
+             level <= std::min(255, int(v + 2 * spacing)); ++level)
             if (present[level] && std::abs(level - v) < 2 * spacing)
                 return true;
         return false;
@@ -91,7 +94,8 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
         for (int j = 0; j < 2; ++j)
             for (int level = 0; level < 256; ++level) {
                 const double d = level - pair[j] * spacing;
-                const double w = pair[j] == kNone ? 0.0 : std::exp(-0.5 * d * d / (sigmaR * sigmaR));
+                const double w =
+                    pair[j] == kNone ? 0.0 : std::exp(-0.5 * d * d / (sigmaR * sigmaR));
                 weight[j][level] = w < 1e-30 ? 0.0f : float(w);
                 interpolation[j][level] = pair[j] == kNone ? 0.0f : float(cubicWeight(d / spacing));
             }
@@ -99,7 +103,8 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
         auto load = [&](float *lanes, int firstRow) {
             const std::uint8_t *rows[kStripPixels];
             for (int r = 0; r < kStripPixels; ++r)
-                rows[r] = levels.data() + std::size_t(std::min(firstRow + r, height - 1)) * std::size_t(width);
+                rows[r] = levels.data() +
+                          std::size_t(std::min(firstRow + r, height - 1)) * std::size_t(width);
             for (int x = 0; x < width; ++x) {
                 float *lane = lanes + std::size_t(x) * kStripFloats;
                 for (int r = 0; r < kStripPixels; ++r) {
@@ -116,7 +121,8 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
         auto accumulate = [&](const float *strip, int s) {
             const int first = s * kStripPixels, columns = std::min(kStripPixels, width - first);
             for (int y = 0; y < height; ++y) {
-                const std::uint8_t *src = levels.data() + std::size_t(y) * std::size_t(width) + first;
+                const std::uint8_t *src =
+                    levels.data() + std::size_t(y) * std::size_t(width) + first;
                 float *target = result.data() + std::size_t(y) * std::size_t(width) + first;
                 const float *row = strip + std::size_t(y) * kStripFloats;
                 // Where a share is not 0 the pixel's own weight keeps den
@@ -130,7 +136,8 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                 float add[kStripPixels];
                 for (int j = 0; j < kStripPixels; ++j) {
                     const float *p = row + j * kChannels;
-                    add[j] = share0[j] * p[0] / (p[1] + 1e-30f) + share1[j] * p[2] / (p[3] + 1e-30f);
+                    add[j] =
+                        share0[j] * p[0] / (p[1] + 1e-30f) + share1[j] * p[2] / (p[3] + 1e-30f);
                 }
                 for (int j = 0; j < columns; ++j)
                     target[j] += add[j];
@@ -142,12 +149,277 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
     return result;
 }
 
+constexpr int kTile = 64;
+
+#define KESTROV_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+
+struct Layer {
+    std::array<float, 256> weight, weighted, share;
+};
+
+// The coarse grid of one call. A layer blurred by the domain Gaussian holds
+// nothing finer than sigma, so it is summed into cells of `step` pixels,
+// blurred there and interpolated back (Keys) at the pixels of the tile.
+struct Grid {
+    int step = 1;    // pixels per cell along each axis: 1, 2 or 4
+    int cells = 0;   // cells across a tile
+    int reach = 0;   // taps of the coarse Gaussian on each side
+    int span = 0;    // cells across a tile's neighbourhood
+    int stride = 0;  // span rounded up to whole blocks of 16
+    int outputs = 0; // blurred cells the interpolation reads: cells + 4
+    std::vector<float> spatial;
+    // Pixel i of a tile reads blurred cells first[i] .. first[i] + 3.
+    std::array<int, kTile> first{};
+    std::array<std::array<float, 4>, kTile> cubic{};
+};
+
+Grid makeGrid(double sigmaS)
+{
+    Grid g;
+    // Cells of up to half a sigma keep the interpolated layer within a
+    // fraction of a level of the one blurred at full resolution.
+    g.step = sigmaS >= 8.0 ? 4 : sigmaS >= 4.0 ? 2 : 1;
+    g.cells = kTile / g.step;
+    // The cell sums are a box of `step` pixels, whose variance the coarse
+    // Gaussian leaves out.
+    const double boxVariance = (g.step * g.step - 1) / 12.0;
+    const double sigmaC = std::sqrt(std::max(sigmaS * sigmaS - boxVariance, 0.01)) / g.step;
+    g.reach = std::max(1, int(std::ceil(4.0 * sigmaC)));
+    g.outputs = g.cells + 4;
+    g.span = g.outputs + 2 * g.reach;
+    g.stride = (g.span + 15) / 16 * 16;
+    g.spatial.resize(std::size_t(g.reach) + 1);
+    for (int j = 0; j <= g.reach; ++j)
+        g.spatial[std::size_t(j)] = float(std::exp(-0.5 * j * j / (sigmaC * sigmaC)));
+    for (int i = 0; i < kTile; ++i) {
+        // Cell c's centre is pixel step * c + (step - 1) / 2; blurred cell 0
+        // is two cells left of the tile's first.
+        const double u = (i - 0.5 * (g.step - 1)) / g.step;
+        const int f = int(std::floor(u));
+        g.first[std::size_t(i)] = f - 1 + 2;
+        for (int m = 0; m < 4; ++m)
+            g.cubic[std::size_t(i)][std::size_t(m)] = float(cubicWeight(u - (f - 1 + m)));
+    }
+    return g;
+}
+
+// A tile's levels and the working planes, reused across tiles.
+struct TileWork {
+    int fullStride = 0;
+    std::vector<std::uint8_t> region; // step * span pixels square
+    std::vector<float> rowW, rowWv;   // one row of cells, summed down
+    std::vector<float> cellW, cellWv; // span x stride
+    std::vector<float> colW, colWv;   // outputs x stride
+    std::vector<float> blurW, blurWv; // outputs x outputs
+    std::vector<float> upW, upWv;     // outputs x kTile
+    std::vector<float> sum;           // kTile x kTile
+};
+
+// One layer over a tile, each pixel's share of it added to t.sum.
+KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int tw, int th)
+{
+    const int s = g.step, span = g.span, stride = g.stride, outputs = g.outputs, reach = g.reach;
+    const float *spatial = g.spatial.data();
+    // Cell sums: `step` rows at full resolution added, then `step` columns.
+    for (int q = 0; q < span; ++q) {
+        float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
+        const std::uint8_t *lev = t.region.data() + std::size_t(q) * s * t.fullStride;
+        for (int c = 0; c < s * span; ++c) {
+            rw[c] = layer.weight[lev[c]];
+            rv[c] = layer.weighted[lev[c]];
+        }
+        for (int a = 1; a < s; ++a) {
+            const std::uint8_t *next = lev + std::size_t(a) * t.fullStride;
+            for (int c = 0; c < s * span; ++c) {
+                rw[c] += layer.weight[next[c]];
+                rv[c] += layer.weighted[next[c]];
+            }
+        }
+        float *cw = t.cellW.data() + std::size_t(q) * stride,
+              *cv = t.cellWv.data() + std::size_t(q) * stride;
+        for (int c = 0; c < span; ++c) {
+            float w = rw[s * c], v = rv[s * c];
+            for (int b = 1; b < s; ++b) {
+                w += rw[s * c + b];
+                v += rv[s * c + b];
+            }
+            cw[c] = w;
+            cv[c] = v;
+        }
+    }
+    // Coarse Gaussian down the columns, then along the rows.
+    for (int o = 0; o < outputs; ++o) {
+        const float *mw = t.cellW.data() + std::size_t(o + reach) * stride;
+        const float *mv = t.cellWv.data() + std::size_t(o + reach) * stride;
+        float *ow = t.colW.data() + std::size_t(o) * stride,
+              *ov = t.colWv.data() + std::size_t(o) * stride;
+        for (int c = 0; c < stride; ++c) {
+            ow[c] = spatial[0] * mw[c];
+            ov[c] = spatial[0] * mv[c];
+        }
+        for (int j = 1; j <= reach; ++j) {
+            const float k = spatial[j];
+            const float *aw = mw - std::size_t(j) * stride, *bw = mw + std::size_t(j) * stride;
+            const float *av = mv - std::size_t(j) * stride, *bv = mv + std::size_t(j) * stride;
+            for (int c = 0; c < stride; ++c) {
+                ow[c] += k * (aw[c] + bw[c]);
+                ov[c] += k * (av[c] + bv[c]);
+            }
+        }
+    }
+    for (int o = 0; o < outputs; ++o) {
+        const float *mw = t.colW.data() + std::size_t(o) * stride + reach;
+        const float *mv = t.colWv.data() + std::size_t(o) * stride + reach;
+        float *ow = t.blurW.data() + std::size_t(o) * stride,
+              *ov = t.blurWv.data() + std::size_t(o) * stride;
+        for (int c = 0; c < outputs; ++c) {
+            ow[c] = spatial[0] * mw[c];
+            ov[c] = spatial[0] * mv[c];
+        }
+        for (int j = 1; j <= reach; ++j) {
+            const float k = spatial[j];
+            for (int c = 0; c < outputs; ++c) {
+                ow[c] += k * (mw[c - j] + mw[c + j]);
+                ov[c] += k * (mv[c - j] + mv[c + j]);
+            }
+        }
+    }
+    // Back to the pixels: along the rows, then down the columns.
+    for (int o = 0; o < outputs; ++o) {
+        const float *bw = t.blurW.data() + std::size_t(o) * stride,
+                    *bv = t.blurWv.data() + std::size_t(o) * stride;
+        float *uw = t.upW.data() + std::size_t(o) * kTile,
+              *uv = t.upWv.data() + std::size_t(o) * kTile;
+        for (int i = 0; i < tw; ++i) {
+            const int f = g.first[std::size_t(i)];
+            const auto &k = g.cubic[std::size_t(i)];
+            uw[i] = k[0] * bw[f] + k[1] * bw[f + 1] + k[2] * bw[f + 2] + k[3] * bw[f + 3];
+            uv[i] = k[0] * bv[f] + k[1] * bv[f + 1] + k[2] * bv[f + 2] + k[3] * bv[f + 3];
+        }
+    }
+    for (int r = 0; r < th; ++r) {
+        const int f = g.first[std::size_t(r)];
+        const auto &k = g.cubic[std::size_t(r)];
+        const float *w0 = t.upW.data() + std::size_t(f) * kTile,
+                    *v0 = t.upWv.data() + std::size_t(f) * kTile;
+        // The tile's own pixels sit 2 + reach cells into the region.
+        const std::uint8_t *own =
+            t.region.data() + std::size_t(s * (2 + reach) + r) * t.fullStride + s * (2 + reach);
+        float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
+        float share[kTile];
+        for (int i = 0; i < kTile; ++i)
+            share[i] = layer.share[own[i]];
+        for (int i = 0; i < kTile; ++i) {
+            const float den = k[0] * w0[i] + k[1] * w0[i + kTile] + k[2] * w0[i + 2 * kTile] +
+                              k[3] * w0[i + 3 * kTile];
+            const float num = k[0] * v0[i] + k[1] * v0[i + kTile] + k[2] * v0[i + 2 * kTile] +
+                              k[3] * v0[i + 3 * kTile];
+            // Where a share is not 0 the pixel's own level keeps den well
+            // above 0; elsewhere the floor only guards 0 / 0.
+            sum[i] += share[i] * num / std::max(den, 1e-30f);
+        }
+    }
+}
+
+// The same result as smoothLevels, tile by tile: each tile of a depth map
+// spans few levels, so only the layers near those levels are computed, and
+// only over the tile and its neighbourhood, on the coarse grid.
+std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS,
+                                     double sigmaR)
+{
+    std::vector<float> result(levels.size(), 0.0f);
+    const double spacing = std::min(kLayerSpacing * sigmaR, 255.0);
+    // Layers 0..last cover 0..255 at `spacing`; one more on each side for
+    // the interpolation at the ends.
+    const int last = int(std::ceil(255.0 / spacing));
+    const Grid g = makeGrid(sigmaS);
+
+    std::vector<Layer> layers(std::size_t(last) + 3);
+    for (int k = -1; k <= last + 1; ++k) {
+        Layer &layer = layers[std::size_t(k + 1)];
+        for (int level = 0; level < 256; ++level) {
+            const double d = level - k * spacing;
+            const double w = std::exp(-0.5 * d * d / (sigmaR * sigmaR));
+            layer.weight[std::size_t(level)] = w < 1e-30 ? 0.0f : float(w);
+            layer.weighted[std::size_t(level)] = layer.weight[std::size_t(level)] * float(level);
+            layer.share[std::size_t(level)] = float(cubicWeight(d / spacing));
+        }
+    }
+
+    const int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
+    parallelFor(std::size_t(tilesX) * std::size_t(tilesY), [&](std::size_t begin, std::size_t end) {
+        TileWork t;
+        const int full = g.step * g.span;
+        t.fullStride = g.step * g.stride;
+        t.region.assign(std::size_t(full) * std::size_t(t.fullStride), 0);
+        for (auto *plane : {&t.rowW, &t.rowWv})
+            plane->assign(std::size_t(t.fullStride), 0.0f);
+        for (auto *plane : {&t.cellW, &t.cellWv})
+            plane->assign(std::size_t(g.span) * std::size_t(g.stride), 0.0f);
+        for (auto *plane : {&t.colW, &t.colWv, &t.blurW, &t.blurWv})
+            plane->assign(
+                std::size_t(g.outputs) * std::size_t(g.stride) + std::size_t(g.reach) + 16, 0.0f);
+        for (auto *plane : {&t.upW, &t.upWv})
+            plane->assign(std::size_t(g.outputs) * kTile, 0.0f);
+        t.sum.resize(std::size_t(kTile) * kTile);
+        const int margin = g.step * (2 + g.reach);
+        for (std::size_t i = begin; i < end; ++i) {
+            const int x0 = int(i % std::size_t(tilesX)) * kTile,
+                      y0 = int(i / std::size_t(tilesX)) * kTile;
+            const int tw = std::min(kTile, width - x0), th = std::min(kTile, height - y0);
+            // The neighbourhood with the border replicated outwards.
+            for (int r = 0; r < full; ++r) {
+                const int y = std::clamp(y0 - margin + r, 0, height - 1);
+                const std::uint8_t *row = levels.data() + std::size_t(y) * std::size_t(width);
+                std::uint8_t *target = t.region.data() + std::size_t(r) * t.fullStride;
+                for (int c = 0; c < full; ++c)
+                    target[c] = row[std::clamp(x0 - margin + c, 0, width - 1)];
+            }
+            int low = 255, high = 0;
+            for (int r = 0; r < th; ++r)
+                for (int c = 0; c < tw; ++c) {
+                    const int level =
+                        t.region[std::size_t(r + margin) * t.fullStride + std::size_t(c + margin)];
+                    low = std::min(low, level);
+                    high = std::max(high, level);
+                }
+            std::fill_n(t.sum.data(), std::size_t(kTile) * kTile, 0.0f);
+            // Keys' kernel reaches two spacings: only those layers share.
+            const int first = std::max(-1, int(std::floor(low / spacing - 2.0)));
+            const int stop = std::min(last + 1, int(std::ceil(high / spacing + 2.0)));
+            for (int k = first; k <= stop; ++k)
+                addLayer(t, g, layers[std::size_t(k + 1)], tw, th);
+            for (int r = 0; r < th; ++r)
+                std::copy_n(t.sum.data() + std::size_t(r) * kTile, tw,
+                            result.data() + std::size_t(y0 + r) * std::size_t(width) +
+                                std::size_t(x0));
+        }
+    });
+    return result;
+}
+
+// A narrow range sigma needs many layers over the whole picture but few
+// over any one tile: there the tiled sum wins, measured on depth maps; so
+// it does while its neighbourhood is small. Otherwise the recursive layers,
+// whose cost does not grow with sigma.
+constexpr double kTiledBelowLevels = 12.0;
+constexpr double kTiledUpToDomain = 8.0;
+
+std::vector<float> smoothChannel(const Levels &levels, int width, int height, double sigmaS,
+                                 double sigmaR)
+{
+    if (sigmaR < kTiledBelowLevels && sigmaS <= kTiledUpToDomain)
+        return smoothLevelsTiled(levels, width, height, sigmaS, sigmaR);
+    return smoothLevels(levels, width, height, sigmaS, sigmaR);
+}
+
 void writeChannel(const std::vector<float> &values, TFImage &out, int shift)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
         float v = values[i] + 0.5f;
         v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
-        out.pixels[i] = (out.pixels[i] & ~(TFColor32(0xFF) << shift)) | (TFColor32(std::uint8_t(v)) << shift);
+        out.pixels[i] =
+            (out.pixels[i] & ~(TFColor32(0xFF) << shift)) | (TFColor32(std::uint8_t(v)) << shift);
     }
 }
 
@@ -160,14 +432,15 @@ void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double
     std::copy(in.pixels, in.pixels + count, out.pixels);
     if (greyLike(in)) {
         const std::vector<float> grey =
-            smoothLevels(channelLevels(in, 0), in.width, in.height, domainSigma, rangeSigma);
+            smoothChannel(channelLevels(in, 0), in.width, in.height, domainSigma, rangeSigma);
         for (int shift : {0, 8, 16})
             writeChannel(grey, out, shift);
         return;
     }
     for (int shift : {0, 8, 16})
-        writeChannel(smoothLevels(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma),
-                     out, shift);
+        writeChannel(
+            smoothChannel(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma),
+            out, shift);
 }
 
 } // namespace kestrov

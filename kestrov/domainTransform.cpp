@@ -38,18 +38,19 @@ constexpr int kPixelsPerLine = kStripPixels;
 // pass reads its weights in place.
 struct Feedback {
     Floats left, up;
-    std::size_t leftSize, upSize;
 };
 
-Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std::array<float, 256> &lut)
+Feedback firstFeedback(const TFImage &source, const FloatImage &image,
+                       const std::array<float, 256> &lut)
 {
     const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
     const std::size_t blocks = std::size_t(image.paddedHeight) / kPixelsPerLine;
-    Feedback f{allocateFloats(blocks * w * kPixelsPerLine), allocateFloats(std::size_t(image.strips) * h * kPixelsPerLine),
-               blocks * w * kPixelsPerLine, std::size_t(image.strips) * h * kPixelsPerLine};
+    Feedback f{allocateFloats(blocks * w * kPixelsPerLine),
+               allocateFloats(std::size_t(image.strips) * h * kPixelsPerLine)};
     // Lanes past the last column are padding; any finite weight will do.
     if (w % kPixelsPerLine != 0)
-        std::fill_n(f.up.get() + (std::size_t(image.strips) - 1) * h * kPixelsPerLine, h * kPixelsPerLine, 0.0f);
+        std::fill_n(f.up.get() + (std::size_t(image.strips) - 1) * h * kPixelsPerLine,
+                    h * kPixelsPerLine, 0.0f);
     parallelFor(blocks, [&](std::size_t begin, std::size_t end) {
         std::vector<std::uint8_t> left(w), up(w);
         for (std::size_t b = begin; b < end; ++b)
@@ -66,7 +67,8 @@ Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std
                     continue;
                 largestSteps(row, y > 0 ? row - w : row, w, up.data());
                 for (std::size_t x = 0; x < w; ++x)
-                    f.up[((x / kPixelsPerLine) * h + y) * kPixelsPerLine + x % kPixelsPerLine] = lut[up[x]];
+                    f.up[((x / kPixelsPerLine) * h + y) * kPixelsPerLine + x % kPixelsPerLine] =
+                        lut[up[x]];
             }
     });
     return f;
@@ -75,11 +77,8 @@ Feedback firstFeedback(const TFImage &source, const FloatImage &image, const std
 // Each iteration halves sigma_H, which squares every feedback a^d.
 void square(float *values, std::size_t count)
 {
-    parallelFor(count / 4096 + 1, [values, count](std::size_t begin, std::size_t end) {
-        const std::size_t last = std::min(count, end * 4096);
-        for (std::size_t i = begin * 4096; i < last; ++i)
-            values[i] *= values[i];
-    });
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] *= values[i];
 }
 
 } // namespace
@@ -97,24 +96,33 @@ void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
         lut[s] = float(std::pow(feedback, 1.0 + sigma / kEdgeSigma * s / 255.0));
     Feedback f = firstFeedback(source, image, lut);
 
-    auto rows = [&](float *x, int n, int firstRow) { feedbackLine(x, n, f.left.get() + std::size_t(firstRow) * w); };
+    int iteration = 0;
+    // Each line's feedback is read once per iteration: squared right
+    // before, while in cache, rather than in a pass of its own.
+    auto rows = [&](float *x, int n, int firstRow) {
+        float *weights = f.left.get() + std::size_t(firstRow) * w;
+        if (iteration > 0)
+            square(weights, std::size_t(n) * kPixelsPerLine);
+        feedbackLine(x, n, weights);
+    };
     auto columns = [&](float *x, int n, int firstFloat) {
-        feedbackLine(x, n, f.up.get() + std::size_t(firstFloat / kChannels) * h);
+        float *weights = f.up.get() + std::size_t(firstFloat / kChannels) * h;
+        if (iteration > 0)
+            square(weights, std::size_t(n) * kPixelsPerLine);
+        feedbackLine(x, n, weights);
     };
     // The edges are measured before anything is written, so out may be source.
-    for (int iteration = 0; iteration < kIterations; ++iteration) {
-        if (iteration > 0) {
-            square(f.left.get(), f.leftSize);
-            square(f.up.get(), f.upSize);
-        }
+    for (; iteration < kIterations; ++iteration) {
         if (iteration == 0)
-            forEachRowFrom([&](float *lanes, int first) { loadRows(source, first, lanes); }, image, rows);
+            forEachRowFrom([&](float *lanes, int first) { loadRows(source, first, lanes); }, image,
+                           rows);
         else
             forEachRow(image, rows);
         if (iteration + 1 < kIterations)
             forEachColumnStrip(image, columns);
         else
-            forEachColumnStripThen(image, columns, [&](const float *strip, int s) { storeStrip(strip, s, out); });
+            forEachColumnStripThen(image, columns,
+                                   [&](const float *strip, int s) { storeStrip(strip, s, out); });
     }
 }
 

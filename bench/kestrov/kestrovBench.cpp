@@ -98,7 +98,8 @@ void OpenCV_GaussianBlur(benchmark::State &state)
     const cv::Mat &in = picture(int(state.range(1)));
     cv::Mat out;
     for (auto _ : state) {
-        cv::GaussianBlur(in, out, cv::Size(0, 0), double(state.range(2)) / 3.0, 0.0, cv::BORDER_REPLICATE);
+        cv::GaussianBlur(in, out, cv::Size(0, 0), double(state.range(2)) / 3.0, 0.0,
+                         cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -123,8 +124,8 @@ void OpenCV_Bilateral(benchmark::State &state)
     cv::cvtColor(picture(int(state.range(1))), in, cv::COLOR_BGRA2BGR);
     cv::Mat out;
     for (auto _ : state) {
-        cv::bilateralFilter(in, out, -1, double(state.range(3)) / 100.0 * 255.0, double(state.range(2)),
-                            cv::BORDER_REPLICATE);
+        cv::bilateralFilter(in, out, -1, double(state.range(3)) / 100.0 * 255.0,
+                            double(state.range(2)), cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -148,6 +149,9 @@ void bilateralCases(benchmark::internal::Benchmark *b)
         for (int domain : {1, 3, 5})
             for (int range : {10, 30})
                 b->Args({threads, 1024, domain, range});
+        // The rest of the slider's range sigmas, 0.01 to 100.
+        for (int range : {1, 3, 100, 10000})
+            b->Args({threads, 1024, 5, range});
         b->Args({threads, 4096, 5, 30});
     }
 }
@@ -171,15 +175,21 @@ void openCvBilateralCases(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"threads", "size", "domain", "range%"});
     for (int threads : {1, 0})
-        for (int range : {10, 30})
+        for (int range : {1, 3, 10, 30, 100, 10000})
             b->Args({threads, 1024, 5, range});
 }
 
 BENCHMARK(Kestrov_Blur)->Apply(blurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenCV_GaussianBlur)->Apply(openCvGaussianCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCV_GaussianBlur)
+    ->Apply(openCvGaussianCases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(OpenCV_Blur)->Apply(openCvBlurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Kestrov_Bilateral)->Apply(bilateralCases)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenCV_Bilateral)->Apply(openCvBilateralCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCV_Bilateral)
+    ->Apply(openCvBilateralCases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Prints as usual, then each Kestrov case against its OpenCV baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -200,21 +210,23 @@ public:
             const std::string t = threads;
             const std::string label = t == "1" ? "one core" : "all cores";
             for (const char *radius : {"50", "250"}) {
-                const std::string cv = "OpenCV_GaussianBlur/threads:" + t + "/size:1024/radius:" + radius +
-                                       "/real_time";
+                const std::string cv = "OpenCV_GaussianBlur/threads:" + t +
+                                       "/size:1024/radius:" + radius + "/real_time";
                 for (const char *mode : {"0", "1", "2"})
                     ratio(label + " mode " + mode + " radius " + radius + " vs GaussianBlur",
-                          "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode + "/radius:" + radius +
-                              "/real_time",
+                          "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode +
+                              "/radius:" + radius + "/real_time",
                           cv);
             }
             ratio(label + " mode 0 radius 50 vs blur",
                   "Kestrov_Blur/threads:" + t + "/size:1024/mode:0/radius:50/real_time",
                   "OpenCV_Blur/threads:" + t + "/size:1024/radius:50/real_time");
-            for (const char *range : {"10", "30"})
+            for (const char *range : {"1", "3", "10", "30", "100", "10000"})
                 ratio(label + " bilateral domain 5 range " + range + "% vs bilateralFilter",
-                      "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range + "/real_time",
-                      "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range + "/real_time");
+                      "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range +
+                          "/real_time",
+                      "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range +
+                          "/real_time");
         }
         std::printf("\nCost per pixel at 4096x4096 against 1024x1024 (1.0 = linear):\n");
         for (const char *threads : {"1", "0"}) {
@@ -222,16 +234,21 @@ public:
             const std::string label = t == "1" ? "one core" : "all cores";
             for (const char *mode : {"0", "1", "2"})
                 ratio(label + " mode " + mode + " radius 50",
-                      "Kestrov_Blur/threads:" + t + "/size:4096/mode:" + mode + "/radius:50/real_time",
-                      "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode + "/radius:50/real_time", 16.0);
+                      "Kestrov_Blur/threads:" + t + "/size:4096/mode:" + mode +
+                          "/radius:50/real_time",
+                      "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode +
+                          "/radius:50/real_time",
+                      16.0);
             ratio(label + " bilateral domain 5 range 30%",
                   "Kestrov_Bilateral/threads:" + t + "/size:4096/domain:5/range%:30/real_time",
-                  "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:30/real_time", 16.0);
+                  "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:30/real_time",
+                  16.0);
         }
     }
 
 private:
-    void ratio(const std::string &label, const std::string &ours, const std::string &theirs, double scale = 1.0)
+    void ratio(const std::string &label, const std::string &ours, const std::string &theirs,
+               double scale = 1.0)
     {
         if (m_ms.count(ours) && m_ms.count(theirs))
             std::printf("  %-58s %6.3fx  (%.1f ms vs %.1f ms)\n", label.c_str(),

@@ -46,9 +46,11 @@ std::vector<double> directBilateral(const Picture &in, double domain, double ran
             double num = 0, den = 0;
             for (int dy = -reach; dy <= reach; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx) {
-                    const double v = channel(in.at(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1)), shift);
-                    const double weight = spatial[std::abs(dx)] * spatial[std::abs(dy)] *
-                                          std::exp(-0.5 * (v - centre) * (v - centre) / (rangeLevels * rangeLevels));
+                    const double v = channel(
+                        in.at(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1)), shift);
+                    const double weight =
+                        spatial[std::abs(dx)] * spatial[std::abs(dy)] *
+                        std::exp(-0.5 * (v - centre) * (v - centre) / (rangeLevels * rangeLevels));
                     num += weight * v;
                     den += weight;
                 }
@@ -114,16 +116,42 @@ TEST_P(KestrovBilateral, SmoothsColouredPicturesChannelByChannel)
     EXPECT_EQ(out.pixels[5] >> 24, 0x7Fu);
 }
 
+std::string sigmaName(const testing::TestParamInfo<Sigmas> &info)
+{
+    std::string name =
+        "Domain" + std::to_string(info.param.domain) + "Range" + std::to_string(info.param.range);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(, KestrovBilateral,
-                         testing::Values(Sigmas{0.4f, 0.3f}, Sigmas{1.0f, 0.02f}, Sigmas{2.0f, 0.1f},
-                                         Sigmas{3.0f, 0.15f}, Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 0.1f},
-                                         Sigmas{5.0f, 2.0f}),
-                         [](const auto &info) {
-                             std::string name = "Domain" + std::to_string(info.param.domain) + "Range" +
-                                                std::to_string(info.param.range);
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+                         testing::Values(Sigmas{0.4f, 0.3f}, Sigmas{1.0f, 0.02f},
+                                         Sigmas{2.0f, 0.1f}, Sigmas{3.0f, 0.15f},
+                                         Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 0.1f}, Sigmas{5.0f, 2.0f},
+                                         Sigmas{5.0f, 0.01f}, Sigmas{0.5f, 0.01f}),
+                         sigmaName);
+
+class KestrovBilateralTiles : public testing::TestWithParam<Sigmas> {};
+
+// Larger than one tile of the tiled sum, with partial tiles at the right and
+// bottom and the raised block's steps running through several tiles.
+TEST_P(KestrovBilateralTiles, IsWithinOneLevelOfTheDirectSumAcrossTilesAndSteps)
+{
+    const auto [domain, range] = GetParam();
+    const Picture in = depthLike(150, 90, 3);
+    const Picture out = bilateral(domain, range).on(in);
+    EXPECT_LT(largestError(out, directBilateral(in, domain, range * 255.0, 0), 0), 1.0);
+    for (const TFColor32 pixel : out.pixels)
+        ASSERT_TRUE(channel(pixel, 8) == channel(pixel, 0) &&
+                    channel(pixel, 16) == channel(pixel, 0))
+            << "a grey picture stays grey";
+}
+
+INSTANTIATE_TEST_SUITE_P(, KestrovBilateralTiles,
+                         testing::Values(Sigmas{5.0f, 0.01f}, Sigmas{5.0f, 0.03f},
+                                         Sigmas{3.0f, 0.01f}, Sigmas{1.0f, 0.04f},
+                                         Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 100.0f}),
+                         sigmaName);
 
 // A step between two noisy surfaces stays a step, and each surface is smoothed.
 TEST(KestrovAnisotropicBlur, KeepsAStepEdgeAndSmoothsNoiseOnBothSides)
@@ -143,13 +171,15 @@ TEST(KestrovAnisotropicBlur, KeepsAStepEdgeAndSmoothsNoiseOnBothSides)
                 const int side = x < w / 2 ? 0 : 1, level = side ? high : low;
                 const int got = channel(out.at(x, y), 16);
                 if (x == w / 2 - 1 || x == w / 2) {
-                    EXPECT_LE(std::abs(got - level), 4) << "radius " << radius << " at " << x << "," << y;
+                    EXPECT_LE(std::abs(got - level), 4)
+                        << "radius " << radius << " at " << x << "," << y;
                 }
                 spreadIn[side] += std::pow(channel(in.at(x, y), 16) - level, 2);
                 spreadOut[side] += std::pow(got - level, 2);
             }
         for (int side : {0, 1})
-            EXPECT_LT(spreadOut[side], spreadIn[side] / 4) << "radius " << radius << " side " << side;
+            EXPECT_LT(spreadOut[side], spreadIn[side] / 4)
+                << "radius " << radius << " side " << side;
     }
 }
 
