@@ -384,9 +384,10 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
                     high = std::max(high, level);
                 }
             std::fill_n(t.sum.data(), std::size_t(kTile) * kTile, 0.0f);
-            // Keys' kernel reaches two spacings: only those layers share.
-            const int first = std::max(-1, int(std::floor(low / spacing - 2.0)));
-            const int stop = std::min(last + 1, int(std::ceil(high / spacing + 2.0)));
+            // Keys' kernel is 0 from two spacings on: only the layers
+            // nearer than that to some level of the tile share.
+            const int first = std::max(-1, int(std::floor(low / spacing)) - 1);
+            const int stop = std::min(last + 1, int(std::ceil(high / spacing)) + 1);
             for (int k = first; k <= stop; ++k)
                 addLayer(t, g, layers[std::size_t(k + 1)], tw, th);
             for (int r = 0; r < th; ++r)

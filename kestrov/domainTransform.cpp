@@ -3,9 +3,11 @@
 #include "lineKernels.h"
 #include "linePasses.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace kestrov {
@@ -81,6 +83,135 @@ void square(float *values, std::size_t count)
         values[i] *= values[i];
 }
 
+// Grey pictures (red = green = blue, one alpha throughout) are smoothed as
+// one plane: kStripFloats grey pixels per lane instead of 16 of four
+// channels. The plane is stored as strips of kStripFloats columns.
+constexpr int G = kStripFloats;
+
+bool greyWithOneAlpha(const TFImage &in)
+{
+    const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
+    const TFColor32 alpha = in.pixels[0] & 0xFF000000u;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TFColor32 p = in.pixels[i];
+        const TFColor32 b = p & 0xFF;
+        if ((p & 0xFF000000u) != alpha || (((p >> 8) & 0xFF) != b) || (((p >> 16) & 0xFF) != b))
+            return false;
+    }
+    return true;
+}
+
+// 64 x 64 blocks between a strip and the lanes of a row block.
+void stripToLanes(const float *strip, int firstRow, int rows, float *lanes, int columns)
+{
+    for (int r = 0; r < G; ++r) {
+        const float *row = strip + std::size_t(std::min(firstRow + r, rows - 1)) * G;
+        for (int j = 0; j < columns; ++j)
+            lanes[std::size_t(j) * G + std::size_t(r)] = row[j];
+    }
+}
+
+void lanesToStrip(const float *lanes, int firstRow, float *strip, int columns)
+{
+    for (int r = 0; r < G; ++r) {
+        float *row = strip + std::size_t(firstRow + r) * G;
+        for (int j = 0; j < columns; ++j)
+            row[j] = lanes[std::size_t(j) * G + std::size_t(r)];
+    }
+}
+
+void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<float, 256> &lut)
+{
+    const int w = source.width, h = source.height;
+    const int strips = (w + G - 1) / G, blocks = (h + G - 1) / G, paddedHeight = blocks * G;
+    const std::size_t stripSize = std::size_t(paddedHeight) * G;
+    Floats plane = allocateFloats(std::size_t(strips) * stripSize);
+    // Lanes ([block][x][row]) for the rows, ([strip][y][column]) for the columns.
+    Floats left = allocateFloats(std::size_t(blocks) * std::size_t(w) * G);
+    Floats up = allocateFloats(std::size_t(strips) * std::size_t(h) * G);
+    // Columns past the picture are filtered along; keep them finite.
+    if (w % G != 0) {
+        std::fill_n(plane.get() + std::size_t(strips - 1) * stripSize, stripSize, 0.0f);
+        std::fill_n(up.get() + std::size_t(strips - 1) * std::size_t(h) * G, std::size_t(h) * G,
+                    0.0f);
+    }
+    auto grey = [&](int x, int y) {
+        return int(source.pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFF);
+    };
+    parallelFor(std::size_t(blocks), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t b = begin; b < end; ++b)
+            for (int r = 0; r < G; ++r) {
+                // Rows past the picture repeat its last row, as the lanes do.
+                const int y = std::min(int(b) * G + r, h - 1);
+                float *lanes = left.get() + b * std::size_t(w) * G + std::size_t(r);
+                lanes[0] = lut[0];
+                for (int x = 1; x < w; ++x)
+                    lanes[std::size_t(x) * G] =
+                        lut[std::size_t(std::abs(grey(x, y) - grey(x - 1, y)))];
+                if (int(b) * G + r >= h)
+                    continue;
+                for (int x = 0; x < w; ++x)
+                    up[(std::size_t(x / G) * std::size_t(h) + std::size_t(y)) * G +
+                       std::size_t(x % G)] =
+                        lut[std::size_t(std::abs(grey(x, y) - grey(x, std::max(y - 1, 0))))];
+            }
+    });
+
+    int iteration = 0;
+    auto rowPass = [&](std::size_t begin, std::size_t end) {
+        float *lanes = scratch(std::size_t(w) * G, 2);
+        for (std::size_t b = begin; b < end; ++b) {
+            const int first = int(b) * G;
+            if (iteration == 0) {
+                for (int r = 0; r < G; ++r) {
+                    const TFColor32 *row =
+                        source.pixels + std::size_t(std::min(first + r, h - 1)) * std::size_t(w);
+                    for (int x = 0; x < w; ++x)
+                        lanes[std::size_t(x) * G + std::size_t(r)] = float(row[x] & 0xFF);
+                }
+            } else {
+                for (int s = 0; s < strips; ++s)
+                    stripToLanes(plane.get() + std::size_t(s) * stripSize, first, h,
+                                 lanes + std::size_t(s) * G * G, std::min(G, w - s * G));
+            }
+            float *weights = left.get() + b * std::size_t(w) * G;
+            if (iteration > 0)
+                square(weights, std::size_t(w) * G);
+            feedbackLanes(lanes, w, weights);
+            for (int s = 0; s < strips; ++s)
+                lanesToStrip(lanes + std::size_t(s) * G * G, first,
+                             plane.get() + std::size_t(s) * stripSize, std::min(G, w - s * G));
+        }
+    };
+    auto columnPass = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t s = begin; s < end; ++s) {
+            float *strip = plane.get() + s * stripSize;
+            float *weights = up.get() + s * std::size_t(h) * G;
+            if (iteration > 0)
+                square(weights, std::size_t(h) * G);
+            feedbackLanes(strip, h, weights);
+            if (iteration + 1 < kIterations)
+                continue;
+            const int first = int(s) * G, columns = std::min(G, w - first);
+            const TFColor32 alpha = source.pixels[0] & 0xFF000000u;
+            for (int y = 0; y < h; ++y) {
+                const float *row = strip + std::size_t(y) * G;
+                TFColor32 *target =
+                    out.pixels + std::size_t(y) * std::size_t(w) + std::size_t(first);
+                for (int j = 0; j < columns; ++j) {
+                    const auto v = TFColor32(std::min(std::max(0.0f, row[j] + 0.5f), 255.0f));
+                    target[j] = alpha | (v << 16) | (v << 8) | v;
+                }
+            }
+        }
+    };
+    // The edges are measured before anything is written, so out may be source.
+    for (; iteration < kIterations; ++iteration) {
+        parallelFor(std::size_t(blocks), rowPass);
+        parallelFor(std::size_t(strips), columnPass);
+    }
+}
+
 } // namespace
 
 void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
@@ -94,6 +225,10 @@ void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
     std::array<float, 256> lut{};
     for (int s = 0; s < 256; ++s)
         lut[s] = float(std::pow(feedback, 1.0 + sigma / kEdgeSigma * s / 255.0));
+    if (greyWithOneAlpha(source)) {
+        greyDomainTransform(source, out, lut);
+        return;
+    }
     Feedback f = firstFeedback(source, image, lut);
 
     int iteration = 0;

@@ -36,7 +36,8 @@ bool Filter::setFloat(std::string_view, float) { return false; }
 
 bool Filter::run()
 {
-    if (!usable(m_in) || !usable(m_out) || m_in->width != m_out->width || m_in->height != m_out->height)
+    if (!usable(m_in) || !usable(m_out) || m_in->width != m_out->width ||
+        m_in->height != m_out->height)
         return false;
     apply(*m_in, *m_out);
     return true;

@@ -1,6 +1,5 @@
 #include "floatImage.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -51,11 +50,13 @@ void loadRows(const TFImage &record, int firstRow, float *lanes)
     const std::size_t w = std::size_t(record.width);
     for (int r = 0; r < kStripPixels; ++r) {
         const int y = std::min(firstRow + r, record.height - 1);
-        const auto *source = reinterpret_cast<const std::uint8_t *>(record.pixels + std::size_t(y) * w);
+        const auto *source =
+            reinterpret_cast<const std::uint8_t *>(record.pixels + std::size_t(y) * w);
         float *lane = lanes + std::size_t(r) * kChannels;
         for (std::size_t x = 0; x < w; ++x)
             for (int c = 0; c < kChannels; ++c)
-                lane[x * kStripFloats + std::size_t(c)] = float(source[x * kChannels + std::size_t(c)]);
+                lane[x * kStripFloats + std::size_t(c)] =
+                    float(source[x * kChannels + std::size_t(c)]);
     }
 }
 
@@ -67,7 +68,8 @@ void storeStrip(const float *strip, int s, TFImage &record)
     TFColor32 *const pixels = record.pixels;
     for (int y = 0; y < h; ++y) {
         const float *source = strip + std::size_t(y) * kStripFloats;
-        auto *target = reinterpret_cast<std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
+        auto *target =
+            reinterpret_cast<std::uint8_t *>(pixels + std::size_t(y) * std::size_t(w) + first);
         for (int i = 0; i < count; ++i) {
             // NaN gives 0.
             const float v = std::min(std::max(0.0f, source[i] + 0.5f), 255.0f);

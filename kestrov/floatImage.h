@@ -33,14 +33,18 @@ struct FloatImage {
 
     // Contents undefined until written.
     FloatImage(int width, int height);
-    float *strip(int s) { return data.get() + std::size_t(s) * std::size_t(paddedHeight) * kStripFloats; }
+    float *strip(int s)
+    {
+        return data.get() + std::size_t(s) * std::size_t(paddedHeight) * kStripFloats;
+    }
     const float *strip(int s) const
     {
         return data.get() + std::size_t(s) * std::size_t(paddedHeight) * kStripFloats;
     }
     float *pixel(int x, int y)
     {
-        return strip(x / kStripPixels) + std::size_t(y) * kStripFloats + std::size_t(x % kStripPixels) * kChannels;
+        return strip(x / kStripPixels) + std::size_t(y) * kStripFloats +
+               std::size_t(x % kStripPixels) * kChannels;
     }
 };
 

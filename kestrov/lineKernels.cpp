@@ -129,4 +129,20 @@ KESTROV_CLONES void feedbackLine(float *x, int n, const float *weights)
     }
 }
 
+KESTROV_CLONES void feedbackLanes(float *x, int n, const float *weights)
+{
+    for (int i = 1; i < n; ++i) {
+        float *cur = x + std::size_t(i) * L;
+        const float *prev = cur - L, *w = weights + std::size_t(i) * L;
+        for (int l = 0; l < L; ++l)
+            cur[l] += w[l] * (prev[l] - cur[l]);
+    }
+    for (int i = n - 2; i >= 0; --i) {
+        float *cur = x + std::size_t(i) * L;
+        const float *next = cur + L, *w = weights + std::size_t(i + 1) * L;
+        for (int l = 0; l < L; ++l)
+            cur[l] += w[l] * (next[l] - cur[l]);
+    }
+}
+
 } // namespace kestrov

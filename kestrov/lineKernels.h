@@ -23,5 +23,7 @@ void boxLine(float *x, int n, int r);
 // Recursive smoothing with a feedback per element and pixel lane (four
 // channels each), forward then backward.
 void feedbackLine(float *x, int n, const float *weights);
+// The same with a feedback per lane: kStripFloats independent grey lines.
+void feedbackLanes(float *x, int n, const float *weights);
 
 } // namespace kestrov

@@ -36,7 +36,8 @@ inline void gatherRows(const FloatImage &image, int firstRow, float *lanes)
         for (int r = 0; r < kStripPixels; ++r) {
             const auto *row = reinterpret_cast<const Pixel4 *>(
                 strip + std::size_t(std::min(firstRow + r, image.height - 1)) * kStripFloats);
-            auto *lane = reinterpret_cast<Pixel4 *>(lanes) + std::size_t(s) * kStripPixels * kStripPixels + r;
+            auto *lane = reinterpret_cast<Pixel4 *>(lanes) +
+                         std::size_t(s) * kStripPixels * kStripPixels + r;
             for (int j = 0; j < columns; ++j)
                 lane[std::size_t(j) * kStripPixels] = row[j];
         }
@@ -50,9 +51,10 @@ inline void scatterRows(const float *lanes, int firstRow, FloatImage &image)
         float *strip = image.strip(s);
         const int columns = std::min(kStripPixels, image.width - s * kStripPixels);
         for (int r = 0; r < kStripPixels; ++r) {
-            auto *row = reinterpret_cast<Pixel4 *>(strip + std::size_t(firstRow + r) * kStripFloats);
-            const auto *lane =
-                reinterpret_cast<const Pixel4 *>(lanes) + std::size_t(s) * kStripPixels * kStripPixels + r;
+            auto *row =
+                reinterpret_cast<Pixel4 *>(strip + std::size_t(firstRow + r) * kStripFloats);
+            const auto *lane = reinterpret_cast<const Pixel4 *>(lanes) +
+                               std::size_t(s) * kStripPixels * kStripPixels + r;
             for (int j = 0; j < columns; ++j)
                 row[j] = lane[std::size_t(j) * kStripPixels];
         }
@@ -108,10 +110,12 @@ void forEachColumnStrip(FloatImage &image, Line &&line)
 // A record filtered into another by a row pass and a column pass: the
 // first reads the record, the last writes its result, through `work`.
 template <class RowLine, class ColumnLine>
-void filterSeparably(const TFImage &in, TFImage &out, FloatImage &work, RowLine &&rows, ColumnLine &&columns)
+void filterSeparably(const TFImage &in, TFImage &out, FloatImage &work, RowLine &&rows,
+                     ColumnLine &&columns)
 {
     forEachRowFrom([&](float *lanes, int first) { loadRows(in, first, lanes); }, work, rows);
-    forEachColumnStripThen(work, columns, [&](const float *strip, int s) { storeStrip(strip, s, out); });
+    forEachColumnStripThen(work, columns,
+                           [&](const float *strip, int s) { storeStrip(strip, s, out); });
 }
 
 // Copies x into out with `pad` replicated elements on both sides.
@@ -122,7 +126,8 @@ void padReplicate(const float *x, int n, int pad, float *out)
         std::memcpy(out + std::size_t(i) * L, x, L * sizeof(float));
     std::memcpy(out + std::size_t(pad) * L, x, std::size_t(n) * L * sizeof(float));
     for (int i = 0; i < pad; ++i)
-        std::memcpy(out + std::size_t(pad + n + i) * L, x + std::size_t(n - 1) * L, L * sizeof(float));
+        std::memcpy(out + std::size_t(pad + n + i) * L, x + std::size_t(n - 1) * L,
+                    L * sizeof(float));
 }
 
 } // namespace kestrov

@@ -92,7 +92,8 @@ private:
             if (s >= m_slices)
                 return;
             try {
-                const std::size_t begin = m_count * s / m_slices, end = m_count * (s + 1) / m_slices;
+                const std::size_t begin = m_count * s / m_slices,
+                                  end = m_count * (s + 1) / m_slices;
                 if (begin < end)
                     (*m_body)(begin, end);
             } catch (...) {

@@ -34,12 +34,27 @@ cv::Mat depthPicture(int size)
     return picture;
 }
 
-const cv::Mat &picture(int size)
+// The same relief with channels that differ, as a colour photograph has:
+// the grey fast paths do not apply.
+cv::Mat colourPicture(int size)
 {
-    static std::map<int, cv::Mat> cache;
-    auto &p = cache[size];
+    cv::Mat picture = depthPicture(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            auto &p = picture.at<cv::Vec4b>(y, x);
+            const int grey = p[0];
+            p = cv::Vec4b(uchar(grey), uchar(std::min(255, grey * 4 / 5 + 30)), uchar(255 - grey),
+                          255);
+        }
+    return picture;
+}
+
+const cv::Mat &picture(int size, bool colour = false)
+{
+    static std::map<std::pair<int, bool>, cv::Mat> cache;
+    auto &p = cache[{size, colour}];
     if (p.empty())
-        p = depthPicture(size);
+        p = colour ? colourPicture(size) : depthPicture(size);
     return p;
 }
 
@@ -67,6 +82,25 @@ void Kestrov_Blur(benchmark::State &state)
         setParameterImage(filter, "outImage", &outRecord);
         setParameterInteger(filter, "mode", state.range(2));
         setParameterInteger(filter, "radius", state.range(3));
+        run(filter);
+        deleteFilter(filter);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// Fast anisotropic on the colour picture. Arguments: threads, size, radius.
+void Kestrov_AnisotropicColour(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    const cv::Mat &in = picture(int(state.range(1)), true);
+    cv::Mat out(in.size(), in.type());
+    TFImage inRecord = record(in), outRecord = record(out);
+    for (auto _ : state) {
+        KestrovFilter filter = createFilter("filterBlur");
+        setParameterImage(filter, "inImage", &inRecord);
+        setParameterImage(filter, "outImage", &outRecord);
+        setParameterInteger(filter, "mode", 1);
+        setParameterInteger(filter, "radius", state.range(2));
         run(filter);
         deleteFilter(filter);
         benchmark::DoNotOptimize(out.data);
@@ -142,6 +176,14 @@ void blurCases(benchmark::internal::Benchmark *b)
     }
 }
 
+void colourCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "radius"});
+    for (int threads : {1, 0})
+        for (int radius : {5, 50, 250})
+            b->Args({threads, 1024, radius});
+}
+
 void bilateralCases(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"threads", "size", "domain", "range%"});
@@ -180,6 +222,10 @@ void openCvBilateralCases(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(Kestrov_Blur)->Apply(blurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Kestrov_AnisotropicColour)
+    ->Apply(colourCases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(OpenCV_GaussianBlur)
     ->Apply(openCvGaussianCases)
     ->Unit(benchmark::kMillisecond)
@@ -244,9 +290,55 @@ public:
                   "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:30/real_time",
                   16.0);
         }
+        goals();
+    }
+
+    // The single-core time goals at 1024x1024, met or not, in this run.
+    void goals()
+    {
+        std::printf("\nGoals on one core at 1024x1024:\n");
+        for (const char *radius : {"5", "50", "250"}) {
+            goal(std::string("fast anisotropic radius ") + radius + ", grey depth map, <= 30 ms",
+                 std::string("Kestrov_Blur/threads:1/size:1024/mode:1/radius:") + radius +
+                     "/real_time",
+                 "", 30.0);
+            goal(std::string("fast anisotropic radius ") + radius + ", colour picture, <= 30 ms",
+                 std::string("Kestrov_AnisotropicColour/threads:1/size:1024/radius:") + radius +
+                     "/real_time",
+                 "", 30.0);
+        }
+        for (const char *range : {"1", "3", "10", "30", "100", "10000"}) {
+            const std::string ours =
+                std::string("Kestrov_Bilateral/threads:1/size:1024/domain:5/range%:") + range +
+                "/real_time";
+            const std::string theirs =
+                std::string("OpenCV_Bilateral/threads:1/size:1024/domain:5/range%:") + range +
+                "/real_time";
+            goal("bilateral domain 5 range " +
+                     std::to_string(std::stod(range) / 100.0).substr(0, 4) +
+                     ", <= 60 ms and <= 0.25x",
+                 ours, theirs, 60.0);
+        }
     }
 
 private:
+    void goal(const std::string &label, const std::string &ours, const std::string &theirs,
+              double limitMs)
+    {
+        if (!m_ms.count(ours) || (!theirs.empty() && !m_ms.count(theirs)))
+            return;
+        const double ms = m_ms[ours];
+        bool met = ms <= limitMs;
+        if (!theirs.empty()) {
+            met = met && ms <= 0.25 * m_ms[theirs];
+            std::printf("  %-58s %7.1f ms  %6.3fx  %s\n", label.c_str(), ms, ms / m_ms[theirs],
+                        met ? "met" : "NOT met");
+        } else {
+            std::printf("  %-58s %7.1f ms          %s\n", label.c_str(), ms,
+                        met ? "met" : "NOT met");
+        }
+    }
+
     void ratio(const std::string &label, const std::string &ours, const std::string &theirs,
                double scale = 1.0)
     {

@@ -183,4 +183,32 @@ TEST(KestrovAnisotropicBlur, KeepsAStepEdgeAndSmoothsNoiseOnBothSides)
     }
 }
 
+// Grey pictures with one alpha are smoothed as a single plane; the result
+// is the one the four channels give. One alpha of 254 in the corner sends
+// the same picture down the four-channel path; away from that corner the
+// two agree within a level. Sizes off the plane's strips and blocks.
+TEST(KestrovAnisotropicBlur, SmoothsAGreyPictureAsOnePlaneLikeItsFourChannels)
+{
+    for (const auto &[w, h] :
+         {std::pair{150, 90}, std::pair{64, 64}, std::pair{1, 70}, std::pair{70, 1}}) {
+        const Picture grey = depthLike(w, h, 4);
+        Picture four = grey;
+        four.pixels[0] = (four.pixels[0] & 0x00FFFFFFu) | 0xFE000000u;
+        for (int radius : {3, 60, 250}) {
+            const Picture a = blur(1, radius).on(grey), b = blur(1, radius).on(four);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (x < 3 && y < 3)
+                        continue;
+                    const TFColor32 p = a.at(x, y);
+                    ASSERT_EQ(p >> 24, 255u);
+                    ASSERT_TRUE(channel(p, 8) == channel(p, 0) && channel(p, 16) == channel(p, 0));
+                    for (int shift : {0, 8, 16})
+                        ASSERT_LE(std::abs(channel(p, shift) - channel(b.at(x, y), shift)), 1)
+                            << w << "x" << h << " radius " << radius << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 } // namespace

@@ -82,7 +82,8 @@ TEST_P(KestrovRunRefused, WritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(, KestrovRunRefused,
-                         testing::Values(Misuse{"NoImages", false, false, 6, 5}, Misuse{"NoInput", false, true, 6, 5},
+                         testing::Values(Misuse{"NoImages", false, false, 6, 5},
+                                         Misuse{"NoInput", false, true, 6, 5},
                                          Misuse{"NoOutput", true, false, 6, 5},
                                          Misuse{"NarrowerOutput", true, true, 5, 5},
                                          Misuse{"TallerOutput", true, true, 6, 6}),

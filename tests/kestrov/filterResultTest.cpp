@@ -44,7 +44,8 @@ TEST_P(KestrovEveryFilter, FillsExactlyTheOutputRecord)
         EXPECT_EQ(out.record.width, w);
         EXPECT_EQ(out.record.height, h);
         for (std::size_t i = 0; i < block.size(); ++i)
-            ASSERT_EQ(block[i] == kUntouched, i >= std::size_t(w) * h) << w << "x" << h << " at " << i;
+            ASSERT_EQ(block[i] == kUntouched, i >= std::size_t(w) * h)
+                << w << "x" << h << " at " << i;
     }
 }
 
@@ -57,13 +58,14 @@ TEST_P(KestrovEveryFilter, UniformPictureStaysUniform)
         ASSERT_EQ(p, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(, KestrovEveryFilter,
-                         testing::Values(Case{"Invert", {"invert"}}, Case{"Fast3", blur(0, 3)},
-                                         Case{"Fast250", blur(0, 250)}, Case{"Anisotropic3", blur(1, 3)},
-                                         Case{"Anisotropic250", blur(1, 250)}, Case{"Gaussian4", blur(2, 4)},
-                                         Case{"Gaussian250", blur(2, 250)}, Case{"Bilateral", bilateral(2.5f, 0.1f)},
-                                         Case{"BilateralWide", bilateral(5.0f, 100.0f)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , KestrovEveryFilter,
+    testing::Values(Case{"Invert", {"invert"}}, Case{"Fast3", blur(0, 3)},
+                    Case{"Fast250", blur(0, 250)}, Case{"Anisotropic3", blur(1, 3)},
+                    Case{"Anisotropic250", blur(1, 250)}, Case{"Gaussian4", blur(2, 4)},
+                    Case{"Gaussian250", blur(2, 250)}, Case{"Bilateral", bilateral(2.5f, 0.1f)},
+                    Case{"BilateralWide", bilateral(5.0f, 100.0f)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct Clamp {
     const char *name;
@@ -89,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
     , KestrovClamping,
     testing::Values(Clamp{"NegativeRadius", blur(2, -7), blur(2, 0)},
                     Clamp{"HugeRadius", blur(0, std::int64_t(1) << 40), blur(0, 10000)},
-                    Clamp{"HugeGaussianRadius", blur(2, std::numeric_limits<std::int64_t>::max()), blur(2, 10000)},
-                    Clamp{"NegativeMode", blur(-3, 9), blur(0, 9)}, Clamp{"LargeMode", blur(17, 9), blur(2, 9)},
+                    Clamp{"HugeGaussianRadius", blur(2, std::numeric_limits<std::int64_t>::max()),
+                          blur(2, 10000)},
+                    Clamp{"NegativeMode", blur(-3, 9), blur(0, 9)},
+                    Clamp{"LargeMode", blur(17, 9), blur(2, 9)},
                     Clamp{"NegativeDomain", bilateral(-2.0f, 0.3f), bilateral(0.0f, 0.3f)},
                     Clamp{"NaNDomain", bilateral(kNaN, 0.3f), bilateral(0.0f, 0.3f)},
                     Clamp{"HugeDomain", bilateral(1e30f, 0.3f), bilateral(1000.0f, 0.3f)},

@@ -43,9 +43,12 @@ inline const Kestrov &kestrov()
         Kestrov k;
         k.initialize = reinterpret_cast<decltype(k.initialize)>(bind("initialize"));
         k.createFilter = reinterpret_cast<decltype(k.createFilter)>(bind("createFilter"));
-        k.setParameterImage = reinterpret_cast<decltype(k.setParameterImage)>(bind("setParameterImage"));
-        k.setParameterInteger = reinterpret_cast<decltype(k.setParameterInteger)>(bind("setParameterInteger"));
-        k.setParameterFloat = reinterpret_cast<decltype(k.setParameterFloat)>(bind("setParameterFloat"));
+        k.setParameterImage =
+            reinterpret_cast<decltype(k.setParameterImage)>(bind("setParameterImage"));
+        k.setParameterInteger =
+            reinterpret_cast<decltype(k.setParameterInteger)>(bind("setParameterInteger"));
+        k.setParameterFloat =
+            reinterpret_cast<decltype(k.setParameterFloat)>(bind("setParameterFloat"));
         k.run = reinterpret_cast<decltype(k.run)>(bind("run"));
         k.deleteFilter = reinterpret_cast<decltype(k.deleteFilter)>(bind("deleteFilter"));
         k.initialize();
@@ -58,13 +61,23 @@ inline const Kestrov &kestrov()
 struct Picture {
     std::vector<TFColor32> pixels;
     TFImage record;
-    Picture(int w, int h, TFColor32 fill = 0) : pixels(std::size_t(w) * std::size_t(h), fill), record{w, h, nullptr}
+    Picture(int w, int h, TFColor32 fill = 0)
+        : pixels(std::size_t(w) * std::size_t(h), fill), record{w, h, nullptr}
     {
         record.pixels = pixels.data();
     }
-    Picture(const Picture &other) : pixels(other.pixels), record(other.record) { record.pixels = pixels.data(); }
-    TFColor32 &at(int x, int y) { return pixels[std::size_t(y) * std::size_t(record.width) + std::size_t(x)]; }
-    TFColor32 at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(record.width) + std::size_t(x)]; }
+    Picture(const Picture &other) : pixels(other.pixels), record(other.record)
+    {
+        record.pixels = pixels.data();
+    }
+    TFColor32 &at(int x, int y)
+    {
+        return pixels[std::size_t(y) * std::size_t(record.width) + std::size_t(x)];
+    }
+    TFColor32 at(int x, int y) const
+    {
+        return pixels[std::size_t(y) * std::size_t(record.width) + std::size_t(x)];
+    }
 };
 
 inline TFColor32 grey(int level, int alpha = 255)
@@ -130,7 +143,10 @@ struct FilterCall {
     }
 };
 
-inline FilterCall blur(int mode, std::int64_t radius) { return {"filterBlur", {{"mode", mode}, {"radius", radius}}}; }
+inline FilterCall blur(int mode, std::int64_t radius)
+{
+    return {"filterBlur", {{"mode", mode}, {"radius", radius}}};
+}
 inline FilterCall bilateral(float domain, float range)
 {
     return {"filtersmoothbilateral", {}, {{"domainSigma", domain}, {"rangeSigma", range}}};
