@@ -154,7 +154,7 @@ constexpr int kTile = 64;
 #define KESTROV_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 
 struct Layer {
-    std::array<float, 256> weight, weighted, share;
+    std::array<float, 256> weight, share;
 };
 
 // The coarse grid of one call. A layer blurred by the domain Gaussian holds
@@ -215,37 +215,52 @@ struct TileWork {
     std::vector<float> sum;           // kTile x kTile
 };
 
-// One layer over a tile, each pixel's share of it added to t.sum.
-KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int tw, int th)
+// Sums of S x S pixels into the cells, the weights looked up by level and
+// the weighted levels made from them.
+template <int S>
+inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g,
+                                                    const float *__restrict weight)
 {
-    const int s = g.step, span = g.span, stride = g.stride, outputs = g.outputs, reach = g.reach;
-    const float *spatial = g.spatial.data();
-    // Cell sums: `step` rows at full resolution added, then `step` columns.
+    const int span = g.span, stride = g.stride;
+    float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
     for (int q = 0; q < span; ++q) {
-        float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
-        const std::uint8_t *lev = t.region.data() + std::size_t(q) * s * t.fullStride;
-        for (int c = 0; c < s * span; ++c) {
-            rw[c] = layer.weight[lev[c]];
-            rv[c] = layer.weighted[lev[c]];
+        const std::uint8_t *__restrict lev = t.region.data() + std::size_t(q) * S * t.fullStride;
+        for (int c = 0; c < S * span; ++c) {
+            const float w = weight[lev[c]];
+            rw[c] = w;
+            rv[c] = w * float(lev[c]);
         }
-        for (int a = 1; a < s; ++a) {
-            const std::uint8_t *next = lev + std::size_t(a) * t.fullStride;
-            for (int c = 0; c < s * span; ++c) {
-                rw[c] += layer.weight[next[c]];
-                rv[c] += layer.weighted[next[c]];
+        for (int a = 1; a < S; ++a) {
+            const std::uint8_t *__restrict next = lev + std::size_t(a) * t.fullStride;
+            for (int c = 0; c < S * span; ++c) {
+                const float w = weight[next[c]];
+                rw[c] += w;
+                rv[c] += w * float(next[c]);
             }
         }
-        float *cw = t.cellW.data() + std::size_t(q) * stride,
-              *cv = t.cellWv.data() + std::size_t(q) * stride;
+        float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
+        float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
         for (int c = 0; c < span; ++c) {
-            float w = rw[s * c], v = rv[s * c];
-            for (int b = 1; b < s; ++b) {
-                w += rw[s * c + b];
-                v += rv[s * c + b];
+            float w = rw[S * c], v = rv[S * c];
+            for (int b = 1; b < S; ++b) {
+                w += rw[S * c + b];
+                v += rv[S * c + b];
             }
             cw[c] = w;
             cv[c] = v;
         }
+    }
+}
+
+// One layer over a tile, each pixel's share of it added to t.sum.
+KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int tw, int th)
+{
+    const int stride = g.stride, outputs = g.outputs, reach = g.reach;
+    const float *spatial = g.spatial.data();
+    switch (g.step) {
+    case 1: sumCells<1>(t, g, layer.weight.data()); break;
+    case 2: sumCells<2>(t, g, layer.weight.data()); break;
+    default: sumCells<4>(t, g, layer.weight.data()); break;
     }
     // Coarse Gaussian down the columns, then along the rows.
     for (int o = 0; o < outputs; ++o) {
@@ -303,8 +318,9 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         const float *w0 = t.upW.data() + std::size_t(f) * kTile,
                     *v0 = t.upWv.data() + std::size_t(f) * kTile;
         // The tile's own pixels sit 2 + reach cells into the region.
-        const std::uint8_t *own =
-            t.region.data() + std::size_t(s * (2 + reach) + r) * t.fullStride + s * (2 + reach);
+        const std::uint8_t *own = t.region.data() +
+                                  std::size_t(g.step * (2 + reach) + r) * t.fullStride +
+                                  g.step * (2 + reach);
         float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
         float share[kTile];
         for (int i = 0; i < kTile; ++i)
@@ -341,7 +357,6 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
             const double d = level - k * spacing;
             const double w = std::exp(-0.5 * d * d / (sigmaR * sigmaR));
             layer.weight[std::size_t(level)] = w < 1e-30 ? 0.0f : float(w);
-            layer.weighted[std::size_t(level)] = layer.weight[std::size_t(level)] * float(level);
             layer.share[std::size_t(level)] = float(cubicWeight(d / spacing));
         }
     }
@@ -400,16 +415,20 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
 }
 
 // A narrow range sigma needs many layers over the whole picture but few
-// over any one tile: there the tiled sum wins, measured on depth maps; so
-// it does while its neighbourhood is small. Otherwise the recursive layers,
-// whose cost does not grow with sigma.
-constexpr double kTiledBelowLevels = 12.0;
+// over any one tile, and the coarse grid makes each layer cheap once the
+// domain sigma allows cells of two pixels: there the tiled sum wins,
+// measured on depth maps. Otherwise, and while the neighbourhood would be
+// large, the recursive layers, whose cost does not grow with sigma.
+constexpr double kTiledBelowLevels = 40.0;
+constexpr double kTiledOnCellsBelowLevels = 1000.0;
 constexpr double kTiledUpToDomain = 8.0;
 
 std::vector<float> smoothChannel(const Levels &levels, int width, int height, double sigmaS,
                                  double sigmaR)
 {
-    if (sigmaR < kTiledBelowLevels && sigmaS <= kTiledUpToDomain)
+    const bool cells = makeGrid(sigmaS).step > 1;
+    if (sigmaS <= kTiledUpToDomain &&
+        (sigmaR < kTiledBelowLevels || (cells && sigmaR < kTiledOnCellsBelowLevels)))
         return smoothLevelsTiled(levels, width, height, sigmaS, sigmaR);
     return smoothLevels(levels, width, height, sigmaS, sigmaR);
 }

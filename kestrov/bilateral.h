@@ -7,7 +7,9 @@
 // normalised Gaussian of the range-weighted picture, interpolated cubically
 // at each pixel's own level. Layers are spaced finely enough for the result
 // to stay within a level of the direct sum on depth maps; grey pictures
-// (red = green = blue) are smoothed once for all three channels.
+// (red = green = blue) are smoothed once for all three channels. For small
+// domain sigmas the layers are made tile by tile, only those near the
+// levels of each tile, directly summed on cells of up to half a sigma.
 #pragma once
 
 #include "tfimage.h"
