@@ -17,6 +17,9 @@ namespace {
 // Layer spacing as a fraction of the range sigma; finer costs time, coarser
 // costs accuracy at the interpolation between layers.
 constexpr double kLayerSpacing = 0.7;
+// The same for the tiled sum below kNarrowLevels.
+constexpr double kNarrowSpacing = 1.0;
+constexpr double kNarrowLevels = 8.0;
 
 // Keys' cubic convolution kernel: each pixel's value is interpolated from
 // the four layers nearest its level, exact for quadratics in the level.
@@ -344,7 +347,10 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
                                      double sigmaR)
 {
     std::vector<float> result(levels.size(), 0.0f);
-    const double spacing = std::min(kLayerSpacing * sigmaR, 255.0);
+    // The error of interpolating between layers is a fraction of sigma
+    // itself, so below a few levels they may stand further apart.
+    const double spacing =
+        std::min((sigmaR < kNarrowLevels ? kNarrowSpacing : kLayerSpacing) * sigmaR, 255.0);
     // Layers 0..last cover 0..255 at `spacing`; one more on each side for
     // the interpolation at the ends.
     const int last = int(std::ceil(255.0 / spacing));
