@@ -221,6 +221,27 @@ TEST_F(BitmapExchange, DepthIsTheRedChannel)
     EXPECT_EQ(depthMapFromRecord(*record.record).heights, map.heights);
 }
 
+class PictureFormats : public testing::TestWithParam<const char *> {};
+
+TEST_P(PictureFormats, LoadWithTheirRedChannelAsDepth)
+{
+    QTemporaryDir dir;
+    QImage grey(16, 8, QImage::Format_RGB888);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            grey.setPixelColor(x, y, QColor(x * 16, x * 16, x * 16));
+    const QString path = dir.filePath(QStringLiteral("map.") + QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(grey.save(path, nullptr, 100)) << GetParam();
+    const DepthMap map = depthMapFromBitmap(loadBitmap(path));
+    ASSERT_EQ(map.width, 16);
+    ASSERT_EQ(map.height, 8);
+    // Lossy formats may stray by a level or two.
+    for (int x = 0; x < 16; ++x)
+        EXPECT_NEAR(map.at(x, 4), x * 16, 3) << GetParam() << " column " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, PictureFormats, testing::Values("bmp", "png", "tif", "jpg"));
+
 struct BadFile {
     const char *name;
     QByteArray content; // written unless null
