@@ -76,13 +76,6 @@ Feedback firstFeedback(const TFImage &source, const FloatImage &image,
     return f;
 }
 
-// Each iteration halves sigma_H, which squares every feedback a^d.
-void square(float *values, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        values[i] *= values[i];
-}
-
 // Grey pictures (red = green = blue, one alpha throughout) are smoothed as
 // one plane: kStripFloats grey pixels per lane instead of 16 of four
 // channels. The plane is stored as strips of kStripFloats columns.
@@ -174,10 +167,7 @@ void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<f
                     stripToLanes(plane.get() + std::size_t(s) * stripSize, first, h,
                                  lanes + std::size_t(s) * G * G, std::min(G, w - s * G));
             }
-            float *weights = left.get() + b * std::size_t(w) * G;
-            if (iteration > 0)
-                square(weights, std::size_t(w) * G);
-            feedbackLanes(lanes, w, weights);
+            feedbackLanes(lanes, w, left.get() + b * std::size_t(w) * G, iteration);
             for (int s = 0; s < strips; ++s)
                 lanesToStrip(lanes + std::size_t(s) * G * G, first,
                              plane.get() + std::size_t(s) * stripSize, std::min(G, w - s * G));
@@ -186,10 +176,7 @@ void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<f
     auto columnPass = [&](std::size_t begin, std::size_t end) {
         for (std::size_t s = begin; s < end; ++s) {
             float *strip = plane.get() + s * stripSize;
-            float *weights = up.get() + s * std::size_t(h) * G;
-            if (iteration > 0)
-                square(weights, std::size_t(h) * G);
-            feedbackLanes(strip, h, weights);
+            feedbackLanes(strip, h, up.get() + s * std::size_t(h) * G, iteration);
             if (iteration + 1 < kIterations)
                 continue;
             const int first = int(s) * G, columns = std::min(G, w - first);
@@ -232,19 +219,12 @@ void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
     Feedback f = firstFeedback(source, image, lut);
 
     int iteration = 0;
-    // Each line's feedback is read once per iteration: squared right
-    // before, while in cache, rather than in a pass of its own.
+    // Each iteration halves sigma_H, which squares every feedback a^d.
     auto rows = [&](float *x, int n, int firstRow) {
-        float *weights = f.left.get() + std::size_t(firstRow) * w;
-        if (iteration > 0)
-            square(weights, std::size_t(n) * kPixelsPerLine);
-        feedbackLine(x, n, weights);
+        feedbackLine(x, n, f.left.get() + std::size_t(firstRow) * w, iteration);
     };
     auto columns = [&](float *x, int n, int firstFloat) {
-        float *weights = f.up.get() + std::size_t(firstFloat / kChannels) * h;
-        if (iteration > 0)
-            square(weights, std::size_t(n) * kPixelsPerLine);
-        feedbackLine(x, n, weights);
+        feedbackLine(x, n, f.up.get() + std::size_t(firstFloat / kChannels) * h, iteration);
     };
     // The edges are measured before anything is written, so out may be source.
     for (; iteration < kIterations; ++iteration) {

@@ -110,7 +110,20 @@ namespace {
 constexpr int kPixels = L / kChannels;
 } // namespace
 
-KESTROV_CLONES void feedbackLine(float *x, int n, const float *weights)
+namespace {
+
+// The feedback raised to 2^S: each iteration of the domain transform
+// squares it, done here on the fly rather than by writing it back.
+template <int S>
+inline float raised(float w)
+{
+    for (int i = 0; i < S; ++i)
+        w *= w;
+    return w;
+}
+
+template <int S>
+inline __attribute__((always_inline)) void feedbackPixels(float *x, int n, const float *weights)
 {
     auto *px = reinterpret_cast<Pixel4 *>(x);
     for (int i = 1; i < n; ++i) {
@@ -118,30 +131,51 @@ KESTROV_CLONES void feedbackLine(float *x, int n, const float *weights)
         const Pixel4 *prev = cur - kPixels;
         const float *w = weights + std::size_t(i) * kPixels;
         for (int p = 0; p < kPixels; ++p)
-            cur[p] += w[p] * (prev[p] - cur[p]);
+            cur[p] += raised<S>(w[p]) * (prev[p] - cur[p]);
     }
     for (int i = n - 2; i >= 0; --i) {
         Pixel4 *cur = px + std::size_t(i) * kPixels;
         const Pixel4 *next = cur + kPixels;
         const float *w = weights + std::size_t(i + 1) * kPixels;
         for (int p = 0; p < kPixels; ++p)
-            cur[p] += w[p] * (next[p] - cur[p]);
+            cur[p] += raised<S>(w[p]) * (next[p] - cur[p]);
     }
 }
 
-KESTROV_CLONES void feedbackLanes(float *x, int n, const float *weights)
+template <int S>
+inline __attribute__((always_inline)) void feedbackEachLane(float *x, int n, const float *weights)
 {
     for (int i = 1; i < n; ++i) {
         float *cur = x + std::size_t(i) * L;
         const float *prev = cur - L, *w = weights + std::size_t(i) * L;
         for (int l = 0; l < L; ++l)
-            cur[l] += w[l] * (prev[l] - cur[l]);
+            cur[l] += raised<S>(w[l]) * (prev[l] - cur[l]);
     }
     for (int i = n - 2; i >= 0; --i) {
         float *cur = x + std::size_t(i) * L;
         const float *next = cur + L, *w = weights + std::size_t(i + 1) * L;
         for (int l = 0; l < L; ++l)
-            cur[l] += w[l] * (next[l] - cur[l]);
+            cur[l] += raised<S>(w[l]) * (next[l] - cur[l]);
+    }
+}
+
+} // namespace
+
+KESTROV_CLONES void feedbackLine(float *x, int n, const float *weights, int squarings)
+{
+    switch (squarings) {
+    case 0: feedbackPixels<0>(x, n, weights); break;
+    case 1: feedbackPixels<1>(x, n, weights); break;
+    default: feedbackPixels<2>(x, n, weights); break;
+    }
+}
+
+KESTROV_CLONES void feedbackLanes(float *x, int n, const float *weights, int squarings)
+{
+    switch (squarings) {
+    case 0: feedbackEachLane<0>(x, n, weights); break;
+    case 1: feedbackEachLane<1>(x, n, weights); break;
+    default: feedbackEachLane<2>(x, n, weights); break;
     }
 }
 

@@ -21,9 +21,10 @@ void dericheLine(float *x, int n, const Deriche &d);
 // One running-sum box of radius r, borders replicated.
 void boxLine(float *x, int n, int r);
 // Recursive smoothing with a feedback per element and pixel lane (four
-// channels each), forward then backward.
-void feedbackLine(float *x, int n, const float *weights);
+// channels each), forward then backward; each feedback is used squared
+// `squarings` times (0 to 2).
+void feedbackLine(float *x, int n, const float *weights, int squarings);
 // The same with a feedback per lane: kStripFloats independent grey lines.
-void feedbackLanes(float *x, int n, const float *weights);
+void feedbackLanes(float *x, int n, const float *weights, int squarings);
 
 } // namespace kestrov
