@@ -58,6 +58,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     auto *disclaimer = new QPlainTextEdit(this);
     disclaimer->setReadOnly(true);
+    disclaimer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    disclaimer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     disclaimer->setFrameShape(QFrame::NoFrame);
     disclaimer->setStyleSheet(QStringLiteral("background: #87CEEB;"));
     disclaimer->setPlainText(

@@ -2,9 +2,7 @@
 
 #include "infoWindow.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QLabel>
 #include <QVBoxLayout>
 
 QStringList TForm2::howToLines()
@@ -35,21 +33,14 @@ QStringList TForm2::howToLines()
 TForm2::TForm2(QWidget *parent) : QWidget(parent)
 {
     infoWindow::setUp(*this, "How to use this software");
-    const QString skyBlue = QStringLiteral("background: #87CEEB;");
-    setStyleSheet(skyBlue);
+    setStyleSheet(QStringLiteral("background: #87CEEB;")); // sky blue
 
-    m_text = new QPlainTextEdit(this);
-    m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_text->setFrameShape(QFrame::NoFrame);
-    m_text->setStyleSheet(skyBlue);
-    m_text->setPlainText(howToLines().join(QLatin1Char('\n')));
-    // Centre every line, as the guide is laid out.
-    QTextCursor cursor(m_text->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    cursor.mergeBlockFormat(centred);
+    // A label centres each line, as the guide is laid out.
+    m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setText(howToLines().join(QLatin1Char('\n')));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -59,4 +50,4 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent)
 
 void TForm2::showCentred() { infoWindow::showCentred(*this); }
 
-QString TForm2::text() const { return m_text->toPlainText(); }
+QString TForm2::text() const { return m_text->text(); }

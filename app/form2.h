@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class QPlainTextEdit;
+class QLabel;
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -16,5 +16,5 @@ public:
     static QStringList howToLines();
 
 private:
-    QPlainTextEdit *m_text;
+    QLabel *m_text;
 };
