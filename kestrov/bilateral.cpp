@@ -302,6 +302,22 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
             }
         }
     }
+    // Cells of one pixel are the pixels: blurred cell 2 + i is pixel i.
+    if (g.step == 1) {
+        for (int r = 0; r < th; ++r) {
+            const float *den = t.blurW.data() + std::size_t(r + 2) * stride + 2;
+            const float *num = t.blurWv.data() + std::size_t(r + 2) * stride + 2;
+            const std::uint8_t *own =
+                t.region.data() + std::size_t(2 + reach + r) * t.fullStride + (2 + reach);
+            float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
+            float share[kTile];
+            for (int i = 0; i < kTile; ++i)
+                share[i] = layer.share[own[i]];
+            for (int i = 0; i < kTile; ++i)
+                sum[i] += share[i] * num[i] / std::max(den[i], 1e-30f);
+        }
+        return;
+    }
     // Back to the pixels: along the rows, then down the columns.
     for (int o = 0; o < outputs; ++o) {
         const float *bw = t.blurW.data() + std::size_t(o) * stride,

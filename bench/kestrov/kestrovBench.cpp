@@ -216,9 +216,14 @@ void openCvBlurCases(benchmark::internal::Benchmark *b)
 void openCvBilateralCases(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"threads", "size", "domain", "range%"});
-    for (int threads : {1, 0})
+    for (int threads : {1, 0}) {
         for (int range : {1, 3, 10, 30, 100, 10000})
             b->Args({threads, 1024, 5, range});
+        // bilateralFilter's window, and so its time, shrinks with the domain sigma.
+        for (int domain : {1, 3})
+            for (int range : {10, 30})
+                b->Args({threads, 1024, domain, range});
+    }
 }
 
 BENCHMARK(Kestrov_Blur)->Apply(blurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -273,6 +278,14 @@ public:
                           "/real_time",
                       "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range +
                           "/real_time");
+            for (const char *domain : {"1", "3"})
+                for (const char *range : {"10", "30"})
+                    ratio(label + " bilateral domain " + domain + " range " + range +
+                              "% vs bilateralFilter",
+                          "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:" + domain +
+                              "/range%:" + range + "/real_time",
+                          "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:" + domain +
+                              "/range%:" + range + "/real_time");
         }
         std::printf("\nCost per pixel at 4096x4096 against 1024x1024 (1.0 = linear):\n");
         for (const char *threads : {"1", "0"}) {
@@ -314,10 +327,10 @@ public:
             const std::string theirs =
                 std::string("OpenCV_Bilateral/threads:1/size:1024/domain:5/range%:") + range +
                 "/real_time";
-            goal("bilateral domain 5 range " +
-                     std::to_string(std::stod(range) / 100.0).substr(0, 4) +
-                     ", <= 60 ms and <= 0.25x",
-                 ours, theirs, 60.0);
+            char sigma[16];
+            std::snprintf(sigma, sizeof sigma, "%g", std::stod(range) / 100.0);
+            goal(std::string("bilateral domain 5 range ") + sigma + ", <= 60 ms and <= 0.25x", ours,
+                 theirs, 60.0);
         }
     }
 
