@@ -138,7 +138,7 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                 }
                 float add[kStripPixels];
                 for (int j = 0; j < kStripPixels; ++j) {
-                    const float *p = row + j * kChannels;
+                    const float *p = row + std::ptrdiff_t(j) * kChannels;
                     add[j] =
                         share0[j] * p[0] / (p[1] + 1e-30f) + share1[j] * p[2] / (p[3] + 1e-30f);
                 }
@@ -244,7 +244,7 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g,
         float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
         float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
         for (int c = 0; c < span; ++c) {
-            float w = rw[S * c], v = rv[S * c];
+            float w = rw[std::ptrdiff_t(S) * c], v = rv[std::ptrdiff_t(S) * c];
             for (int b = 1; b < S; ++b) {
                 w += rw[S * c + b];
                 v += rv[S * c + b];
@@ -339,7 +339,7 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         // The tile's own pixels sit 2 + reach cells into the region.
         const std::uint8_t *own = t.region.data() +
                                   std::size_t(g.step * (2 + reach) + r) * t.fullStride +
-                                  g.step * (2 + reach);
+                                  std::size_t(g.step) * (2 + reach);
         float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
         float share[kTile];
         for (int i = 0; i < kTile; ++i)
@@ -374,7 +374,7 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
 
     std::vector<Layer> layers(std::size_t(last) + 3);
     for (int k = -1; k <= last + 1; ++k) {
-        Layer &layer = layers[std::size_t(k + 1)];
+        Layer &layer = layers[std::size_t(k) + 1];
         for (int level = 0; level < 256; ++level) {
             const double d = level - k * spacing;
             const double w = std::exp(-0.5 * d * d / (sigmaR * sigmaR));
@@ -426,7 +426,7 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
             const int first = std::max(-1, int(std::floor(low / spacing)) - 1);
             const int stop = std::min(last + 1, int(std::ceil(high / spacing)) + 1);
             for (int k = first; k <= stop; ++k)
-                addLayer(t, g, layers[std::size_t(k + 1)], tw, th);
+                addLayer(t, g, layers[std::size_t(k) + 1], tw, th);
             for (int r = 0; r < th; ++r)
                 std::copy_n(t.sum.data() + std::size_t(r) * kTile, tw,
                             result.data() + std::size_t(y0 + r) * std::size_t(width) +
