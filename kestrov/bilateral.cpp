@@ -215,7 +215,9 @@ struct TileWork {
     std::vector<float> colW, colWv;   // outputs x stride
     std::vector<float> blurW, blurWv; // outputs x outputs
     std::vector<float> upW, upWv;     // outputs x kTile
-    std::vector<float> sum;           // kTile x kTile
+    std::vector<float> sum;           // kTile x kTile, by phase when cells are larger than a pixel
+    // The tile's levels by phase: column p * cells + m is pixel step * m + p.
+    std::vector<std::uint8_t> ownByPhase;
 };
 
 // Sums of S x S pixels into the cells, the weights looked up by level and
@@ -256,7 +258,7 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g,
 }
 
 // One layer over a tile, each pixel's share of it added to t.sum.
-KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int tw, int th)
+KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int th)
 {
     const int stride = g.stride, outputs = g.outputs, reach = g.reach;
     const float *spatial = g.spatial.data();
@@ -265,23 +267,31 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
     case 2: sumCells<2>(t, g, layer.weight.data()); break;
     default: sumCells<4>(t, g, layer.weight.data()); break;
     }
-    // Coarse Gaussian down the columns, then along the rows.
+    // Coarse Gaussian down the columns, then along the rows, 16 cells at a
+    // time so the sums stay in registers across the taps.
+    constexpr int kBlock = 16;
     for (int o = 0; o < outputs; ++o) {
         const float *mw = t.cellW.data() + std::size_t(o + reach) * stride;
         const float *mv = t.cellWv.data() + std::size_t(o + reach) * stride;
         float *ow = t.colW.data() + std::size_t(o) * stride,
               *ov = t.colWv.data() + std::size_t(o) * stride;
-        for (int c = 0; c < stride; ++c) {
-            ow[c] = spatial[0] * mw[c];
-            ov[c] = spatial[0] * mv[c];
-        }
-        for (int j = 1; j <= reach; ++j) {
-            const float k = spatial[j];
-            const float *aw = mw - std::size_t(j) * stride, *bw = mw + std::size_t(j) * stride;
-            const float *av = mv - std::size_t(j) * stride, *bv = mv + std::size_t(j) * stride;
-            for (int c = 0; c < stride; ++c) {
-                ow[c] += k * (aw[c] + bw[c]);
-                ov[c] += k * (av[c] + bv[c]);
+        for (int c0 = 0; c0 < stride; c0 += kBlock) {
+            float aw[kBlock], av[kBlock];
+            for (int c = 0; c < kBlock; ++c) {
+                aw[c] = spatial[0] * mw[c0 + c];
+                av[c] = spatial[0] * mv[c0 + c];
+            }
+            for (int j = 1; j <= reach; ++j) {
+                const float k = spatial[j];
+                const std::ptrdiff_t d = std::ptrdiff_t(j) * stride;
+                for (int c = 0; c < kBlock; ++c) {
+                    aw[c] += k * (mw[c0 + c - d] + mw[c0 + c + d]);
+                    av[c] += k * (mv[c0 + c - d] + mv[c0 + c + d]);
+                }
+            }
+            for (int c = 0; c < kBlock; ++c) {
+                ow[c0 + c] = aw[c];
+                ov[c0 + c] = av[c];
             }
         }
     }
@@ -290,15 +300,22 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         const float *mv = t.colWv.data() + std::size_t(o) * stride + reach;
         float *ow = t.blurW.data() + std::size_t(o) * stride,
               *ov = t.blurWv.data() + std::size_t(o) * stride;
-        for (int c = 0; c < outputs; ++c) {
-            ow[c] = spatial[0] * mw[c];
-            ov[c] = spatial[0] * mv[c];
-        }
-        for (int j = 1; j <= reach; ++j) {
-            const float k = spatial[j];
-            for (int c = 0; c < outputs; ++c) {
-                ow[c] += k * (mw[c - j] + mw[c + j]);
-                ov[c] += k * (mv[c - j] + mv[c + j]);
+        for (int c0 = 0; c0 < outputs; c0 += kBlock) {
+            float aw[kBlock], av[kBlock];
+            for (int c = 0; c < kBlock; ++c) {
+                aw[c] = spatial[0] * mw[c0 + c];
+                av[c] = spatial[0] * mv[c0 + c];
+            }
+            for (int j = 1; j <= reach; ++j) {
+                const float k = spatial[j];
+                for (int c = 0; c < kBlock; ++c) {
+                    aw[c] += k * (mw[c0 + c - j] + mw[c0 + c + j]);
+                    av[c] += k * (mv[c0 + c - j] + mv[c0 + c + j]);
+                }
+            }
+            for (int c = 0; c < kBlock; ++c) {
+                ow[c0 + c] = aw[c];
+                ov[c0 + c] = av[c];
             }
         }
     }
@@ -318,17 +335,24 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         }
         return;
     }
-    // Back to the pixels: along the rows, then down the columns.
+    // Back to the pixels: along the rows, then down the columns. Along the
+    // rows the pixels are taken phase by phase (t.ownByPhase), where each
+    // phase's cells are contiguous and the loop vectorises.
+    const int cells = g.cells;
     for (int o = 0; o < outputs; ++o) {
         const float *bw = t.blurW.data() + std::size_t(o) * stride,
                     *bv = t.blurWv.data() + std::size_t(o) * stride;
-        float *uw = t.upW.data() + std::size_t(o) * kTile,
-              *uv = t.upWv.data() + std::size_t(o) * kTile;
-        for (int i = 0; i < tw; ++i) {
-            const int f = g.first[std::size_t(i)];
-            const auto &k = g.cubic[std::size_t(i)];
-            uw[i] = k[0] * bw[f] + k[1] * bw[f + 1] + k[2] * bw[f + 2] + k[3] * bw[f + 3];
-            uv[i] = k[0] * bv[f] + k[1] * bv[f + 1] + k[2] * bv[f + 2] + k[3] * bv[f + 3];
+        for (int p = 0; p < g.step; ++p) {
+            float *__restrict uw = t.upW.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
+            float *__restrict uv = t.upWv.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
+            const int f = g.first[std::size_t(p)];
+            const auto &k = g.cubic[std::size_t(p)];
+            for (int m = 0; m < cells; ++m) {
+                uw[m] = k[0] * bw[f + m] + k[1] * bw[f + m + 1] + k[2] * bw[f + m + 2] +
+                        k[3] * bw[f + m + 3];
+                uv[m] = k[0] * bv[f + m] + k[1] * bv[f + m + 1] + k[2] * bv[f + m + 2] +
+                        k[3] * bv[f + m + 3];
+            }
         }
     }
     for (int r = 0; r < th; ++r) {
@@ -336,10 +360,7 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         const auto &k = g.cubic[std::size_t(r)];
         const float *w0 = t.upW.data() + std::size_t(f) * kTile,
                     *v0 = t.upWv.data() + std::size_t(f) * kTile;
-        // The tile's own pixels sit 2 + reach cells into the region.
-        const std::uint8_t *own = t.region.data() +
-                                  std::size_t(g.step * (2 + reach) + r) * t.fullStride +
-                                  std::size_t(g.step) * (2 + reach);
+        const std::uint8_t *own = t.ownByPhase.data() + std::size_t(r) * kTile;
         float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
         float share[kTile];
         for (int i = 0; i < kTile; ++i)
@@ -394,11 +415,13 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
         for (auto *plane : {&t.cellW, &t.cellWv})
             plane->assign(std::size_t(g.span) * std::size_t(g.stride), 0.0f);
         for (auto *plane : {&t.colW, &t.colWv, &t.blurW, &t.blurWv})
-            plane->assign(
-                std::size_t(g.outputs) * std::size_t(g.stride) + std::size_t(g.reach) + 16, 0.0f);
+            plane->assign(std::size_t(g.outputs) * std::size_t(g.stride) +
+                              2 * std::size_t(g.reach) + 16,
+                          0.0f);
         for (auto *plane : {&t.upW, &t.upWv})
             plane->assign(std::size_t(g.outputs) * kTile, 0.0f);
         t.sum.resize(std::size_t(kTile) * kTile);
+        t.ownByPhase.resize(std::size_t(kTile) * kTile);
         const int margin = g.step * (2 + g.reach);
         for (std::size_t i = begin; i < end; ++i) {
             const int x0 = int(i % std::size_t(tilesX)) * kTile,
@@ -425,12 +448,23 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
             // nearer than that to some level of the tile share.
             const int first = std::max(-1, int(std::floor(low / spacing)) - 1);
             const int stop = std::min(last + 1, int(std::ceil(high / spacing)) + 1);
+            // Pixel column i of the tile sits at `column[i]` in ownByPhase and sum.
+            std::array<int, kTile> column{};
+            for (int i = 0; i < kTile; ++i)
+                column[std::size_t(i)] = g.step == 1 ? i : (i % g.step) * g.cells + i / g.step;
+            for (int r = 0; r < kTile; ++r)
+                for (int i = 0; i < kTile; ++i)
+                    t.ownByPhase[std::size_t(r) * kTile + std::size_t(column[std::size_t(i)])] =
+                        t.region[std::size_t(r + margin) * t.fullStride + std::size_t(i + margin)];
             for (int k = first; k <= stop; ++k)
-                addLayer(t, g, layers[std::size_t(k) + 1], tw, th);
-            for (int r = 0; r < th; ++r)
-                std::copy_n(t.sum.data() + std::size_t(r) * kTile, tw,
-                            result.data() + std::size_t(y0 + r) * std::size_t(width) +
-                                std::size_t(x0));
+                addLayer(t, g, layers[std::size_t(k) + 1], th);
+            for (int r = 0; r < th; ++r) {
+                const float *sum = t.sum.data() + std::size_t(r) * kTile;
+                float *target =
+                    result.data() + std::size_t(y0 + r) * std::size_t(width) + std::size_t(x0);
+                for (int i = 0; i < tw; ++i)
+                    target[i] = sum[column[std::size_t(i)]];
+            }
         }
     });
     return result;
