@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -103,6 +104,11 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     buildLeftColumn(central);
     buildRightColumn(central);
     statusBar()->setSizeGripEnabled(true);
+    m_statusProgress = new QProgressBar(statusBar());
+    m_statusProgress->setRange(0, 100);
+    m_statusProgress->setMaximumWidth(200);
+    m_statusProgress->hide();
+    statusBar()->addPermanentWidget(m_statusProgress);
     resize(972, 757);
 
     connectHandlers();
@@ -264,6 +270,19 @@ void TForm4::FormCreate()
 void TForm4::setStatusNow(const QString &text)
 {
     statusBar()->showMessage(text);
+    statusBar()->repaint();
+}
+
+void TForm4::setStatusProgress(int percent)
+{
+    if (percent < 0) {
+        m_statusProgress->hide();
+        return;
+    }
+    if (m_statusProgress->isVisible() && m_statusProgress->value() == percent)
+        return;
+    m_statusProgress->setValue(percent);
+    m_statusProgress->show();
     statusBar()->repaint();
 }
 

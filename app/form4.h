@@ -16,6 +16,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -51,6 +52,9 @@ public:
     // on screen while a long command blocks the event loop.
     void setStatusNow(const QString &text);
     QString statusText() const;
+    // A gauge at the right of the status line for long commands; percent
+    // below 0 hides it. Redraws at once, only when the value changes.
+    void setStatusProgress(int percent);
     // The path of the opened bitmap, "" before the first open.
     const QString &sourcePath() const { return m_sourcePath; }
     bool depthMapLoaded() const { return !m_sourcePath.isEmpty(); }
@@ -134,6 +138,7 @@ private:
     void createExportPart();
 
     const KestrovApi &m_kestrov;
+    QProgressBar *m_statusProgress = nullptr;
     QString m_sourcePath;
     TForm1 *m_about = nullptr;
     TForm2 *m_howTo = nullptr;

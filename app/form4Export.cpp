@@ -58,7 +58,13 @@ void exportWith(TForm4 &form, Writer writer)
     const QString shownPath = QFile::decodeName(path.c_str());
     const QString previous = form.statusText();
     DepthMap map = depthMapFromBitmap(form.Image3->picture());
-    const ExportEvents events{[&] { form.setStatusNow(texts.created); }, {}};
+    // A gauge beside the status text while the file is written.
+    struct GaugeShown {
+        TForm4 &form;
+        ~GaugeShown() { form.setStatusProgress(-1); }
+    } gauge{form};
+    const ExportEvents events{[&] { form.setStatusNow(texts.created); },
+                              [&](double done) { form.setStatusProgress(int(done * 100)); }};
     try {
         GridTables &tables = form.exportPart().tables;
         switch (writer) {

@@ -4,10 +4,13 @@
 #include "guiTest.h"
 #include "startup.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -136,6 +139,29 @@ private slots:
             QCOMPARE(w.exportPart().tables.faces.size(), std::size_t(36));
         }
         QFile::remove(target);
+    }
+
+    void aGaugeFollowsALongExportAndGoesAfterwards_data() { addFormatRows(); }
+    void aGaugeFollowsALongExportAndGoesAfterwards()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, fileName);
+        const QString bitmap = writeBitmap("gauge.bmp", 300, 200, 0);
+        auto windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.show();
+        open(w, bitmap);
+        auto *gauge = w.statusBar()->findChild<QProgressBar *>();
+        QVERIFY(gauge);
+        QList<int> values;
+        connect(gauge, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
+        guitest::throughEventLoop([&] { actionOf(w, format)->trigger(); });
+        QVERIFY(guitest::errors().isEmpty());
+        QVERIFY2(values.size() > 10, qPrintable(QString::number(values.size())));
+        QVERIFY(values.size() <= 101); // redrawn only when the shown value changes
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY(!gauge->isVisible());
+        QFile::remove(path(QString(fileName).replace("relief", "gauge")));
     }
 
     void exportReadsTheDepthMapOfThatMoment()
