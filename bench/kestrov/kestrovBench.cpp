@@ -192,8 +192,9 @@ void bilateralCases(benchmark::internal::Benchmark *b)
             for (int range : {10, 30})
                 b->Args({threads, 1024, domain, range});
         // The rest of the slider's range sigmas, 0.01 to 100.
-        for (int range : {1, 3, 100, 10000})
-            b->Args({threads, 1024, 5, range});
+        for (int domain : {1, 3, 5})
+            for (int range : {1, 3, 100, 10000})
+                b->Args({threads, 1024, domain, range});
         b->Args({threads, 4096, 5, 30});
     }
 }
@@ -221,7 +222,7 @@ void openCvBilateralCases(benchmark::internal::Benchmark *b)
             b->Args({threads, 1024, 5, range});
         // bilateralFilter's window, and so its time, shrinks with the domain sigma.
         for (int domain : {1, 3})
-            for (int range : {10, 30})
+            for (int range : {1, 3, 10, 30, 100, 10000})
                 b->Args({threads, 1024, domain, range});
     }
 }
@@ -272,14 +273,8 @@ public:
             ratio(label + " mode 0 radius 50 vs blur",
                   "Kestrov_Blur/threads:" + t + "/size:1024/mode:0/radius:50/real_time",
                   "OpenCV_Blur/threads:" + t + "/size:1024/radius:50/real_time");
-            for (const char *range : {"1", "3", "10", "30", "100", "10000"})
-                ratio(label + " bilateral domain 5 range " + range + "% vs bilateralFilter",
-                      "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range +
-                          "/real_time",
-                      "OpenCV_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range +
-                          "/real_time");
-            for (const char *domain : {"1", "3"})
-                for (const char *range : {"10", "30"})
+            for (const char *domain : {"1", "3", "5"})
+                for (const char *range : {"1", "3", "10", "30", "100", "10000"})
                     ratio(label + " bilateral domain " + domain + " range " + range +
                               "% vs bilateralFilter",
                           "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:" + domain +
@@ -320,18 +315,16 @@ public:
                      "/real_time",
                  "", 30.0);
         }
-        for (const char *range : {"1", "3", "10", "30", "100", "10000"}) {
-            const std::string ours =
-                std::string("Kestrov_Bilateral/threads:1/size:1024/domain:5/range%:") + range +
-                "/real_time";
-            const std::string theirs =
-                std::string("OpenCV_Bilateral/threads:1/size:1024/domain:5/range%:") + range +
-                "/real_time";
-            char sigma[16];
-            std::snprintf(sigma, sizeof sigma, "%g", std::stod(range) / 100.0);
-            goal(std::string("bilateral domain 5 range ") + sigma + ", <= 60 ms and <= 0.25x", ours,
-                 theirs, 60.0);
-        }
+        for (const char *domain : {"1", "3", "5"})
+            for (const char *range : {"1", "3", "10", "30", "100", "10000"}) {
+                const std::string args = std::string("/threads:1/size:1024/domain:") + domain +
+                                         "/range%:" + range + "/real_time";
+                char sigma[16];
+                std::snprintf(sigma, sizeof sigma, "%g", std::stod(range) / 100.0);
+                goal(std::string("bilateral domain ") + domain + " range " + sigma +
+                         ", <= 60 ms and <= 0.25x",
+                     "Kestrov_Bilateral" + args, "OpenCV_Bilateral" + args, 60.0);
+            }
     }
 
 private:

@@ -128,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(, KestrovBilateral,
                          testing::Values(Sigmas{0.4f, 0.3f}, Sigmas{1.0f, 0.02f},
                                          Sigmas{2.0f, 0.1f}, Sigmas{3.0f, 0.15f},
                                          Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 0.1f}, Sigmas{5.0f, 2.0f},
-                                         Sigmas{5.0f, 0.01f}, Sigmas{0.5f, 0.01f}),
+                                         Sigmas{5.0f, 0.01f}, Sigmas{0.5f, 0.01f},
+                                         Sigmas{0.1f, 100.0f}, Sigmas{0.5f, 1.0f},
+                                         Sigmas{1.0f, 100.0f}, Sigmas{2.5f, 0.01f},
+                                         Sigmas{2.5f, 1.0f}),
                          sigmaName);
 
 class KestrovBilateralTiles : public testing::TestWithParam<Sigmas> {};
