@@ -10,6 +10,7 @@
 // (red = green = blue) are smoothed once for all three channels. For small
 // domain sigmas the layers are made tile by tile, only those near the
 // levels of each tile, directly summed on cells of up to half a sigma.
+// Domain sigmas up to one pixel take the direct sum itself over 4 sigma.
 #pragma once
 
 #include "tfimage.h"
