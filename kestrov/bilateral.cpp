@@ -43,8 +43,10 @@ constexpr int kNone = -1000;
 Levels channelLevels(const TFImage &in, int shift)
 {
     Levels levels(std::size_t(in.width) * std::size_t(in.height));
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = std::uint8_t(in.pixels[i] >> shift);
+    parallelFor(levels.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            levels[i] = std::uint8_t(in.pixels[i] >> shift);
+    });
     return levels;
 }
 
@@ -544,13 +546,17 @@ std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int heigh
     const int paddedWidth = width + 2 * reach;
     // The last block of a row reads up to 7 floats past it: one block more.
     std::vector<float> padded(std::size_t(paddedWidth) * std::size_t(height + 2 * reach) + 8);
-    for (int r = 0; r < height + 2 * reach; ++r) {
-        const std::uint8_t *row =
-            levels.data() + std::size_t(std::clamp(r - reach, 0, height - 1)) * std::size_t(width);
-        float *target = padded.data() + std::size_t(r) * std::size_t(paddedWidth);
-        for (int c = 0; c < paddedWidth; ++c)
-            target[c] = float(row[std::clamp(c - reach, 0, width - 1)]);
-    }
+    parallelFor(std::size_t(height) + 2 * std::size_t(reach),
+                [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t r = begin; r < end; ++r) {
+                        const std::uint8_t *row =
+                            levels.data() + std::size_t(std::clamp(int(r) - reach, 0, height - 1)) *
+                                                std::size_t(width);
+                        float *target = padded.data() + r * std::size_t(paddedWidth);
+                        for (int c = 0; c < paddedWidth; ++c)
+                            target[c] = float(row[std::clamp(c - reach, 0, width - 1)]);
+                    }
+                });
     const double log2e = 1.0 / std::log(2.0);
     const auto rate = float(-0.5 / (sigmaR * sigmaR) * log2e);
     std::vector<float> result(levels.size());
@@ -619,11 +625,14 @@ void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double
         const std::vector<float> grey =
             smoothChannel(channelLevels(in, 0), in.width, in.height, domainSigma, rangeSigma);
         // All three channels in one pass; alpha from the input.
-        for (std::size_t i = 0; i < count; ++i) {
-            float v = grey[i] + 0.5f;
-            v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
-            out.pixels[i] = (in.pixels[i] & 0xFF000000u) | (TFColor32(std::uint8_t(v)) * 0x010101u);
-        }
+        parallelFor(count, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                float v = grey[i] + 0.5f;
+                v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+                out.pixels[i] =
+                    (in.pixels[i] & 0xFF000000u) | (TFColor32(std::uint8_t(v)) * 0x010101u);
+            }
+        });
         return;
     }
     // Alpha passes through; red, green and blue are written below.
