@@ -1,3 +1,5 @@
+#include "scratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,29 +33,8 @@ struct Outcome {
     std::string out, err;
 };
 
-class Cli : public testing::Test {
+class Cli : public ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vardelo-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const std::string &name) const { return (folder / name).string(); }
-
-    static std::string read(const std::string &file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void write(const std::string &file, const std::string &bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
     // A binary greyscale PGM.
     void writePgm(const std::string &name, int width, int height,
                   const std::vector<std::uint8_t> &grey)
@@ -75,17 +56,6 @@ protected:
         fs::remove(err);
         return result;
     }
-
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> list;
-        for (const auto &entry : fs::directory_iterator(folder))
-            list.push_back(entry.path().filename().string());
-        std::sort(list.begin(), list.end());
-        return list;
-    }
-
-    fs::path folder;
 };
 
 } // namespace

@@ -15,43 +15,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "scratchFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-class ScratchFolder : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vardelo-export-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const std::string &name) const { return (folder / name).string(); }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> list;
-        for (const auto &entry : fs::directory_iterator(folder))
-            list.push_back(entry.path().filename().string());
-        std::sort(list.begin(), list.end());
-        return list;
-    }
-    static std::string read(const std::string &file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void write(const std::string &file, const std::string &bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    fs::path folder;
-};
 
 // Makes the system refuse file growth past limit bytes, as a full disk would.
 class FileSizeLimit {
