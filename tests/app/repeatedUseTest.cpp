@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +45,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.chooseOpenFile = [&] { return path; };
 
-        long afterWarmUp = 0;
+        // Resident memory after rounds 20, 60 and 100. The allocator's free
+        // lists are trimmed first, so what stays resident is what is held.
+        long resident[3] = {};
         const int rounds = 100;
         for (int round = 1; round <= rounds; ++round) {
             w.OpenBMPfile1Click();
@@ -54,20 +57,24 @@ private slots:
             QCoreApplication::processEvents(); // draws the new mesh
             w.ExportObjClick();
             w.ExportStlBinaryClick();
-            if (round == 10)
-                afterWarmUp = residentKiB();
+            if (round % 40 == 20) {
+                malloc_trim(0);
+                resident[round / 40] = residentKiB();
+            }
         }
-        const long atEnd = residentKiB();
         QVERIFY(guitest::errors().isEmpty());
         QCOMPARE(QFile(dir.filePath(QStringLiteral("relief_bin.stl"))).size(),
                  qint64(84 + 50 * 2 * 159 * 119));
-        qInfo("resident memory after round 10: %ld KiB, after round %d: %ld KiB (%+ld KiB)",
-              afterWarmUp, rounds, atEnd, atEnd - afterWarmUp);
+        qInfo("resident memory after rounds 20, 60, 100: %ld, %ld, %ld KiB (%+ld, %+ld KiB)",
+              resident[0], resident[1], resident[2], resident[1] - resident[0],
+              resident[2] - resident[1]);
         if (guitest::underSanitizer())
             QSKIP(
                 "the sanitizer's quarantine keeps freed memory resident; leaks are its own check");
-        // A leak of one depth map per round would add more than 90 rounds x 76 KiB.
-        QVERIFY2(atEnd - afterWarmUp < 4096, qPrintable(QString::number(atEnd - afterWarmUp)));
+        // Caches and allocator arenas may settle in the first half; a leak of
+        // one depth map per round would add 40 x 76 KiB in the second.
+        QVERIFY2(resident[2] - resident[1] < 1536,
+                 qPrintable(QString::number(resident[2] - resident[1])));
     }
 };
 
