@@ -1,14 +1,13 @@
 #include "lineKernels.h"
 
 #include "linePasses.h"
+#include "targetClones.h"
 
 namespace kestrov {
 
 namespace {
 constexpr int L = kStripFloats;
 }
-
-#define KESTROV_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 
 KESTROV_CLONES void convolveLine(float *x, int n, const float *k, int reach)
 {

@@ -1,0 +1,46 @@
+// One channel of a picture as levels, and the three ways of smoothing it
+// that the bilateral filter chooses between by cost. Each returns the
+// smoothed levels as floats; sigmaS in pixels, sigmaR in levels.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace kestrov {
+
+using Levels = std::vector<std::uint8_t>;
+
+// Layer spacing as a fraction of the range sigma; finer costs time, coarser
+// costs accuracy at the interpolation between layers.
+constexpr double kLayerSpacing = 0.7;
+// The same for the tiled sum below kNarrowLevels.
+constexpr double kNarrowSpacing = 1.0;
+constexpr double kNarrowLevels = 8.0;
+
+// Keys' cubic convolution kernel: each pixel's value is interpolated from
+// the four layers nearest its level, exact for quadratics in the level.
+inline double cubicWeight(double t)
+{
+    t = std::abs(t);
+    if (t < 1.0)
+        return (1.5 * t - 2.5) * t * t + 1.0;
+    if (t < 2.0)
+        return ((-0.5 * t + 2.5) * t - 4.0) * t + 2.0;
+    return 0.0;
+}
+
+// Range layers over the whole picture, each blurred recursively: the cost
+// does not grow with sigmaS.
+std::vector<float> smoothLevels(const Levels &levels, int width, int height, double sigmaS,
+                                double sigmaR);
+// The same, tile by tile with only the layers near each tile's levels.
+std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS,
+                                     double sigmaR);
+// Whether the tiled sum works on cells larger than a pixel at sigmaS.
+bool tiledOnCells(double sigmaS);
+// The direct weighted sum, for small sigmaS.
+std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
+                                      double sigmaR);
+
+} // namespace kestrov

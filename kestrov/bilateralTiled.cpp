@@ -1,0 +1,334 @@
+#include "bilateralLevels.h"
+
+#include "parallelFor.h"
+#include "targetClones.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kestrov {
+
+namespace {
+
+constexpr int kTile = 64;
+
+struct Layer {
+    std::array<float, 256> weight, share;
+};
+
+// The coarse grid of one call. A layer blurred by the domain Gaussian holds
+// nothing finer than sigma, so it is summed into cells of `step` pixels,
+// blurred there and interpolated back (Keys) at the pixels of the tile.
+struct Grid {
+    int step = 1;    // pixels per cell along each axis: 1, 2 or 4
+    int cells = 0;   // cells across a tile
+    int reach = 0;   // taps of the coarse Gaussian on each side
+    int span = 0;    // cells across a tile's neighbourhood
+    int stride = 0;  // span rounded up to whole blocks of 16
+    int outputs = 0; // blurred cells the interpolation reads: cells + 4
+    std::vector<float> spatial;
+    // Pixel i of a tile reads blurred cells first[i] .. first[i] + 3.
+    std::array<int, kTile> first{};
+    std::array<std::array<float, 4>, kTile> cubic{};
+};
+
+Grid makeGrid(double sigmaS)
+{
+    Grid g;
+    // Cells of up to half a sigma keep the interpolated layer within a
+    // fraction of a level of the one blurred at full resolution.
+    g.step = sigmaS >= 8.0 ? 4 : sigmaS >= 4.0 ? 2 : 1;
+    g.cells = kTile / g.step;
+    // The cell sums are a box of `step` pixels, whose variance the coarse
+    // Gaussian leaves out.
+    const double boxVariance = (g.step * g.step - 1) / 12.0;
+    const double sigmaC = std::sqrt(std::max(sigmaS * sigmaS - boxVariance, 0.01)) / g.step;
+    g.reach = std::max(1, int(std::ceil(4.0 * sigmaC)));
+    g.outputs = g.cells + 4;
+    g.span = g.outputs + 2 * g.reach;
+    g.stride = (g.span + 15) / 16 * 16;
+    g.spatial.resize(std::size_t(g.reach) + 1);
+    for (int j = 0; j <= g.reach; ++j)
+        g.spatial[std::size_t(j)] = float(std::exp(-0.5 * j * j / (sigmaC * sigmaC)));
+    for (int i = 0; i < kTile; ++i) {
+        // Cell c's centre is pixel step * c + (step - 1) / 2; blurred cell 0
+        // is two cells left of the tile's first.
+        const double u = (i - 0.5 * (g.step - 1)) / g.step;
+        const int f = int(std::floor(u));
+        g.first[std::size_t(i)] = f - 1 + 2;
+        for (int m = 0; m < 4; ++m)
+            g.cubic[std::size_t(i)][std::size_t(m)] = float(cubicWeight(u - (f - 1 + m)));
+    }
+    return g;
+}
+
+// A tile's levels and the working planes, reused across tiles.
+struct TileWork {
+    int fullStride = 0;
+    std::vector<std::uint8_t> region; // step * span pixels square
+    std::vector<float> rowW, rowWv;   // one row of cells, summed down
+    std::vector<float> cellW, cellWv; // span x stride
+    std::vector<float> colW, colWv;   // outputs x stride
+    std::vector<float> blurW, blurWv; // outputs x outputs
+    std::vector<float> upW, upWv;     // outputs x kTile
+    std::vector<float> sum;           // kTile x kTile, by phase when cells are larger than a pixel
+    // The tile's levels by phase: column p * cells + m is pixel step * m + p.
+    std::vector<std::uint8_t> ownByPhase;
+};
+
+// Sums of S x S pixels into the cells, the weights looked up by level and
+// the weighted levels made from them.
+template <int S>
+inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g,
+                                                    const float *__restrict weight)
+{
+    const int span = g.span, stride = g.stride;
+    float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
+    for (int q = 0; q < span; ++q) {
+        const std::uint8_t *__restrict lev = t.region.data() + std::size_t(q) * S * t.fullStride;
+        for (int c = 0; c < S * span; ++c) {
+            const float w = weight[lev[c]];
+            rw[c] = w;
+            rv[c] = w * float(lev[c]);
+        }
+        for (int a = 1; a < S; ++a) {
+            const std::uint8_t *__restrict next = lev + std::size_t(a) * t.fullStride;
+            for (int c = 0; c < S * span; ++c) {
+                const float w = weight[next[c]];
+                rw[c] += w;
+                rv[c] += w * float(next[c]);
+            }
+        }
+        float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
+        float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
+        for (int c = 0; c < span; ++c) {
+            float w = rw[std::ptrdiff_t(S) * c], v = rv[std::ptrdiff_t(S) * c];
+            for (int b = 1; b < S; ++b) {
+                w += rw[S * c + b];
+                v += rv[S * c + b];
+            }
+            cw[c] = w;
+            cv[c] = v;
+        }
+    }
+}
+
+// One layer over a tile, each pixel's share of it added to t.sum.
+KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int th)
+{
+    const int stride = g.stride, outputs = g.outputs, reach = g.reach;
+    const float *spatial = g.spatial.data();
+    switch (g.step) {
+    case 1: sumCells<1>(t, g, layer.weight.data()); break;
+    case 2: sumCells<2>(t, g, layer.weight.data()); break;
+    default: sumCells<4>(t, g, layer.weight.data()); break;
+    }
+    // Coarse Gaussian down the columns, then along the rows, 16 cells at a
+    // time so the sums stay in registers across the taps.
+    constexpr int kBlock = 16;
+    for (int o = 0; o < outputs; ++o) {
+        const float *mw = t.cellW.data() + std::size_t(o + reach) * stride;
+        const float *mv = t.cellWv.data() + std::size_t(o + reach) * stride;
+        float *ow = t.colW.data() + std::size_t(o) * stride,
+              *ov = t.colWv.data() + std::size_t(o) * stride;
+        for (int c0 = 0; c0 < stride; c0 += kBlock) {
+            float aw[kBlock], av[kBlock];
+            for (int c = 0; c < kBlock; ++c) {
+                aw[c] = spatial[0] * mw[c0 + c];
+                av[c] = spatial[0] * mv[c0 + c];
+            }
+            for (int j = 1; j <= reach; ++j) {
+                const float k = spatial[j];
+                const std::ptrdiff_t d = std::ptrdiff_t(j) * stride;
+                for (int c = 0; c < kBlock; ++c) {
+                    aw[c] += k * (mw[c0 + c - d] + mw[c0 + c + d]);
+                    av[c] += k * (mv[c0 + c - d] + mv[c0 + c + d]);
+                }
+            }
+            for (int c = 0; c < kBlock; ++c) {
+                ow[c0 + c] = aw[c];
+                ov[c0 + c] = av[c];
+            }
+        }
+    }
+    for (int o = 0; o < outputs; ++o) {
+        const float *mw = t.colW.data() + std::size_t(o) * stride + reach;
+        const float *mv = t.colWv.data() + std::size_t(o) * stride + reach;
+        float *ow = t.blurW.data() + std::size_t(o) * stride,
+              *ov = t.blurWv.data() + std::size_t(o) * stride;
+        for (int c0 = 0; c0 < outputs; c0 += kBlock) {
+            float aw[kBlock], av[kBlock];
+            for (int c = 0; c < kBlock; ++c) {
+                aw[c] = spatial[0] * mw[c0 + c];
+                av[c] = spatial[0] * mv[c0 + c];
+            }
+            for (int j = 1; j <= reach; ++j) {
+                const float k = spatial[j];
+                for (int c = 0; c < kBlock; ++c) {
+                    aw[c] += k * (mw[c0 + c - j] + mw[c0 + c + j]);
+                    av[c] += k * (mv[c0 + c - j] + mv[c0 + c + j]);
+                }
+            }
+            for (int c = 0; c < kBlock; ++c) {
+                ow[c0 + c] = aw[c];
+                ov[c0 + c] = av[c];
+            }
+        }
+    }
+    // Cells of one pixel are the pixels: blurred cell 2 + i is pixel i.
+    if (g.step == 1) {
+        for (int r = 0; r < th; ++r) {
+            const float *den = t.blurW.data() + std::size_t(r + 2) * stride + 2;
+            const float *num = t.blurWv.data() + std::size_t(r + 2) * stride + 2;
+            const std::uint8_t *own =
+                t.region.data() + std::size_t(2 + reach + r) * t.fullStride + (2 + reach);
+            float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
+            float share[kTile];
+            for (int i = 0; i < kTile; ++i)
+                share[i] = layer.share[own[i]];
+            for (int i = 0; i < kTile; ++i)
+                sum[i] += share[i] * num[i] / std::max(den[i], 1e-30f);
+        }
+        return;
+    }
+    // Back to the pixels: along the rows, then down the columns. Along the
+    // rows the pixels are taken phase by phase (t.ownByPhase), where each
+    // phase's cells are contiguous and the loop vectorises.
+    const int cells = g.cells;
+    for (int o = 0; o < outputs; ++o) {
+        const float *bw = t.blurW.data() + std::size_t(o) * stride,
+                    *bv = t.blurWv.data() + std::size_t(o) * stride;
+        for (int p = 0; p < g.step; ++p) {
+            float *__restrict uw = t.upW.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
+            float *__restrict uv = t.upWv.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
+            const int f = g.first[std::size_t(p)];
+            const auto &k = g.cubic[std::size_t(p)];
+            for (int m = 0; m < cells; ++m) {
+                uw[m] = k[0] * bw[f + m] + k[1] * bw[f + m + 1] + k[2] * bw[f + m + 2] +
+                        k[3] * bw[f + m + 3];
+                uv[m] = k[0] * bv[f + m] + k[1] * bv[f + m + 1] + k[2] * bv[f + m + 2] +
+                        k[3] * bv[f + m + 3];
+            }
+        }
+    }
+    for (int r = 0; r < th; ++r) {
+        const int f = g.first[std::size_t(r)];
+        const auto &k = g.cubic[std::size_t(r)];
+        const float *w0 = t.upW.data() + std::size_t(f) * kTile,
+                    *v0 = t.upWv.data() + std::size_t(f) * kTile;
+        const std::uint8_t *own = t.ownByPhase.data() + std::size_t(r) * kTile;
+        float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
+        float share[kTile];
+        for (int i = 0; i < kTile; ++i)
+            share[i] = layer.share[own[i]];
+        for (int i = 0; i < kTile; ++i) {
+            const float den = k[0] * w0[i] + k[1] * w0[i + kTile] + k[2] * w0[i + 2 * kTile] +
+                              k[3] * w0[i + 3 * kTile];
+            const float num = k[0] * v0[i] + k[1] * v0[i + kTile] + k[2] * v0[i + 2 * kTile] +
+                              k[3] * v0[i + 3 * kTile];
+            // Where a share is not 0 the pixel's own level keeps den well
+            // above 0; elsewhere the floor only guards 0 / 0.
+            sum[i] += share[i] * num / std::max(den, 1e-30f);
+        }
+    }
+}
+
+} // namespace
+
+bool tiledOnCells(double sigmaS) { return makeGrid(sigmaS).step > 1; }
+
+// The same result as smoothLevels, tile by tile: each tile of a depth map
+// spans few levels, so only the layers near those levels are computed, and
+// only over the tile and its neighbourhood, on the coarse grid.
+std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS,
+                                     double sigmaR)
+{
+    std::vector<float> result(levels.size(), 0.0f);
+    // The error of interpolating between layers is a fraction of sigma
+    // itself, so below a few levels they may stand further apart.
+    const double spacing =
+        std::min((sigmaR < kNarrowLevels ? kNarrowSpacing : kLayerSpacing) * sigmaR, 255.0);
+    // Layers 0..last cover 0..255 at `spacing`; one more on each side for
+    // the interpolation at the ends.
+    const int last = int(std::ceil(255.0 / spacing));
+    const Grid g = makeGrid(sigmaS);
+
+    std::vector<Layer> layers(std::size_t(last) + 3);
+    for (int k = -1; k <= last + 1; ++k) {
+        Layer &layer = layers[std::size_t(k) + 1];
+        for (int level = 0; level < 256; ++level) {
+            const double d = level - k * spacing;
+            const double w = std::exp(-0.5 * d * d / (sigmaR * sigmaR));
+            layer.weight[std::size_t(level)] = w < 1e-30 ? 0.0f : float(w);
+            layer.share[std::size_t(level)] = float(cubicWeight(d / spacing));
+        }
+    }
+
+    const int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
+    parallelFor(std::size_t(tilesX) * std::size_t(tilesY), [&](std::size_t begin, std::size_t end) {
+        TileWork t;
+        const int full = g.step * g.span;
+        t.fullStride = g.step * g.stride;
+        t.region.assign(std::size_t(full) * std::size_t(t.fullStride), 0);
+        for (auto *plane : {&t.rowW, &t.rowWv})
+            plane->assign(std::size_t(t.fullStride), 0.0f);
+        for (auto *plane : {&t.cellW, &t.cellWv})
+            plane->assign(std::size_t(g.span) * std::size_t(g.stride), 0.0f);
+        for (auto *plane : {&t.colW, &t.colWv, &t.blurW, &t.blurWv})
+            plane->assign(std::size_t(g.outputs) * std::size_t(g.stride) +
+                              2 * std::size_t(g.reach) + 16,
+                          0.0f);
+        for (auto *plane : {&t.upW, &t.upWv})
+            plane->assign(std::size_t(g.outputs) * kTile, 0.0f);
+        t.sum.resize(std::size_t(kTile) * kTile);
+        t.ownByPhase.resize(std::size_t(kTile) * kTile);
+        const int margin = g.step * (2 + g.reach);
+        for (std::size_t i = begin; i < end; ++i) {
+            const int x0 = int(i % std::size_t(tilesX)) * kTile,
+                      y0 = int(i / std::size_t(tilesX)) * kTile;
+            const int tw = std::min(kTile, width - x0), th = std::min(kTile, height - y0);
+            // The neighbourhood with the border replicated outwards.
+            for (int r = 0; r < full; ++r) {
+                const int y = std::clamp(y0 - margin + r, 0, height - 1);
+                const std::uint8_t *row = levels.data() + std::size_t(y) * std::size_t(width);
+                std::uint8_t *target = t.region.data() + std::size_t(r) * t.fullStride;
+                for (int c = 0; c < full; ++c)
+                    target[c] = row[std::clamp(x0 - margin + c, 0, width - 1)];
+            }
+            int low = 255, high = 0;
+            for (int r = 0; r < th; ++r)
+                for (int c = 0; c < tw; ++c) {
+                    const int level =
+                        t.region[std::size_t(r + margin) * t.fullStride + std::size_t(c + margin)];
+                    low = std::min(low, level);
+                    high = std::max(high, level);
+                }
+            std::fill_n(t.sum.data(), std::size_t(kTile) * kTile, 0.0f);
+            // Keys' kernel is 0 from two spacings on: only the layers
+            // nearer than that to some level of the tile share.
+            const int first = std::max(-1, int(std::floor(low / spacing)) - 1);
+            const int stop = std::min(last + 1, int(std::ceil(high / spacing)) + 1);
+            // Pixel column i of the tile sits at `column[i]` in ownByPhase and sum.
+            std::array<int, kTile> column{};
+            for (int i = 0; i < kTile; ++i)
+                column[std::size_t(i)] = g.step == 1 ? i : (i % g.step) * g.cells + i / g.step;
+            for (int r = 0; r < kTile; ++r)
+                for (int i = 0; i < kTile; ++i)
+                    t.ownByPhase[std::size_t(r) * kTile + std::size_t(column[std::size_t(i)])] =
+                        t.region[std::size_t(r + margin) * t.fullStride + std::size_t(i + margin)];
+            for (int k = first; k <= stop; ++k)
+                addLayer(t, g, layers[std::size_t(k) + 1], th);
+            for (int r = 0; r < th; ++r) {
+                const float *sum = t.sum.data() + std::size_t(r) * kTile;
+                float *target =
+                    result.data() + std::size_t(y0 + r) * std::size_t(width) + std::size_t(x0);
+                for (int i = 0; i < tw; ++i)
+                    target[i] = sum[column[std::size_t(i)]];
+            }
+        }
+    });
+    return result;
+}
+
+} // namespace kestrov
