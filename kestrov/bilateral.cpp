@@ -50,7 +50,7 @@ std::vector<float> smoothChannel(const Levels &levels, int width, int height, do
 {
     if (sigmaS <= kDirectUpToDomain)
         return smoothLevelsDirect(levels, width, height, sigmaS, sigmaR);
-    const bool cells = tiledOnCells(sigmaS);
+    const bool cells = tiledOnCells(sigmaS, sigmaR);
     if (sigmaS <= kTiledUpToDomain &&
         (sigmaR < kTiledBelowLevels || (cells && sigmaR < kTiledOnCellsBelowLevels)))
         return smoothLevelsTiled(levels, width, height, sigmaS, sigmaR);

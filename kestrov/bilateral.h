@@ -9,7 +9,9 @@
 // to stay within a level of the direct sum on depth maps; grey pictures
 // (red = green = blue) are smoothed once for all three channels. For small
 // domain sigmas the layers are made tile by tile, only those near the
-// levels of each tile, directly summed on cells of up to half a sigma.
+// levels of each tile, summed on cells of up to 0.8 sigma (a whole sigma
+// for narrow range sigmas) over windows that keep the pixel noise from
+// folding into the coarse grid.
 // Domain sigmas up to one pixel take the direct sum itself over 4 sigma.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "bilateralLevels.h"
 
+#include "exp2Near.h"
 #include "parallelFor.h"
 #include "targetClones.h"
 
@@ -13,37 +14,73 @@ namespace {
 
 constexpr int kTile = 64;
 
-struct Layer {
-    std::array<float, 256> weight, share;
-};
-
 // The coarse grid of one call. A layer blurred by the domain Gaussian holds
 // nothing finer than sigma, so it is summed into cells of `step` pixels,
 // blurred there and interpolated back (Keys) at the pixels of the tile.
+// Each cell sums a window of step + 2 * pad pixels, weighted by two boxes
+// of `step` and one of two convolved: a plain box of `step` would fold the
+// pixel noise near its zeros back into the coarse grid, a few tenths of a
+// level after the blur.
 struct Grid {
-    int step = 1;    // pixels per cell along each axis: 1, 2 or 4
-    int cells = 0;   // cells across a tile
-    int reach = 0;   // taps of the coarse Gaussian on each side
-    int span = 0;    // cells across a tile's neighbourhood
-    int stride = 0;  // span rounded up to whole blocks of 16
-    int outputs = 0; // blurred cells the interpolation reads: cells + 4
+    int step = 1;              // pixels per cell along each axis: 1, 2 or 4
+    int pad = 0;               // pixels each cell's window reaches past its own
+    int cells = 0;             // cells across a tile
+    int reach = 0;             // taps of the coarse Gaussian on each side
+    int span = 0;              // cells across a tile's neighbourhood
+    int stride = 0;            // span rounded up to whole blocks of 16
+    int outputs = 0;           // blurred cells the interpolation reads: cells + 4
+    std::vector<float> window; // step + 2 * pad weights of a cell's pixels
     std::vector<float> spatial;
     // Pixel i of a tile reads blurred cells first[i] .. first[i] + 3.
     std::array<int, kTile> first{};
     std::array<std::array<float, 4>, kTile> cubic{};
 };
 
-Grid makeGrid(double sigmaS)
+std::vector<float> cellWindow(int step)
+{
+    if (step == 1)
+        return {1.0f};
+    std::vector<double> w{1.0};
+    auto box = [&](int n) {
+        std::vector<double> next(w.size() + std::size_t(n) - 1, 0.0);
+        for (std::size_t i = 0; i < w.size(); ++i)
+            for (int j = 0; j < n; ++j)
+                next[i + std::size_t(j)] += w[i] / n;
+        w = next;
+    };
+    box(step);
+    box(step);
+    box(2);
+    return {w.begin(), w.end()};
+}
+
+// Cells up to 0.8 sigma (2 pixels from sigma 2.5, 4 from 6) keep the
+// interpolated layer within a few tenths of a level of the one blurred at
+// full resolution. Below kNarrowLevels each layer gathers pixels of nearly
+// one level only, and cells of half a sigma more hold as well. Measured on
+// depth maps with steps, ramps and noise.
+int cellStep(double sigmaS, double sigmaR)
+{
+    if (sigmaR < kNarrowLevels)
+        return sigmaS >= 4.0 ? 4 : sigmaS >= 2.0 ? 2 : 1;
+    return sigmaS >= 6.0 ? 4 : sigmaS >= 2.5 ? 2 : 1;
+}
+
+Grid makeGrid(double sigmaS, double sigmaR)
 {
     Grid g;
-    // Cells of up to half a sigma keep the interpolated layer within a
-    // fraction of a level of the one blurred at full resolution.
-    g.step = sigmaS >= 8.0 ? 4 : sigmaS >= 4.0 ? 2 : 1;
+    g.step = cellStep(sigmaS, sigmaR);
+    g.window = cellWindow(g.step);
+    g.pad = (int(g.window.size()) - g.step) / 2;
     g.cells = kTile / g.step;
-    // The cell sums are a box of `step` pixels, whose variance the coarse
-    // Gaussian leaves out.
-    const double boxVariance = (g.step * g.step - 1) / 12.0;
-    const double sigmaC = std::sqrt(std::max(sigmaS * sigmaS - boxVariance, 0.01)) / g.step;
+    // The window's own variance, centred on the cell, is left out of the
+    // coarse Gaussian.
+    double windowVariance = 0.0;
+    for (std::size_t i = 0; i < g.window.size(); ++i) {
+        const double x = double(i) - 0.5 * double(g.window.size() - 1);
+        windowVariance += g.window[i] * x * x;
+    }
+    const double sigmaC = std::sqrt(std::max(sigmaS * sigmaS - windowVariance, 0.01)) / g.step;
     g.reach = std::max(1, int(std::ceil(4.0 * sigmaC)));
     g.outputs = g.cells + 4;
     g.span = g.outputs + 2 * g.reach;
@@ -66,7 +103,9 @@ Grid makeGrid(double sigmaS)
 // A tile's levels and the working planes, reused across tiles.
 struct TileWork {
     int fullStride = 0;
-    std::vector<std::uint8_t> region; // step * span pixels square
+    std::vector<std::uint8_t> region; // step * span + 2 * pad pixels square
+    std::vector<float> levelF;        // the region's levels, by phase when cells are larger
+    std::vector<float> fineW, fineWv; // the layer's weights over the region
     std::vector<float> rowW, rowWv;   // one row of cells, summed down
     std::vector<float> cellW, cellWv; // span x stride
     std::vector<float> colW, colWv;   // outputs x stride
@@ -74,55 +113,105 @@ struct TileWork {
     std::vector<float> upW, upWv;     // outputs x kTile
     std::vector<float> sum;           // kTile x kTile, by phase when cells are larger than a pixel
     // The tile's levels by phase: column p * cells + m is pixel step * m + p.
-    std::vector<std::uint8_t> ownByPhase;
+    std::vector<float> ownByPhase;
 };
 
-// Sums of S x S pixels into the cells, the weights looked up by level and
-// the weighted levels made from them.
+// The layer's weights, exp2(rate * (level - layerLevel)^2), and the
+// weighted levels, summed into the cells over each cell's window.
 template <int S>
-inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g,
-                                                    const float *__restrict weight)
+inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, float layerLevel,
+                                                    float rate)
 {
     const int span = g.span, stride = g.stride;
-    float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
-    for (int q = 0; q < span; ++q) {
-        const std::uint8_t *__restrict lev = t.region.data() + std::size_t(q) * S * t.fullStride;
-        for (int c = 0; c < S * span; ++c) {
-            const float w = weight[lev[c]];
-            rw[c] = w;
-            rv[c] = w * float(lev[c]);
+    auto weigh = [&](const float *__restrict level, float *__restrict w, float *__restrict wv,
+                     int n) {
+        for (int c = 0; c < n; c += 8) {
+            Floats8 v, x;
+            load8(level + c, v);
+            x = v - layerLevel;
+            x = rate * x * x;
+            exp2Near(x);
+            store8(x, w + c);
+            store8(x * v, wv + c);
         }
-        for (int a = 1; a < S; ++a) {
-            const std::uint8_t *__restrict next = lev + std::size_t(a) * t.fullStride;
-            for (int c = 0; c < S * span; ++c) {
-                const float w = weight[next[c]];
-                rw[c] += w;
-                rv[c] += w * float(next[c]);
+    };
+    if constexpr (S == 1) {
+        // Cells are pixels: the weights go straight into them.
+        weigh(t.levelF.data(), t.cellW.data(), t.cellWv.data(), span * stride);
+        return;
+    }
+    // Two boxes of S and one of 2: 2 S pixels. The planes hold each row
+    // phase by phase (column S m + p at p * phaseWidth + m), so the sums
+    // across, which step S pixels per cell, run over contiguous cells.
+    constexpr int K = 2 * S;
+    const int fine = S * span + K - S, phaseWidth = span + 1, fs = t.fullStride;
+    float *__restrict fw = t.fineW.data(), *__restrict fv = t.fineWv.data();
+    weigh(t.levelF.data(), fw, fv, fine * fs);
+    const float *__restrict h = g.window.data();
+    float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
+    const int across = S * phaseWidth;
+    // Written as vectors: with K known, the compiler's own vectoriser gives
+    // up on these loops.
+    for (int q = 0; q < span; ++q) {
+        const float *w0 = fw + std::size_t(q) * S * fs, *v0 = fv + std::size_t(q) * S * fs;
+        for (int c = 0; c < across; c += 8) {
+            Floats8 aw, av, x;
+            load8(w0 + c, aw);
+            load8(v0 + c, av);
+            aw *= h[0];
+            av *= h[0];
+            for (int a = 1; a < K; ++a) {
+                load8(w0 + std::size_t(a) * fs + c, x);
+                aw += h[a] * x;
+                load8(v0 + std::size_t(a) * fs + c, x);
+                av += h[a] * x;
             }
+            store8(aw, rw + c);
+            store8(av, rv + c);
         }
         float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
         float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
-        for (int c = 0; c < span; ++c) {
-            float w = rw[std::ptrdiff_t(S) * c], v = rv[std::ptrdiff_t(S) * c];
-            for (int b = 1; b < S; ++b) {
-                w += rw[S * c + b];
-                v += rv[S * c + b];
+        // Window pixel b of cell c is column S (c + b / S) + b % S.
+        for (int c = 0; c < span; c += 8) {
+            Floats8 aw{}, av{}, x;
+            for (int b = 0; b < K; ++b) {
+                const int at = (b % S) * phaseWidth + b / S + c;
+                load8(rw + at, x);
+                aw += h[b] * x;
+                load8(rv + at, x);
+                av += h[b] * x;
             }
-            cw[c] = w;
-            cv[c] = v;
+            store8(aw, cw + c);
+            store8(av, cv + c);
         }
     }
 }
 
+// Keys' weights of a layer at eight pixels' own levels: the pixel's share
+// of that layer.
+inline __attribute__((always_inline)) void shares(const float *level, float layerLevel,
+                                                  float perSpacing, float *share)
+{
+    Floats8 v;
+    load8(level, v);
+    Floats8 t = (v - layerLevel) * perSpacing;
+    t = t < 0.0f ? -t : t;
+    const Floats8 inner = (1.5f * t - 2.5f) * t * t + 1.0f;
+    const Floats8 outer = ((-0.5f * t + 2.5f) * t - 4.0f) * t + 2.0f;
+    const Floats8 zero{};
+    store8(t < 1.0f ? inner : (t < 2.0f ? outer : zero), share);
+}
+
 // One layer over a tile, each pixel's share of it added to t.sum.
-KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int th)
+KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float rate,
+                             float perSpacing, int th)
 {
     const int stride = g.stride, outputs = g.outputs, reach = g.reach;
     const float *spatial = g.spatial.data();
     switch (g.step) {
-    case 1: sumCells<1>(t, g, layer.weight.data()); break;
-    case 2: sumCells<2>(t, g, layer.weight.data()); break;
-    default: sumCells<4>(t, g, layer.weight.data()); break;
+    case 1: sumCells<1>(t, g, layerLevel, rate); break;
+    case 2: sumCells<2>(t, g, layerLevel, rate); break;
+    default: sumCells<4>(t, g, layerLevel, rate); break;
     }
     // Coarse Gaussian down the columns, then along the rows, 16 cells at a
     // time so the sums stay in registers across the taps.
@@ -181,12 +270,12 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         for (int r = 0; r < th; ++r) {
             const float *den = t.blurW.data() + std::size_t(r + 2) * stride + 2;
             const float *num = t.blurWv.data() + std::size_t(r + 2) * stride + 2;
-            const std::uint8_t *own =
-                t.region.data() + std::size_t(2 + reach + r) * t.fullStride + (2 + reach);
+            const float *own =
+                t.levelF.data() + std::size_t(2 + reach + r) * t.fullStride + (2 + reach);
             float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
             float share[kTile];
-            for (int i = 0; i < kTile; ++i)
-                share[i] = layer.share[own[i]];
+            for (int i = 0; i < kTile; i += 8)
+                shares(own + i, layerLevel, perSpacing, share + i);
             for (int i = 0; i < kTile; ++i)
                 sum[i] += share[i] * num[i] / std::max(den[i], 1e-30f);
         }
@@ -217,11 +306,11 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
         const auto &k = g.cubic[std::size_t(r)];
         const float *w0 = t.upW.data() + std::size_t(f) * kTile,
                     *v0 = t.upWv.data() + std::size_t(f) * kTile;
-        const std::uint8_t *own = t.ownByPhase.data() + std::size_t(r) * kTile;
+        const float *own = t.ownByPhase.data() + std::size_t(r) * kTile;
         float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
         float share[kTile];
-        for (int i = 0; i < kTile; ++i)
-            share[i] = layer.share[own[i]];
+        for (int i = 0; i < kTile; i += 8)
+            shares(own + i, layerLevel, perSpacing, share + i);
         for (int i = 0; i < kTile; ++i) {
             const float den = k[0] * w0[i] + k[1] * w0[i + kTile] + k[2] * w0[i + 2 * kTile] +
                               k[3] * w0[i + 3 * kTile];
@@ -236,7 +325,7 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, const Layer &layer, int
 
 } // namespace
 
-bool tiledOnCells(double sigmaS) { return makeGrid(sigmaS).step > 1; }
+bool tiledOnCells(double sigmaS, double sigmaR) { return cellStep(sigmaS, sigmaR) > 1; }
 
 // The same result as smoothLevels, tile by tile: each tile of a depth map
 // spans few levels, so only the layers near those levels are computed, and
@@ -252,27 +341,22 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
     // Layers 0..last cover 0..255 at `spacing`; one more on each side for
     // the interpolation at the ends.
     const int last = int(std::ceil(255.0 / spacing));
-    const Grid g = makeGrid(sigmaS);
+    const Grid g = makeGrid(sigmaS, sigmaR);
 
-    std::vector<Layer> layers(std::size_t(last) + 3);
-    for (int k = -1; k <= last + 1; ++k) {
-        Layer &layer = layers[std::size_t(k) + 1];
-        for (int level = 0; level < 256; ++level) {
-            const double d = level - k * spacing;
-            const double w = std::exp(-0.5 * d * d / (sigmaR * sigmaR));
-            layer.weight[std::size_t(level)] = w < 1e-30 ? 0.0f : float(w);
-            layer.share[std::size_t(level)] = float(cubicWeight(d / spacing));
-        }
-    }
-
+    const auto rate = float(-0.5 / (sigmaR * sigmaR) / std::log(2.0));
     const int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
     parallelFor(std::size_t(tilesX) * std::size_t(tilesY), [&](std::size_t begin, std::size_t end) {
         TileWork t;
-        const int full = g.step * g.span;
-        t.fullStride = g.step * g.stride;
+        const int full = g.step * g.span + 2 * g.pad;
+        t.fullStride = g.step * g.stride + 2 * g.pad;
         t.region.assign(std::size_t(full) * std::size_t(t.fullStride), 0);
+        // Whole vectors and blocks of 16 may run past the last row and
+        // column used; the padding keeps them inside the planes.
+        t.levelF.assign(t.region.size() + 32, 0.0f);
+        for (auto *plane : {&t.fineW, &t.fineWv})
+            plane->assign(g.step > 1 ? t.levelF.size() : 0, 0.0f);
         for (auto *plane : {&t.rowW, &t.rowWv})
-            plane->assign(std::size_t(t.fullStride), 0.0f);
+            plane->assign(std::size_t(t.fullStride) + 32, 0.0f);
         for (auto *plane : {&t.cellW, &t.cellWv})
             plane->assign(std::size_t(g.span) * std::size_t(g.stride), 0.0f);
         for (auto *plane : {&t.colW, &t.colWv, &t.blurW, &t.blurWv})
@@ -283,18 +367,33 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
             plane->assign(std::size_t(g.outputs) * kTile, 0.0f);
         t.sum.resize(std::size_t(kTile) * kTile);
         t.ownByPhase.resize(std::size_t(kTile) * kTile);
-        const int margin = g.step * (2 + g.reach);
+        // Pixel i of the tile is pixel margin + i of the region.
+        const int margin = g.step * (2 + g.reach) + g.pad;
         for (std::size_t i = begin; i < end; ++i) {
             const int x0 = int(i % std::size_t(tilesX)) * kTile,
                       y0 = int(i / std::size_t(tilesX)) * kTile;
             const int tw = std::min(kTile, width - x0), th = std::min(kTile, height - y0);
-            // The neighbourhood with the border replicated outwards.
+            // The neighbourhood with the border replicated outwards, then
+            // as floats, phase by phase when cells are larger than a pixel.
+            const int left = std::clamp(margin - x0, 0, full),
+                      right = std::clamp(width - x0 + margin, left, full);
+            const int phaseWidth = g.span + 1;
             for (int r = 0; r < full; ++r) {
                 const int y = std::clamp(y0 - margin + r, 0, height - 1);
                 const std::uint8_t *row = levels.data() + std::size_t(y) * std::size_t(width);
                 std::uint8_t *target = t.region.data() + std::size_t(r) * t.fullStride;
-                for (int c = 0; c < full; ++c)
-                    target[c] = row[std::clamp(x0 - margin + c, 0, width - 1)];
+                std::fill_n(target, left, row[0]);
+                std::copy(row + (x0 - margin + left), row + (x0 - margin + right), target + left);
+                std::fill(target + right, target + full, row[width - 1]);
+                float *asFloats = t.levelF.data() + std::size_t(r) * t.fullStride;
+                if (g.step == 1) {
+                    for (int c = 0; c < full; ++c)
+                        asFloats[c] = target[c];
+                } else {
+                    for (int p = 0; p < g.step; ++p)
+                        for (int m = 0; m < phaseWidth; ++m)
+                            asFloats[p * phaseWidth + m] = target[g.step * m + p];
+                }
             }
             int low = 255, high = 0;
             for (int r = 0; r < th; ++r)
@@ -318,7 +417,7 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
                     t.ownByPhase[std::size_t(r) * kTile + std::size_t(column[std::size_t(i)])] =
                         t.region[std::size_t(r + margin) * t.fullStride + std::size_t(i + margin)];
             for (int k = first; k <= stop; ++k)
-                addLayer(t, g, layers[std::size_t(k) + 1], th);
+                addLayer(t, g, float(k * spacing), rate, float(1.0 / spacing), th);
             for (int r = 0; r < th; ++r) {
                 const float *sum = t.sum.data() + std::size_t(r) * kTile;
                 float *target =

@@ -153,7 +153,10 @@ TEST_P(KestrovBilateralTiles, IsWithinOneLevelOfTheDirectSumAcrossTilesAndSteps)
 INSTANTIATE_TEST_SUITE_P(, KestrovBilateralTiles,
                          testing::Values(Sigmas{5.0f, 0.01f}, Sigmas{5.0f, 0.03f},
                                          Sigmas{3.0f, 0.01f}, Sigmas{1.0f, 0.04f},
-                                         Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 100.0f}),
+                                         Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 100.0f},
+                                         // Where the cells first grow to 2 and 4 pixels.
+                                         Sigmas{2.0f, 0.02f}, Sigmas{4.0f, 0.02f},
+                                         Sigmas{2.5f, 0.5f}, Sigmas{6.0f, 0.3f}),
                          sigmaName);
 
 // A step between two noisy surfaces stays a step, and each surface is smoothed.
