@@ -1,5 +1,6 @@
 // The fast filters against the sums they stand for, computed directly in
 // double precision: within one grey level of the exact value.
+#include "domainTransformReference.h"
 #include "kestrovLibrary.h"
 
 namespace {
@@ -188,6 +189,38 @@ TEST(KestrovAnisotropicBlur, KeepsAStepEdgeAndSmoothsNoiseOnBothSides)
                 << "radius " << radius << " side " << side;
     }
 }
+
+struct Size {
+    int width, height;
+};
+
+std::string sizeName(const testing::TestParamInfo<Size> &info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+class KestrovAnisotropicColour : public testing::TestWithParam<Size> {};
+
+// Every channel within a level of the filter computed plainly, across the
+// steps, the borders and the parts of blocks at the right and bottom.
+TEST_P(KestrovAnisotropicColour, IsWithinOneLevelOfTheTransformInDoublePrecision)
+{
+    const auto [w, h] = GetParam();
+    Picture in(w, h);
+    const std::vector<TFColor32> pixels = steppedColours(w, h, 3);
+    std::copy(pixels.begin(), pixels.end(), in.pixels.begin());
+    for (int radius : {3, 60, 250}) {
+        const Picture out = blur(1, radius).on(in);
+        EXPECT_LT(largestDifference(out.record, referenceDomainTransform(in.record, radius / 3.0)),
+                  1.0)
+            << "radius " << radius;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KestrovAnisotropicColour,
+                         testing::Values(Size{150, 90}, Size{16, 16}, Size{17, 33}, Size{9, 70},
+                                         Size{70, 9}, Size{1, 40}, Size{40, 1}, Size{1, 1}),
+                         sizeName);
 
 // Grey pictures with one alpha are smoothed as a single plane; the result
 // is the one the four channels give. One alpha of 254 in the corner sends
