@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -164,6 +165,23 @@ void OpenCV_Bilateral(benchmark::State &state)
     }
 }
 
+// The same over 4 domain sigmas, the window a sum within a level of the
+// exact one needs. With d = -1 above OpenCV sums over 1.5 sigmas only,
+// 7 levels off two pixels from a step of 100 at sigma 3.
+void OpenCV_BilateralWide(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    cv::Mat in;
+    cv::cvtColor(picture(int(state.range(1))), in, cv::COLOR_BGRA2BGR);
+    cv::Mat out;
+    const int diameter = 2 * int(std::ceil(4.0 * double(state.range(2)))) + 1;
+    for (auto _ : state) {
+        cv::bilateralFilter(in, out, diameter, double(state.range(3)) / 100.0 * 255.0,
+                            double(state.range(2)), cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
 void blurCases(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"threads", "size", "mode", "radius"});
@@ -239,6 +257,10 @@ BENCHMARK(OpenCV_GaussianBlur)
 BENCHMARK(OpenCV_Blur)->Apply(openCvBlurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Kestrov_Bilateral)->Apply(bilateralCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCV_Bilateral)
+    ->Apply(openCvBilateralCases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OpenCV_BilateralWide)
     ->Apply(openCvBilateralCases)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -324,6 +346,14 @@ public:
                 goal(std::string("bilateral domain ") + domain + " range " + sigma +
                          ", <= 60 ms and <= 0.25x",
                      "Kestrov_Bilateral" + args, "OpenCV_Bilateral" + args, 60.0);
+            }
+        std::printf("\nBilateral on one core against OpenCV over the same 4-sigma window:\n");
+        for (const char *domain : {"1", "3", "5"})
+            for (const char *range : {"1", "3", "10", "30", "100", "10000"}) {
+                const std::string args = std::string("/threads:1/size:1024/domain:") + domain +
+                                         "/range%:" + range + "/real_time";
+                ratio(std::string("bilateral domain ") + domain + " range " + range + "%",
+                      "Kestrov_Bilateral" + args, "OpenCV_BilateralWide" + args);
             }
     }
 
