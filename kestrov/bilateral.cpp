@@ -48,6 +48,8 @@ constexpr double kDirectUpToDomain = 1.0;
 std::vector<float> smoothChannel(const Levels &levels, int width, int height, double sigmaS,
                                  double sigmaR)
 {
+    if (sigmaR >= kTwoLayerLevels)
+        return smoothLevels(levels, width, height, sigmaS, sigmaR);
     if (sigmaS <= kDirectUpToDomain)
         return smoothLevelsDirect(levels, width, height, sigmaS, sigmaR);
     const bool cells = tiledOnCells(sigmaS, sigmaR);

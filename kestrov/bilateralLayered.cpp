@@ -21,8 +21,12 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                                 double sigmaR)
 {
     std::vector<float> result(levels.size(), 0.0f);
+    // Far wider than the levels, the result is nearly linear in the level
+    // of the layer: layers 0 and 255 alone, in one pass, interpolated
+    // linearly.
+    const bool linear = sigmaR >= kTwoLayerLevels;
     const int layers =
-        int(std::clamp(std::ceil(255.0 / (kLayerSpacing * sigmaR)) + 1.0, 2.0, 256.0));
+        linear ? 2 : int(std::clamp(std::ceil(255.0 / (kLayerSpacing * sigmaR)) + 1.0, 2.0, 256.0));
     const double spacing = 255.0 / (layers - 1);
     // Layers -1 and `layers` lie just outside 0..255, for the interpolation
     // at the ends.
@@ -41,8 +45,8 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
     };
 
     std::vector<int> todo;
-    for (int k = -1; k <= layers; ++k)
-        if (needed(k))
+    for (int k = linear ? 0 : -1; k <= (linear ? 1 : layers); ++k)
+        if (linear || needed(k))
             todo.push_back(k);
 
     const GaussianLine gaussian(sigmaS);
@@ -58,7 +62,10 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
                 const double w =
                     pair[j] == kNone ? 0.0 : std::exp(-0.5 * d * d / (sigmaR * sigmaR));
                 weight[j][level] = w < 1e-30 ? 0.0f : float(w);
-                interpolation[j][level] = pair[j] == kNone ? 0.0f : float(cubicWeight(d / spacing));
+                interpolation[j][level] = pair[j] == kNone ? 0.0f
+                                          : linear
+                                              ? float(std::max(0.0, 1.0 - std::abs(d) / spacing))
+                                              : float(cubicWeight(d / spacing));
             }
         // Made straight into the lanes of the row pass.
         auto load = [&](float *lanes, int firstRow) {

@@ -18,6 +18,11 @@ constexpr double kLayerSpacing = 0.7;
 constexpr double kNarrowSpacing = 1.0;
 constexpr double kNarrowLevels = 8.0;
 
+// From this range sigma on (twice the grey range), two layers at 0 and 255
+// interpolated linearly stay within a few hundredths of a level of the
+// exact sum, measured on depth maps at domain sigmas 0.3 to 8.
+inline constexpr double kTwoLayerLevels = 510.0;
+
 // Keys' cubic convolution kernel: each pixel's value is interpolated from
 // the four layers nearest its level, exact for quadratics in the level.
 inline double cubicWeight(double t)
