@@ -43,7 +43,7 @@ constexpr double kTiledOnCellsBelowLevels = 1000.0;
 constexpr double kTiledUpToDomain = 8.0;
 // The direct sum's cost grows with the square of the domain sigma; up to
 // this it is the faster, measured on depth maps at every range sigma.
-constexpr double kDirectUpToDomain = 1.0;
+constexpr double kDirectUpToDomain = 1.4;
 
 std::vector<float> smoothChannel(const Levels &levels, int width, int height, double sigmaS,
                                  double sigmaR)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace kestrov {
 
@@ -17,107 +19,329 @@ namespace {
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef std::int32_t Ints8 __attribute__((vector_size(32)));
 
-// 2^x within a few millionths: a polynomial on the fraction and the
-// exponent set in the bits. Held at 2^-100 below, clear of denormals. In
-// place, as vectors passed by value would depend on the target's ABI.
-inline __attribute__((always_inline)) void exp2Near(Floats8 &x)
-{
-    // max(x, -100) as arithmetic: |x + 100| by clearing the sign bit.
-    const Floats8 above = x + 100.0f;
-    const Floats8 size = __builtin_bit_cast(Floats8, __builtin_bit_cast(Ints8, above) & 0x7FFFFFFF);
-    const Floats8 clamped = 0.5f * (x - 100.0f + size);
-    // Adding 1.5 * 2^23 rounds to a whole number, which then stands in the
-    // low bits of the sum.
-    constexpr float kRound = 12582912.0f;
-    const Floats8 rounded = clamped + kRound;
-    const Floats8 f = clamped - (rounded - kRound);
-    const Ints8 whole = __builtin_bit_cast(Ints8, rounded) - std::bit_cast<std::int32_t>(kRound);
-    const Floats8 p =
-        1.0f + f * (0.6931472f +
-                    f * (0.2402265f + f * (0.05550411f + f * (0.009618129f + f * 0.001333356f))));
-    x = p * __builtin_bit_cast(Floats8, (whole + 127) << 23);
-}
-
 inline __attribute__((always_inline)) void load8(const float *p, Floats8 &v)
 {
     std::memcpy(&v, p, sizeof v);
 }
 
-// A neighbour of the direct sum: its row at its offset, and log2 of its
-// spatial weight.
-struct Tap {
-    const float *row = nullptr;
+inline __attribute__((always_inline)) void store8(float *p, const Floats8 &v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A pair of the direct sum, taken once for both pixels: q = p + (dy, dx)
+// after p in reading order, and their spatial weight.
+struct Pair {
+    int dy = 0, dx = 0;
+    double spatial = 0.0;
+};
+
+// The neighbours left out of the sum weigh at most their spatial weights,
+// S in all, against the centre's own weight of 1, so they move the mean by
+// at most 255 S. The pairs go out to where the rest of the lattice weighs
+// at most 2^-10: a quarter of a level.
+std::vector<Pair> pairsWithin(double sigmaS)
+{
+    // Beyond 8 sigma the lattice weighs below 2 pi sigma^2 e^-32.
+    const int box = int(std::ceil(8.0 * sigmaS)) + 1;
+    std::vector<double> ring(std::size_t(2 * box * box) + 1);
+    for (int dy = -box; dy <= box; ++dy)
+        for (int dx = -box; dx <= box; ++dx) {
+            const int squared = dx * dx + dy * dy;
+            ring[std::size_t(squared)] += std::exp(-0.5 * squared / (sigmaS * sigmaS));
+        }
+    int kept = int(ring.size()) - 1;
+    for (double rest = 0.0; kept > 0 && rest + ring[std::size_t(kept)] <= 0x1p-10; --kept)
+        rest += ring[std::size_t(kept)];
+    std::vector<Pair> pairs;
+    for (int dy = 0; dy <= box; ++dy)
+        for (int dx = dy == 0 ? 1 : -box; dx <= box; ++dx) {
+            const int squared = dx * dx + dy * dy;
+            if (squared <= kept)
+                pairs.push_back({dy, dx, std::exp(-0.5 * squared / (sigmaS * sigmaS))});
+        }
+    return pairs;
+}
+
+// 2^x within a relative 7.5e-5: a cubic on the fraction (minimax on
+// [-1/2, 1/2]) with the whole part added to its exponent bits. Weights off
+// by e move a mean of levels 255 apart by at most 2 e 255, under 0.04
+// level. Exact for -100 <= x <= 0, which `Hold` ensures by taking weights
+// below 2^-100 as 2^-100, clear of denormals. In place, as vectors passed
+// by value would depend on the target's ABI.
+template <bool Hold>
+inline __attribute__((always_inline)) void exp2Cubic(Floats8 &x)
+{
+    if constexpr (Hold) {
+        // x < 0: negative floats order as their bits do, reversed.
+        const Ints8 bits = __builtin_bit_cast(Ints8, x);
+        const Ints8 low = Ints8{} + std::bit_cast<std::int32_t>(-100.0f);
+        x = __builtin_bit_cast(Floats8, bits < low ? bits : low);
+    }
+    // Adding 1.5 * 2^23 rounds to a whole number, which then stands in the
+    // low bits of the sum.
+    constexpr float kRound = 12582912.0f;
+    const Floats8 rounded = x + kRound;
+    const Floats8 f = x - (rounded - kRound);
+    const Floats8 p = 0.999928074f + f * (0.693260985f + f * (0.242611122f + f * 0.0551716691f));
+    x = __builtin_bit_cast(Floats8, __builtin_bit_cast(Ints8, p) +
+                                        (__builtin_bit_cast(Ints8, rounded) << 23));
+}
+
+// Pair k of a row seen from its first pixel p: q's levels, where the
+// weights go for q's own sum later, and log2 of the spatial weight.
+struct Ahead {
+    const float *level = nullptr;
+    float *weight = nullptr;
     float logSpatial = 0.0f;
 };
 
-// One row of the direct sum over the taps, each weight a single exp2,
-// eight pixels at a time with their sums in registers.
-KESTROV_CLONES void directRow(const float *centre, const Tap *taps, int count, int width,
-                              float rate, float *target)
+// The same pair seen from q, rows later: p's levels and the kept weights.
+struct Behind {
+    const float *level = nullptr;
+    const float *weight = nullptr;
+};
+
+// Pixels summed at a time, and a cache line's floats.
+constexpr int kVectors = 2;
+constexpr int kBlock = 8 * kVectors;
+constexpr int kLine = 16;
+
+// One row's first pixels, `count` from `centre` on: the weight of each pair
+// ahead, kept for its later pixel, and the sums of weights and of weighted
+// levels over the pairs ahead and, from `behindFrom` on, over those
+// behind, whose weights earlier rows kept.
+template <bool Hold, bool WithBehind>
+inline __attribute__((always_inline)) void
+sumRowBody(const float *centre, const Ahead *ahead, int pairCount, const Behind *behind,
+           int behindFrom, int count, float *sumW, float *sumWv)
 {
-    for (int x = 0; x < width; x += 8) {
-        Floats8 num{}, den{}, c;
-        load8(centre + x, c);
-        for (int k = 0; k < count; ++k) {
-            Floats8 v;
-            load8(taps[k].row + x, v);
-            const Floats8 d = v - c;
-            Floats8 w = rate * d * d + taps[k].logSpatial;
-            exp2Near(w);
-            num += w * v;
-            den += w;
+    constexpr int V = kVectors;
+    for (int x = 0; x < count; x += kBlock) {
+        Floats8 c[V], w[V] = {}, wv[V] = {};
+        for (int i = 0; i < V; ++i)
+            load8(centre + x + 8 * i, c[i]);
+        auto pairAhead = [&](const Ahead &pair) __attribute__((always_inline))
+        {
+            for (int i = 0; i < V; ++i) {
+                Floats8 v;
+                load8(pair.level + x + 8 * i, v);
+                // The levels are scaled for a range weight of 2^-(difference^2).
+                const Floats8 d = v - c[i];
+                Floats8 e = pair.logSpatial - d * d;
+                exp2Cubic<Hold>(e);
+                store8(pair.weight + x + 8 * i, e);
+                w[i] += e;
+                wv[i] += e * v;
+            }
+        };
+        int k = 0;
+        for (; k < behindFrom; ++k)
+            pairAhead(ahead[k]);
+        for (; k < pairCount; ++k) {
+            pairAhead(ahead[k]);
+            if constexpr (WithBehind) {
+                const Behind &pair = behind[k];
+                for (int i = 0; i < V; ++i) {
+                    Floats8 v, e;
+                    load8(pair.level + x + 8 * i, v);
+                    load8(pair.weight + x + 8 * i, e);
+                    w[i] += e;
+                    wv[i] += e * v;
+                }
+            }
         }
-        // The centre's own weight is 1: den >= 1.
-        const Floats8 mean = num / den;
-        float values[8];
-        std::memcpy(values, &mean, sizeof values);
-        std::copy_n(values, std::min(8, width - x), target + x);
+        for (int i = 0; i < V; ++i) {
+            store8(sumW + x + 8 * i, w[i]);
+            store8(sumWv + x + 8 * i, wv[i]);
+        }
     }
+}
+
+KESTROV_CLONES void sumRow(bool hold, const float *centre, const Ahead *ahead, int pairCount,
+                           const Behind *behind, int behindFrom, int count, float *sumW,
+                           float *sumWv)
+{
+    if (hold) {
+        if (behind)
+            sumRowBody<true, true>(centre, ahead, pairCount, behind, behindFrom, count, sumW,
+                                   sumWv);
+        else
+            sumRowBody<true, false>(centre, ahead, pairCount, behind, behindFrom, count, sumW,
+                                    sumWv);
+    } else if (behind) {
+        sumRowBody<false, true>(centre, ahead, pairCount, behind, behindFrom, count, sumW, sumWv);
+    } else {
+        sumRowBody<false, false>(centre, ahead, pairCount, behind, behindFrom, count, sumW, sumWv);
+    }
+}
+
+// The pairs behind within the row, whose weights the row itself has just
+// kept, and the mean: the centre's own weight is 1.
+KESTROV_CLONES void finishRow(const float *centre, const Behind *behind, int pairCount, int count,
+                              const float *sumW, const float *sumWv, float unscale, float *target)
+{
+    for (int x = 0; x < count; x += kLine) {
+        Floats8 c0, c1, w0, w1, wv0, wv1;
+        load8(centre + x, c0);
+        load8(centre + x + 8, c1);
+        load8(sumW + x, w0);
+        load8(sumW + x + 8, w1);
+        load8(sumWv + x, wv0);
+        load8(sumWv + x + 8, wv1);
+        for (int k = 0; k < pairCount; ++k) {
+            Floats8 v0, v1, e0, e1;
+            load8(behind[k].level + x, v0);
+            load8(behind[k].level + x + 8, v1);
+            load8(behind[k].weight + x, e0);
+            load8(behind[k].weight + x + 8, e1);
+            w0 += e0;
+            w1 += e1;
+            wv0 += e0 * v0;
+            wv1 += e1 * v1;
+        }
+        const Floats8 mean0 = (wv0 + c0) / (w0 + 1.0f) * unscale;
+        const Floats8 mean1 = (wv1 + c1) / (w1 + 1.0f) * unscale;
+        if (count - x >= kLine) {
+            store8(target + x, mean0);
+            store8(target + x + 8, mean1);
+        } else {
+            float values[kLine];
+            std::memcpy(values, &mean0, sizeof mean0);
+            std::memcpy(values + 8, &mean1, sizeof mean1);
+            std::copy_n(values, count - x, target + x);
+        }
+    }
+}
+
+// Columns of a strip. Each strip also sums the first pixels of pairs
+// reaching into it from each side, which wider strips pay for less; at 512
+// a strip's ring of weights still stays within the second-level cache.
+constexpr int kStrip = 512;
+
+// Floats on whole cache lines, so that a block stored at a multiple of 16
+// stays within one line.
+struct FreeLines {
+    void operator()(float *p) const { ::operator delete[](p, std::align_val_t(64)); }
+};
+using LineFloats = std::unique_ptr<float[], FreeLines>;
+
+LineFloats lineFloats(std::size_t count)
+{
+    return LineFloats(
+        static_cast<float *>(::operator new[](count * sizeof(float), std::align_val_t(64))));
 }
 
 } // namespace
 
-// For small domain sigmas the sum itself, over the neighbours within 4
-// sigma (the weight beyond is below 2^-11 of the whole, a tenth of a level
-// at most), on a float copy of the levels with the border replicated.
+// For small domain sigmas the sum itself, each pair's weight computed once
+// for both of its pixels, on a float copy of the levels with the border
+// replicated. Strips of columns go top to bottom, row by row; a pair's
+// weight waits in a ring of rows until its later pixel's row is summed.
 std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
                                       double sigmaR)
 {
-    const int reach = int(std::ceil(4.0 * sigmaS));
-    const int paddedWidth = width + 2 * reach;
-    // The last block of a row reads up to 7 floats past it: one block more.
-    std::vector<float> padded(std::size_t(paddedWidth) * std::size_t(height + 2 * reach) + 8);
-    parallelFor(std::size_t(height) + 2 * std::size_t(reach),
-                [&](std::size_t begin, std::size_t end) {
-                    for (std::size_t r = begin; r < end; ++r) {
-                        const std::uint8_t *row =
-                            levels.data() + std::size_t(std::clamp(int(r) - reach, 0, height - 1)) *
-                                                std::size_t(width);
-                        float *target = padded.data() + r * std::size_t(paddedWidth);
-                        for (int c = 0; c < paddedWidth; ++c)
-                            target[c] = float(row[std::clamp(c - reach, 0, width - 1)]);
-                    }
-                });
-    const double log2e = 1.0 / std::log(2.0);
-    const auto rate = float(-0.5 / (sigmaR * sigmaR) * log2e);
+    const std::vector<Pair> pairs = pairsWithin(sigmaS);
+    const int pairCount = int(pairs.size());
+    int reach = 0, sameRow = 0;
+    for (const Pair &pair : pairs) {
+        reach = std::max({reach, pair.dy, std::abs(pair.dx)});
+        sameRow += pair.dy == 0;
+    }
+    // Scaled so that each range weight is 2^-(difference^2).
+    const double scale = std::sqrt(0.5 / std::log(2.0)) / sigmaR;
+    const auto fscale = float(scale), unscale = float(1.0 / scale);
+    // Levels 255 apart have a range weight of 2^-(255 scale)^2.
+    std::vector<float> logSpatial;
+    double lowest = 0.0;
+    for (const Pair &pair : pairs) {
+        logSpatial.push_back(float(std::log2(pair.spatial)));
+        lowest = std::min(lowest, std::log2(pair.spatial) - 255.0 * scale * 255.0 * scale);
+    }
+    const bool hold = lowest < -99.0;
+
+    // Rows from -reach, columns from -2 reach: a strip's first pixels start
+    // reach left of it and pair with pixels as far again.
+    const int paddedWidth = (width + 4 * reach + 2 * kBlock + kLine - 1) / kLine * kLine;
+    const int paddedHeight = height + 2 * reach;
+    const LineFloats padded = lineFloats(std::size_t(paddedWidth) * std::size_t(paddedHeight));
+    parallelFor(std::size_t(paddedHeight), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const std::uint8_t *row =
+                levels.data() +
+                std::size_t(std::clamp(int(r) - reach, 0, height - 1)) * std::size_t(width);
+            float *target = padded.get() + r * std::size_t(paddedWidth);
+            std::fill_n(target, 2 * reach, fscale * float(row[0]));
+            for (int c = 0; c < width; ++c)
+                target[2 * reach + c] = fscale * float(row[c]);
+            std::fill(target + 2 * reach + width, target + paddedWidth,
+                      fscale * float(row[width - 1]));
+        }
+    });
+
+    // A ring row: the weights from a strip's first pixels, with a margin
+    // each side for the reads behind, which start up to reach either way.
+    const int margin = (reach + kLine - 1) / kLine * kLine;
+    const int firstsMax = (kStrip + 2 * reach + kBlock - 1) / kBlock * kBlock;
+    const int ringRow = (firstsMax + kLine - 1) / kLine * kLine + 2 * margin;
+    std::vector<std::size_t> ringStart(pairs.size());
+    std::size_t ringSize = 0;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        ringStart[k] = ringSize;
+        ringSize += std::size_t(pairs[k].dy + 1) * std::size_t(ringRow);
+    }
+    const int strips = (width + kStrip - 1) / kStrip;
     std::vector<float> result(levels.size());
-    parallelFor(std::size_t(height), [&](std::size_t begin, std::size_t end) {
-        std::vector<Tap> taps;
-        for (std::size_t y = begin; y < end; ++y) {
-            const float *centre = padded.data() +
-                                  (y + std::size_t(reach)) * std::size_t(paddedWidth) +
-                                  std::size_t(reach);
-            taps.clear();
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const double squared = double(dx * dx + dy * dy);
-                    if (squared > 16.0 * sigmaS * sigmaS)
-                        continue;
-                    taps.push_back({centre + std::ptrdiff_t(dy) * paddedWidth + dx,
-                                    float(-0.5 * squared / (sigmaS * sigmaS) * log2e)});
+    // Work in runs of rows of one strip; each run first fills the ring from
+    // reach rows above its own.
+    parallelFor(std::size_t(strips) * std::size_t(height), [&](std::size_t begin, std::size_t end) {
+        // Zero, for the margins that are read but never written.
+        const LineFloats ring = lineFloats(ringSize), sumW = lineFloats(std::size_t(ringRow)),
+                         sumWv = lineFloats(std::size_t(ringRow));
+        std::fill_n(ring.get(), ringSize, 0.0f);
+        std::fill_n(sumW.get(), ringRow, 0.0f);
+        std::fill_n(sumWv.get(), ringRow, 0.0f);
+        std::vector<Ahead> ahead(pairs.size());
+        std::vector<Behind> behind(pairs.size()), within(static_cast<std::size_t>(sameRow));
+        std::vector<int> slot(pairs.size());
+        while (begin < end) {
+            const int strip = int(begin / std::size_t(height));
+            const int top = int(begin % std::size_t(height));
+            const int bottom = int(std::min(end - begin + std::size_t(top), std::size_t(height)));
+            begin += std::size_t(bottom - top);
+            const int x0 = strip * kStrip, stripWidth = std::min(kStrip, width - x0);
+            const int firsts = stripWidth + 2 * reach;
+            std::fill(slot.begin(), slot.end(), 0);
+            for (int y = top - reach; y < bottom; ++y) {
+                // Column x0 - reach of row y.
+                const float *first = padded.get() +
+                                     std::size_t(y + reach) * std::size_t(paddedWidth) +
+                                     std::size_t(x0 + reach);
+                for (std::size_t k = 0; k < pairs.size(); ++k) {
+                    const Pair &pair = pairs[k];
+                    // Row y's slot, and the one after it: row y - dy's.
+                    float *row = ring.get() + ringStart[k] +
+                                 std::size_t(slot[k]) * std::size_t(ringRow) + std::size_t(margin);
+                    slot[k] = slot[k] == pair.dy ? 0 : slot[k] + 1;
+                    const float *earlier = ring.get() + ringStart[k] +
+                                           std::size_t(slot[k]) * std::size_t(ringRow) +
+                                           std::size_t(margin);
+                    ahead[k] = {first + std::ptrdiff_t(pair.dy) * paddedWidth + pair.dx, row,
+                                logSpatial[k]};
+                    behind[k] = {first - std::ptrdiff_t(pair.dy) * paddedWidth - pair.dx,
+                                 earlier - pair.dx};
+                    if (pair.dy == 0)
+                        within[k] = {first + reach - pair.dx, row + reach - pair.dx};
                 }
-            directRow(centre, taps.data(), int(taps.size()), width, rate,
-                      result.data() + y * std::size_t(width));
+                const bool own = y >= top;
+                sumRow(hold, first, ahead.data(), pairCount, own ? behind.data() : nullptr, sameRow,
+                       firsts, sumW.get(), sumWv.get());
+                if (own)
+                    finishRow(first + reach, within.data(), sameRow, stripWidth, sumW.get() + reach,
+                              sumWv.get() + reach, unscale,
+                              result.data() + std::size_t(y) * std::size_t(width) +
+                                  std::size_t(x0));
+            }
         }
     });
     return result;

@@ -86,13 +86,15 @@ INSTANTIATE_TEST_SUITE_P(, KestrovGaussian, testing::Values(1, 4, 8, 9, 12, 30, 
 
 struct Sigmas {
     float domain, range;
+    // The picture of the tiles test.
+    int width = 150, height = 90;
 };
 
 class KestrovBilateral : public testing::TestWithParam<Sigmas> {};
 
 TEST_P(KestrovBilateral, IsWithinOneLevelOfTheDirectSumOnDepthMaps)
 {
-    const auto [domain, range] = GetParam();
+    const auto [domain, range] = std::pair(GetParam().domain, GetParam().range);
     const Picture in = depthLike(60, 44);
     const Picture out = bilateral(domain, range).on(in);
     for (int shift : {0, 8, 16})
@@ -104,7 +106,7 @@ TEST_P(KestrovBilateral, IsWithinOneLevelOfTheDirectSumOnDepthMaps)
 // Channels that differ are each smoothed by their own levels.
 TEST_P(KestrovBilateral, SmoothsColouredPicturesChannelByChannel)
 {
-    const auto [domain, range] = GetParam();
+    const auto [domain, range] = std::pair(GetParam().domain, GetParam().range);
     Picture in = depthLike(40, 30);
     const Picture other = depthLike(40, 30, 9);
     for (std::size_t i = 0; i < in.pixels.size(); ++i)
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(, KestrovBilateral,
                                          Sigmas{5.0f, 0.01f}, Sigmas{0.5f, 0.01f},
                                          Sigmas{0.1f, 100.0f}, Sigmas{0.5f, 1.0f},
                                          Sigmas{1.0f, 100.0f}, Sigmas{2.5f, 0.01f},
-                                         Sigmas{2.5f, 1.0f}),
+                                         Sigmas{2.5f, 1.0f}, Sigmas{1.6f, 0.02f},
+                                         Sigmas{1.6f, 0.3f}, Sigmas{1.3f, 100.0f}),
                          sigmaName);
 
 class KestrovBilateralTiles : public testing::TestWithParam<Sigmas> {};
@@ -141,8 +144,8 @@ class KestrovBilateralTiles : public testing::TestWithParam<Sigmas> {};
 // bottom and the raised block's steps running through several tiles.
 TEST_P(KestrovBilateralTiles, IsWithinOneLevelOfTheDirectSumAcrossTilesAndSteps)
 {
-    const auto [domain, range] = GetParam();
-    const Picture in = depthLike(150, 90, 3);
+    const auto [domain, range, width, height] = GetParam();
+    const Picture in = depthLike(width, height, 3);
     const Picture out = bilateral(domain, range).on(in);
     EXPECT_LT(largestError(out, directBilateral(in, domain, range * 255.0, 0), 0), 1.0);
     for (const TFColor32 pixel : out.pixels)
@@ -157,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(, KestrovBilateralTiles,
                                          Sigmas{4.0f, 0.3f}, Sigmas{5.0f, 100.0f},
                                          // Where the cells first grow to 2 and 4 pixels.
                                          Sigmas{2.0f, 0.02f}, Sigmas{4.0f, 0.02f},
-                                         Sigmas{2.5f, 0.5f}, Sigmas{6.0f, 0.3f}),
+                                         Sigmas{2.5f, 0.5f}, Sigmas{6.0f, 0.3f},
+                                         // The direct sum works in strips of 512
+                                         // columns; pairs cross between them and
+                                         // reach past every border.
+                                         Sigmas{1.5f, 0.2f, 1043, 9}, Sigmas{0.8f, 1.0f, 3, 61},
+                                         Sigmas{1.2f, 0.05f, 529, 2}),
                          sigmaName);
 
 // A step between two noisy surfaces stays a step, and each surface is smoothed.
