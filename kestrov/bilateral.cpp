@@ -33,28 +33,30 @@ bool greyLike(const TFImage &in)
     return true;
 }
 
-// A narrow range sigma needs many layers over the whole picture but few
-// over any one tile, and the coarse grid makes each layer cheap once the
-// domain sigma allows cells of two pixels: there the tiled sum wins,
-// measured on depth maps. Otherwise, and while the neighbourhood would be
-// large, the recursive layers, whose cost does not grow with sigma.
-constexpr double kTiledBelowLevels = 40.0;
-constexpr double kTiledOnCellsBelowLevels = 1000.0;
-constexpr double kTiledUpToDomain = 8.0;
-// The direct sum's cost grows with the square of the domain sigma; up to
-// this it is the faster, measured on depth maps at every range sigma.
-constexpr double kDirectUpToDomain = 1.4;
+// Measured on depth maps, one core, 1024 x 1024. The direct sum's cost
+// grows with the square of the domain sigma and not with the range sigma;
+// the tiled sum's grows with the layers a tile needs, many for narrow range
+// sigmas, and falls where the cells grow to 2 pixels. The direct sum is
+// the faster below these domain sigmas.
+double directBelowDomain(double sigmaR)
+{
+    if (sigmaR < kNarrowLevels)
+        return 2.0;
+    return sigmaR < 40.0 ? 1.6 : 1.3;
+}
+
+// Up to this the tiled sum beats the recursive layers at every range sigma
+// below kTwoLayerLevels; beyond it a tile's neighbourhood grows too large.
+constexpr double kTiledUpToDomain = 12.0;
 
 std::vector<float> smoothChannel(const Levels &levels, int width, int height, double sigmaS,
                                  double sigmaR)
 {
     if (sigmaR >= kTwoLayerLevels)
         return smoothLevels(levels, width, height, sigmaS, sigmaR);
-    if (sigmaS <= kDirectUpToDomain)
+    if (sigmaS < directBelowDomain(sigmaR))
         return smoothLevelsDirect(levels, width, height, sigmaS, sigmaR);
-    const bool cells = tiledOnCells(sigmaS, sigmaR);
-    if (sigmaS <= kTiledUpToDomain &&
-        (sigmaR < kTiledBelowLevels || (cells && sigmaR < kTiledOnCellsBelowLevels)))
+    if (sigmaS <= kTiledUpToDomain)
         return smoothLevelsTiled(levels, width, height, sigmaS, sigmaR);
     return smoothLevels(levels, width, height, sigmaS, sigmaR);
 }

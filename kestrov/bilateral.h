@@ -7,12 +7,13 @@
 // normalised Gaussian of the range-weighted picture, interpolated cubically
 // at each pixel's own level. Layers are spaced finely enough for the result
 // to stay within a level of the direct sum on depth maps; grey pictures
-// (red = green = blue) are smoothed once for all three channels. For small
-// domain sigmas the layers are made tile by tile, only those near the
+// (red = green = blue) are smoothed once for all three channels. Up to
+// domain sigma 12 the layers are made tile by tile, only those near the
 // levels of each tile, summed on cells of up to 0.8 sigma (a whole sigma
 // for narrow range sigmas) over windows that keep the pixel noise from
-// folding into the coarse grid.
-// Domain sigmas up to one pixel take the direct sum itself over 4 sigma.
+// folding into the coarse grid. Small domain sigmas (below 1.3 to 2, by
+// the range sigma) take the direct sum itself, and range sigmas past twice
+// the grey range two layers interpolated linearly.
 #pragma once
 
 #include "tfimage.h"

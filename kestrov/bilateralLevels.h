@@ -42,8 +42,6 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
 // The same, tile by tile with only the layers near each tile's levels.
 std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS,
                                      double sigmaR);
-// Whether the tiled sum works on cells larger than a pixel at these sigmas.
-bool tiledOnCells(double sigmaS, double sigmaR);
 // The direct weighted sum, for small sigmaS.
 std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
                                       double sigmaR);

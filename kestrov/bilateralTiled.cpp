@@ -1,8 +1,8 @@
 #include "bilateralLevels.h"
 
-#include "exp2Near.h"
 #include "parallelFor.h"
 #include "targetClones.h"
+#include "vectorMath.h"
 
 #include <algorithm>
 #include <array>
@@ -130,9 +130,9 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
             load8(level + c, v);
             x = v - layerLevel;
             x = rate * x * x;
-            exp2Near(x);
-            store8(x, w + c);
-            store8(x * v, wv + c);
+            exp2Cubic<true>(x);
+            store8(w + c, x);
+            store8(wv + c, x * v);
         }
     };
     if constexpr (S == 1) {
@@ -166,8 +166,8 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
                 load8(v0 + std::size_t(a) * fs + c, x);
                 av += h[a] * x;
             }
-            store8(aw, rw + c);
-            store8(av, rv + c);
+            store8(rw + c, aw);
+            store8(rv + c, av);
         }
         float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
         float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
@@ -181,8 +181,8 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
                 load8(rv + at, x);
                 av += h[b] * x;
             }
-            store8(aw, cw + c);
-            store8(av, cv + c);
+            store8(cw + c, aw);
+            store8(cv + c, av);
         }
     }
 }
@@ -199,7 +199,7 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
     const Floats8 inner = (1.5f * t - 2.5f) * t * t + 1.0f;
     const Floats8 outer = ((-0.5f * t + 2.5f) * t - 4.0f) * t + 2.0f;
     const Floats8 zero{};
-    store8(t < 1.0f ? inner : (t < 2.0f ? outer : zero), share);
+    store8(share, t < 1.0f ? inner : (t < 2.0f ? outer : zero));
 }
 
 // One layer over a tile, each pixel's share of it added to t.sum.
@@ -324,8 +324,6 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
 }
 
 } // namespace
-
-bool tiledOnCells(double sigmaS, double sigmaR) { return cellStep(sigmaS, sigmaR) > 1; }
 
 // The same result as smoothLevels, tile by tile: each tile of a depth map
 // spans few levels, so only the layers near those levels are computed, and
