@@ -202,6 +202,36 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
     store8(share, t < 1.0f ? inner : (t < 2.0f ? outer : zero));
 }
 
+// The coarse Gaussian of `count` (rounded up to 16) cells of weights and
+// weighted levels, its taps `tap` floats apart, 16 cells at a time so the
+// sums stay in registers across the taps.
+inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const float *mv,
+                                                          float *ow, float *ov, int count,
+                                                          std::ptrdiff_t tap, const float *spatial,
+                                                          int reach)
+{
+    constexpr int kBlock = 16;
+    for (int c0 = 0; c0 < count; c0 += kBlock) {
+        float aw[kBlock], av[kBlock];
+        for (int c = 0; c < kBlock; ++c) {
+            aw[c] = spatial[0] * mw[c0 + c];
+            av[c] = spatial[0] * mv[c0 + c];
+        }
+        for (int j = 1; j <= reach; ++j) {
+            const float k = spatial[j];
+            const std::ptrdiff_t d = j * tap;
+            for (int c = 0; c < kBlock; ++c) {
+                aw[c] += k * (mw[c0 + c - d] + mw[c0 + c + d]);
+                av[c] += k * (mv[c0 + c - d] + mv[c0 + c + d]);
+            }
+        }
+        for (int c = 0; c < kBlock; ++c) {
+            ow[c0 + c] = aw[c];
+            ov[c0 + c] = av[c];
+        }
+    }
+}
+
 // One layer over a tile, each pixel's share of it added to t.sum.
 KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float rate,
                              float perSpacing, int th)
@@ -213,58 +243,17 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
     case 2: sumCells<2>(t, g, layerLevel, rate); break;
     default: sumCells<4>(t, g, layerLevel, rate); break;
     }
-    // Coarse Gaussian down the columns, then along the rows, 16 cells at a
-    // time so the sums stay in registers across the taps.
-    constexpr int kBlock = 16;
-    for (int o = 0; o < outputs; ++o) {
-        const float *mw = t.cellW.data() + std::size_t(o + reach) * stride;
-        const float *mv = t.cellWv.data() + std::size_t(o + reach) * stride;
-        float *ow = t.colW.data() + std::size_t(o) * stride,
-              *ov = t.colWv.data() + std::size_t(o) * stride;
-        for (int c0 = 0; c0 < stride; c0 += kBlock) {
-            float aw[kBlock], av[kBlock];
-            for (int c = 0; c < kBlock; ++c) {
-                aw[c] = spatial[0] * mw[c0 + c];
-                av[c] = spatial[0] * mv[c0 + c];
-            }
-            for (int j = 1; j <= reach; ++j) {
-                const float k = spatial[j];
-                const std::ptrdiff_t d = std::ptrdiff_t(j) * stride;
-                for (int c = 0; c < kBlock; ++c) {
-                    aw[c] += k * (mw[c0 + c - d] + mw[c0 + c + d]);
-                    av[c] += k * (mv[c0 + c - d] + mv[c0 + c + d]);
-                }
-            }
-            for (int c = 0; c < kBlock; ++c) {
-                ow[c0 + c] = aw[c];
-                ov[c0 + c] = av[c];
-            }
-        }
-    }
-    for (int o = 0; o < outputs; ++o) {
-        const float *mw = t.colW.data() + std::size_t(o) * stride + reach;
-        const float *mv = t.colWv.data() + std::size_t(o) * stride + reach;
-        float *ow = t.blurW.data() + std::size_t(o) * stride,
-              *ov = t.blurWv.data() + std::size_t(o) * stride;
-        for (int c0 = 0; c0 < outputs; c0 += kBlock) {
-            float aw[kBlock], av[kBlock];
-            for (int c = 0; c < kBlock; ++c) {
-                aw[c] = spatial[0] * mw[c0 + c];
-                av[c] = spatial[0] * mv[c0 + c];
-            }
-            for (int j = 1; j <= reach; ++j) {
-                const float k = spatial[j];
-                for (int c = 0; c < kBlock; ++c) {
-                    aw[c] += k * (mw[c0 + c - j] + mw[c0 + c + j]);
-                    av[c] += k * (mv[c0 + c - j] + mv[c0 + c + j]);
-                }
-            }
-            for (int c = 0; c < kBlock; ++c) {
-                ow[c0 + c] = aw[c];
-                ov[c0 + c] = av[c];
-            }
-        }
-    }
+    // Coarse Gaussian down the columns, then along the rows.
+    for (int o = 0; o < outputs; ++o)
+        coarseGaussian(t.cellW.data() + std::size_t(o + reach) * stride,
+                       t.cellWv.data() + std::size_t(o + reach) * stride,
+                       t.colW.data() + std::size_t(o) * stride,
+                       t.colWv.data() + std::size_t(o) * stride, stride, stride, spatial, reach);
+    for (int o = 0; o < outputs; ++o)
+        coarseGaussian(t.colW.data() + std::size_t(o) * stride + reach,
+                       t.colWv.data() + std::size_t(o) * stride + reach,
+                       t.blurW.data() + std::size_t(o) * stride,
+                       t.blurWv.data() + std::size_t(o) * stride, outputs, 1, spatial, reach);
     // Cells of one pixel are the pixels: blurred cell 2 + i is pixel i.
     if (g.step == 1) {
         for (int r = 0; r < th; ++r) {

@@ -332,6 +332,15 @@ KESTROV_CLONES void visitBlock(const BlockVisit &v)
     float *const block = v.block;
     const bool rows = v.rowSquarings >= 0, downFirst = v.columnsDown && !rows;
     Floats8 last[8];
+    auto down = [&](int x, int n) {
+        float *e = block + std::size_t(x) * E;
+        const float *a = v.above ? v.above + std::size_t(x) * E : nullptr;
+        const std::uint8_t *s = v.up + std::size_t(x) * R;
+        if (n == C)
+            downElements<C>(e, a, v.rows, s, C, v.columnLut);
+        else
+            downElements<0>(e, a, v.rows, s, n, v.columnLut);
+    };
     for (int x = 0; x < w; x += C) {
         const int n = std::min(C, w - x);
         if (x + kAhead * C < w) {
@@ -369,14 +378,8 @@ KESTROV_CLONES void visitBlock(const BlockVisit &v)
         }
         if (v.source)
             loadChunk(*v.source, v.index, x, n, v.lut, block, v.left, v.up);
-        if (downFirst) {
-            const float *a = v.above ? v.above + std::size_t(x) * E : nullptr;
-            const std::uint8_t *s = v.up + std::size_t(x) * R;
-            if (n == C)
-                downElements<C>(e, a, v.rows, s, C, v.columnLut);
-            else
-                downElements<0>(e, a, v.rows, s, n, v.columnLut);
-        }
+        if (downFirst)
+            down(x, n);
         switch (v.rowSquarings) {
         case 0: rowsForward<0>(block, x, n, v.left, last); break;
         case 1: rowsForward<1>(block, x, n, v.left, last); break;
@@ -393,15 +396,8 @@ KESTROV_CLONES void visitBlock(const BlockVisit &v)
         case 1: rowsBackward<1>(block, x, n, w, v.left, last); break;
         default: rowsBackward<2>(block, x, n, w, v.left, last); break;
         }
-        if (v.columnsDown) {
-            float *e = block + std::size_t(x) * E;
-            const float *a = v.above ? v.above + std::size_t(x) * E : nullptr;
-            const std::uint8_t *s = v.up + std::size_t(x) * R;
-            if (n == C)
-                downElements<C>(e, a, v.rows, s, C, v.columnLut);
-            else
-                downElements<0>(e, a, v.rows, s, n, v.columnLut);
-        }
+        if (v.columnsDown)
+            down(x, n);
     }
 }
 
