@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -12,6 +14,25 @@ namespace kestrov {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// The last large block given back, kept for the next filter of a similar
+// size: a slider dragged over a big map filters it again and again, and
+// faulting in a fresh block each time (the kernel zeroing every page) cost
+// more than the filter itself at 4096 x 4096. Kept as MADV_FREE, so the
+// system may still take its pages back when memory runs short.
+struct KeptBlock {
+    std::mutex mutex;
+    float *block = nullptr;
+    std::size_t bytes = 0;
+
+    ~KeptBlock() { std::free(block); }
+};
+
+KeptBlock &kept()
+{
+    static KeptBlock k;
+    return k;
+}
 
 } // namespace
 
@@ -26,14 +47,36 @@ Floats allocateFloats(std::size_t floats)
         return Floats(p);
     }
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    {
+        KeptBlock &k = kept();
+        const std::lock_guard lock(k.mutex);
+        // Up to twice the size needed, so a much smaller picture does not
+        // pin a block sized for a much larger one.
+        if (k.block && k.bytes >= rounded && k.bytes <= 2 * rounded) {
+            float *p = std::exchange(k.block, nullptr);
+            return Floats(p, ReleaseFloats{std::exchange(k.bytes, 0)});
+        }
+    }
     auto *p = static_cast<float *>(std::aligned_alloc(kHugePage, rounded));
     if (!p)
         throw std::bad_alloc();
     madvise(p, rounded, MADV_HUGEPAGE); // only advice; fine if refused
-    return Floats(p);
+    return Floats(p, ReleaseFloats{rounded});
 }
 
-void ReleaseFloats::operator()(float *p) const { std::free(p); }
+void ReleaseFloats::operator()(float *p) const
+{
+    if (bytes == 0 || !p) {
+        std::free(p);
+        return;
+    }
+    madvise(p, bytes, MADV_FREE); // only advice; the block stays valid either way
+    KeptBlock &k = kept();
+    const std::lock_guard lock(k.mutex);
+    std::free(k.block);
+    k.block = p;
+    k.bytes = bytes;
+}
 
 FloatImage::FloatImage(int w, int h)
     : width(w), height(h), strips((w + kStripPixels - 1) / kStripPixels),

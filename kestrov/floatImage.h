@@ -17,11 +17,13 @@ inline constexpr int kStripPixels = 16;
 inline constexpr int kStripFloats = kStripPixels * kChannels;
 
 struct ReleaseFloats {
+    std::size_t bytes = 0; // of a large block, 0 for a small one
     void operator()(float *p) const;
 };
 using Floats = std::unique_ptr<float[], ReleaseFloats>;
 // Uninitialised; large blocks on huge pages where the system offers them,
-// so first touch faults once per 2 MB instead of once per 4 KB.
+// so first touch faults once per 2 MB instead of once per 4 KB, and the
+// last one released is kept for the next call of a similar size.
 Floats allocateFloats(std::size_t count);
 
 struct FloatImage {
