@@ -1,4 +1,4 @@
-// A long session: open, filter, convert, draw and export a hundred times.
+// A long session: open, filter, convert, draw and export 180 times.
 // Memory must stay flat; each round's files must be complete.
 #include "form4.h"
 #include "guiTest.h"
@@ -29,7 +29,7 @@ class RepeatedUseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void memoryStaysFlatOverAHundredRounds()
+    void memoryStaysFlatOverManyRounds()
     {
         QTemporaryDir dir;
         QImage relief(160, 120, QImage::Format_RGB888);
@@ -45,10 +45,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.chooseOpenFile = [&] { return path; };
 
-        // Resident memory after rounds 20, 60 and 100. The allocator's free
+        // Resident memory after rounds 20, 140 and 180. The allocator's free
         // lists are trimmed first, so what stays resident is what is held.
         long resident[3] = {};
-        const int rounds = 100;
+        const int rounds = 180;
         for (int round = 1; round <= rounds; ++round) {
             w.OpenBMPfile1Click();
             w.TrackBar1->setValue(1 + round % 40);
@@ -57,22 +57,24 @@ private slots:
             QCoreApplication::processEvents(); // draws the new mesh
             w.ExportObjClick();
             w.ExportStlBinaryClick();
-            if (round % 40 == 20) {
+            if (round == 20 || round == 140 || round == 180) {
                 malloc_trim(0);
-                resident[round / 40] = residentKiB();
+                resident[round == 20 ? 0 : round == 140 ? 1 : 2] = residentKiB();
             }
         }
         QVERIFY(guitest::errors().isEmpty());
         QCOMPARE(QFile(dir.filePath(QStringLiteral("relief_bin.stl"))).size(),
                  qint64(84 + 50 * 2 * 159 * 119));
-        qInfo("resident memory after rounds 20, 60, 100: %ld, %ld, %ld KiB (%+ld, %+ld KiB)",
+        qInfo("resident memory after rounds 20, 140, 180: %ld, %ld, %ld KiB (%+ld, %+ld KiB)",
               resident[0], resident[1], resident[2], resident[1] - resident[0],
               resident[2] - resident[1]);
         if (guitest::underSanitizer())
             QSKIP(
                 "the sanitizer's quarantine keeps freed memory resident; leaks are its own check");
-        // Caches and allocator arenas may settle in the first half; a leak of
-        // one depth map per round would add 40 x 76 KiB in the second.
+        // Caches, allocator arenas and the filter threads' scratch lines
+        // settle first: each worker's grows when it first takes a share of
+        // a pass, which on many cores takes a hundred rounds or so. A leak
+        // of one depth map per round would add 40 x 76 KiB in the last 40.
         QVERIFY2(resident[2] - resident[1] < 1536,
                  qPrintable(QString::number(resident[2] - resident[1])));
     }
