@@ -1,9 +1,8 @@
 #include "stlAsciiWriter.h"
 
 #include "atomicFile.h"
-#include "normalTables.h"
+#include "facetWalk.h"
 #include "outputBuffer.h"
-#include "rowPairCache.h"
 
 #include <cstring>
 
@@ -38,7 +37,6 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
     const VertexTextTable &vertices = tables.vertices;
     const FaceIndexTable &faces = tables.faces;
     const DepthMap &map = vertices.map();
-    RowPairCache<VertexLine> lines(faces.width());
     auto fillLines = [&](int row, VertexLine *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c) {
@@ -53,20 +51,9 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
         }
     };
     GridNormalLines normals;
-    const int cellRows = faces.height() - 1;
-    bool first = true;
-    faces.walk(
-        [&](int r) {
-            if (progress && r > 0)
-                progress(double(r) / cellRows);
-            lines.moveTo(r, fillLines);
-        },
-        [&](std::int64_t a, std::int64_t b, std::int64_t c) {
-            const VertexLine &p1 = lines[a], &p2 = lines[b], &p3 = lines[c];
-            // The face walk alternates first and second triangles of a cell.
-            const int key = first ? firstTriangleKey(p1.height, p2.height, p3.height)
-                                  : secondTriangleKey(p1.height, p2.height, p3.height);
-            first = !first;
+    walkFacets<VertexLine>(
+        faces, fillLines, progress,
+        [&](const VertexLine &p1, const VertexLine &p2, const VertexLine &p3, int key) {
             const GridNormalLines::Line &normal = normals[key];
             char *p = out.reserve(512);
             std::memcpy(p, normal.text, sizeof normal.text);
@@ -80,8 +67,6 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
             std::memcpy(p, kFacetEnd, sizeof kFacetEnd - 1);
             out.commit(p + sizeof kFacetEnd - 1);
         });
-    if (progress && cellRows > 0)
-        progress(1.0);
     writeName(out, "\r\nendsolid ", name, "\r\n");
     out.flush();
 }

@@ -1,9 +1,8 @@
 #include "stlBinaryWriter.h"
 
 #include "atomicFile.h"
-#include "normalTables.h"
+#include "facetWalk.h"
 #include "outputBuffer.h"
-#include "rowPairCache.h"
 
 #include <bit>
 #include <cstdint>
@@ -45,37 +44,22 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink,
     out.append(header, sizeof header);
 
     const DepthMap &map = tables.vertices.map();
-    RowPairCache<Corner> corners(faces.width());
     auto fillCorners = [&](int row, Corner *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c)
             slots[c] = {{float(c), float(row), float(heights[c])}, heights[c]};
     };
     const GridNormals normals;
-    const int cellRows = faces.height() - 1;
-    bool first = true;
-    faces.walk(
-        [&](int r) {
-            if (progress && r > 0)
-                progress(double(r) / cellRows);
-            corners.moveTo(r, fillCorners);
-        },
-        [&](std::int64_t a, std::int64_t b, std::int64_t c) {
-            const Corner &p1 = corners[a], &p2 = corners[b], &p3 = corners[c];
-            // The face walk alternates first and second triangles of a cell.
-            const int key = first ? firstTriangleKey(p1.height, p2.height, p3.height)
-                                  : secondTriangleKey(p1.height, p2.height, p3.height);
-            first = !first;
-            char *p = out.reserve(kRecordSize);
-            std::memcpy(p, &normals[key], 12);
-            std::memcpy(p + 12, p1.xyz, 12);
-            std::memcpy(p + 24, p2.xyz, 12);
-            std::memcpy(p + 36, p3.xyz, 12);
-            p[48] = p[49] = 0;
-            out.commit(p + kRecordSize);
-        });
-    if (progress && cellRows > 0)
-        progress(1.0);
+    walkFacets<Corner>(faces, fillCorners, progress,
+                       [&](const Corner &p1, const Corner &p2, const Corner &p3, int key) {
+                           char *p = out.reserve(kRecordSize);
+                           std::memcpy(p, &normals[key], 12);
+                           std::memcpy(p + 12, p1.xyz, 12);
+                           std::memcpy(p + 24, p2.xyz, 12);
+                           std::memcpy(p + 36, p3.xyz, 12);
+                           p[48] = p[49] = 0;
+                           out.commit(p + kRecordSize);
+                       });
     out.flush();
 }
 

@@ -70,60 +70,52 @@ void setThreads(int threads)
     cv::setNumThreads(threads == 0 ? -1 : threads);
 }
 
-// Arguments: threads (1 or 0 = all), size, then the filter's own.
-void Kestrov_Blur(benchmark::State &state)
+// One Kestrov filter per iteration through the C interface, as a host
+// calls it: set(filter) gives the filter's own parameters.
+template <class Parameters>
+void runKestrov(benchmark::State &state, const cv::Mat &in, const char *name, Parameters &&set)
 {
-    setThreads(int(state.range(0)));
-    const cv::Mat &in = picture(int(state.range(1)));
     cv::Mat out(in.size(), in.type());
     TFImage inRecord = record(in), outRecord = record(out);
     for (auto _ : state) {
-        KestrovFilter filter = createFilter("filterBlur");
+        KestrovFilter filter = createFilter(name);
         setParameterImage(filter, "inImage", &inRecord);
         setParameterImage(filter, "outImage", &outRecord);
-        setParameterInteger(filter, "mode", state.range(2));
-        setParameterInteger(filter, "radius", state.range(3));
+        set(filter);
         run(filter);
         deleteFilter(filter);
         benchmark::DoNotOptimize(out.data);
     }
+}
+
+// Arguments: threads (1 or 0 = all), size, then the filter's own.
+void Kestrov_Blur(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    runKestrov(state, picture(int(state.range(1))), "filterBlur", [&](KestrovFilter filter) {
+        setParameterInteger(filter, "mode", state.range(2));
+        setParameterInteger(filter, "radius", state.range(3));
+    });
 }
 
 // Fast anisotropic on the colour picture. Arguments: threads, size, radius.
 void Kestrov_AnisotropicColour(benchmark::State &state)
 {
     setThreads(int(state.range(0)));
-    const cv::Mat &in = picture(int(state.range(1)), true);
-    cv::Mat out(in.size(), in.type());
-    TFImage inRecord = record(in), outRecord = record(out);
-    for (auto _ : state) {
-        KestrovFilter filter = createFilter("filterBlur");
-        setParameterImage(filter, "inImage", &inRecord);
-        setParameterImage(filter, "outImage", &outRecord);
+    runKestrov(state, picture(int(state.range(1)), true), "filterBlur", [&](KestrovFilter filter) {
         setParameterInteger(filter, "mode", 1);
         setParameterInteger(filter, "radius", state.range(2));
-        run(filter);
-        deleteFilter(filter);
-        benchmark::DoNotOptimize(out.data);
-    }
+    });
 }
 
 void Kestrov_Bilateral(benchmark::State &state)
 {
     setThreads(int(state.range(0)));
-    const cv::Mat &in = picture(int(state.range(1)));
-    cv::Mat out(in.size(), in.type());
-    TFImage inRecord = record(in), outRecord = record(out);
-    for (auto _ : state) {
-        KestrovFilter filter = createFilter("filtersmoothbilateral");
-        setParameterImage(filter, "inImage", &inRecord);
-        setParameterImage(filter, "outImage", &outRecord);
-        setParameterFloat(filter, "domainSigma", float(state.range(2)));
-        setParameterFloat(filter, "rangeSigma", float(state.range(3)) / 100.0f);
-        run(filter);
-        deleteFilter(filter);
-        benchmark::DoNotOptimize(out.data);
-    }
+    runKestrov(state, picture(int(state.range(1))), "filtersmoothbilateral",
+               [&](KestrovFilter filter) {
+                   setParameterFloat(filter, "domainSigma", float(state.range(2)));
+                   setParameterFloat(filter, "rangeSigma", float(state.range(3)) / 100.0f);
+               });
 }
 
 // Same sigma as Kestrov's Gaussian: radius / 3.
@@ -152,34 +144,28 @@ void OpenCV_Blur(benchmark::State &state)
 }
 
 // bilateralFilter takes 1 or 3 channels: the picture without alpha.
-void OpenCV_Bilateral(benchmark::State &state)
+// diameter -1 lets OpenCV choose its window.
+void runOpenCvBilateral(benchmark::State &state, int diameter)
 {
     setThreads(int(state.range(0)));
     cv::Mat in;
     cv::cvtColor(picture(int(state.range(1))), in, cv::COLOR_BGRA2BGR);
     cv::Mat out;
-    for (auto _ : state) {
-        cv::bilateralFilter(in, out, -1, double(state.range(3)) / 100.0 * 255.0,
-                            double(state.range(2)), cv::BORDER_REPLICATE);
-        benchmark::DoNotOptimize(out.data);
-    }
-}
-
-// The same over 4 domain sigmas, the window a sum within a level of the
-// exact one needs. With d = -1 above OpenCV sums over 1.5 sigmas only,
-// 7 levels off two pixels from a step of 100 at sigma 3.
-void OpenCV_BilateralWide(benchmark::State &state)
-{
-    setThreads(int(state.range(0)));
-    cv::Mat in;
-    cv::cvtColor(picture(int(state.range(1))), in, cv::COLOR_BGRA2BGR);
-    cv::Mat out;
-    const int diameter = 2 * int(std::ceil(4.0 * double(state.range(2)))) + 1;
     for (auto _ : state) {
         cv::bilateralFilter(in, out, diameter, double(state.range(3)) / 100.0 * 255.0,
                             double(state.range(2)), cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
     }
+}
+
+void OpenCV_Bilateral(benchmark::State &state) { runOpenCvBilateral(state, -1); }
+
+// The same over 4 domain sigmas, the window a sum within a level of the
+// exact one needs. With its own window OpenCV sums over 1.5 sigmas only,
+// 7 levels off two pixels from a step of 100 at sigma 3.
+void OpenCV_BilateralWide(benchmark::State &state)
+{
+    runOpenCvBilateral(state, 2 * int(std::ceil(4.0 * double(state.range(2)))) + 1);
 }
 
 void blurCases(benchmark::internal::Benchmark *b)
