@@ -204,31 +204,43 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
 
 // The coarse Gaussian of `count` (rounded up to 16) cells of weights and
 // weighted levels, its taps `tap` floats apart, 16 cells at a time so the
-// sums stay in registers across the taps.
+// sums stay in registers across the taps. Written as vectors: as arrays
+// of 16 floats the compiler kept the sums in memory.
 inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const float *mv,
                                                           float *ow, float *ov, int count,
                                                           std::ptrdiff_t tap, const float *spatial,
                                                           int reach)
 {
-    constexpr int kBlock = 16;
-    for (int c0 = 0; c0 < count; c0 += kBlock) {
-        float aw[kBlock], av[kBlock];
-        for (int c = 0; c < kBlock; ++c) {
-            aw[c] = spatial[0] * mw[c0 + c];
-            av[c] = spatial[0] * mv[c0 + c];
-        }
+    for (int c0 = 0; c0 < count; c0 += 16) {
+        Floats8 w0, w1, v0, v1, x, y;
+        load8(mw + c0, w0);
+        load8(mw + c0 + 8, w1);
+        load8(mv + c0, v0);
+        load8(mv + c0 + 8, v1);
+        w0 *= spatial[0];
+        w1 *= spatial[0];
+        v0 *= spatial[0];
+        v1 *= spatial[0];
         for (int j = 1; j <= reach; ++j) {
             const float k = spatial[j];
             const std::ptrdiff_t d = j * tap;
-            for (int c = 0; c < kBlock; ++c) {
-                aw[c] += k * (mw[c0 + c - d] + mw[c0 + c + d]);
-                av[c] += k * (mv[c0 + c - d] + mv[c0 + c + d]);
-            }
+            load8(mw + c0 - d, x);
+            load8(mw + c0 + d, y);
+            w0 += k * (x + y);
+            load8(mw + c0 + 8 - d, x);
+            load8(mw + c0 + 8 + d, y);
+            w1 += k * (x + y);
+            load8(mv + c0 - d, x);
+            load8(mv + c0 + d, y);
+            v0 += k * (x + y);
+            load8(mv + c0 + 8 - d, x);
+            load8(mv + c0 + 8 + d, y);
+            v1 += k * (x + y);
         }
-        for (int c = 0; c < kBlock; ++c) {
-            ow[c0 + c] = aw[c];
-            ov[c0 + c] = av[c];
-        }
+        store8(ow + c0, w0);
+        store8(ow + c0 + 8, w1);
+        store8(ov + c0, v0);
+        store8(ov + c0 + 8, v1);
     }
 }
 
