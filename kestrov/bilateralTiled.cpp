@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace kestrov {
 
@@ -324,6 +326,65 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
     }
 }
 
+// A row's levels as floats, phase by phase: column S m + p goes to
+// p * phaseWidth + m. Eight cells at a time, each phase picked out of 32
+// bytes; the last block of a phase runs into the next, which is written
+// after it, and past the row into padding.
+typedef std::uint8_t Bytes32 __attribute__((vector_size(32)));
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+
+template <int S, int P, std::size_t... J>
+inline __attribute__((always_inline)) void phaseOf(const Bytes32 &b, Floats8 &out,
+                                                   std::index_sequence<J...>)
+{
+    out = __builtin_convertvector(__builtin_shufflevector(b, b, (P + S * int(J))...), Floats8);
+}
+
+template <int S, std::size_t... P>
+inline __attribute__((always_inline)) void byPhase(const std::uint8_t *row, float *out,
+                                                   int phaseWidth, std::index_sequence<P...>)
+{
+    (
+        [&] {
+            for (int m = 0; m < phaseWidth; m += 8) {
+                Bytes32 b;
+                Floats8 v;
+                std::memcpy(&b, row + S * m, sizeof b);
+                phaseOf<S, int(P)>(b, v, std::make_index_sequence<8>{});
+                store8(out + int(P) * phaseWidth + m, v);
+            }
+        }(),
+        ...);
+}
+
+// The tile's neighbourhood from column `left`, row `top` of the picture,
+// with the border replicated outwards, into t.region and, as floats, into
+// t.levelF. Once per tile, but over the whole neighbourhood: worth the
+// vector build.
+KESTROV_CLONES void loadRegion(TileWork &t, const Grid &g, const Levels &levels, int width,
+                               int height, int left, int top)
+{
+    const int full = g.step * g.span + 2 * g.pad, phaseWidth = g.span + 1;
+    const int inside = std::clamp(-left, 0, full), end = std::clamp(width - left, inside, full);
+    for (int r = 0; r < full; ++r) {
+        const int y = std::clamp(top + r, 0, height - 1);
+        const std::uint8_t *row = levels.data() + std::size_t(y) * std::size_t(width);
+        std::uint8_t *target = t.region.data() + std::size_t(r) * t.fullStride;
+        std::fill_n(target, inside, row[0]);
+        std::copy(row + (left + inside), row + (left + end), target + inside);
+        std::fill(target + end, target + full, row[width - 1]);
+        float *asFloats = t.levelF.data() + std::size_t(r) * t.fullStride;
+        switch (g.step) {
+        case 1:
+            for (int c = 0; c < full; ++c)
+                asFloats[c] = target[c];
+            break;
+        case 2: byPhase<2>(target, asFloats, phaseWidth, std::make_index_sequence<2>{}); break;
+        default: byPhase<4>(target, asFloats, phaseWidth, std::make_index_sequence<4>{}); break;
+        }
+    }
+}
+
 } // namespace
 
 // The same result as smoothLevels, tile by tile: each tile of a depth map
@@ -348,7 +409,8 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
         TileWork t;
         const int full = g.step * g.span + 2 * g.pad;
         t.fullStride = g.step * g.stride + 2 * g.pad;
-        t.region.assign(std::size_t(full) * std::size_t(t.fullStride), 0);
+        // The phase split reads whole blocks of 32 bytes past the last row.
+        t.region.assign(std::size_t(full) * std::size_t(t.fullStride) + 64, 0);
         // Whole vectors and blocks of 16 may run past the last row and
         // column used; the padding keeps them inside the planes.
         t.levelF.assign(t.region.size() + 32, 0.0f);
@@ -372,28 +434,7 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
             const int x0 = int(i % std::size_t(tilesX)) * kTile,
                       y0 = int(i / std::size_t(tilesX)) * kTile;
             const int tw = std::min(kTile, width - x0), th = std::min(kTile, height - y0);
-            // The neighbourhood with the border replicated outwards, then
-            // as floats, phase by phase when cells are larger than a pixel.
-            const int left = std::clamp(margin - x0, 0, full),
-                      right = std::clamp(width - x0 + margin, left, full);
-            const int phaseWidth = g.span + 1;
-            for (int r = 0; r < full; ++r) {
-                const int y = std::clamp(y0 - margin + r, 0, height - 1);
-                const std::uint8_t *row = levels.data() + std::size_t(y) * std::size_t(width);
-                std::uint8_t *target = t.region.data() + std::size_t(r) * t.fullStride;
-                std::fill_n(target, left, row[0]);
-                std::copy(row + (x0 - margin + left), row + (x0 - margin + right), target + left);
-                std::fill(target + right, target + full, row[width - 1]);
-                float *asFloats = t.levelF.data() + std::size_t(r) * t.fullStride;
-                if (g.step == 1) {
-                    for (int c = 0; c < full; ++c)
-                        asFloats[c] = target[c];
-                } else {
-                    for (int p = 0; p < g.step; ++p)
-                        for (int m = 0; m < phaseWidth; ++m)
-                            asFloats[p * phaseWidth + m] = target[g.step * m + p];
-                }
-            }
+            loadRegion(t, g, levels, width, height, x0 - margin, y0 - margin);
             int low = 255, high = 0;
             for (int r = 0; r < th; ++r)
                 for (int c = 0; c < tw; ++c) {
