@@ -2,8 +2,10 @@
 #include "bilateralLevels.h"
 
 #include "parallelFor.h"
+#include "targetClones.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -11,26 +13,70 @@ namespace kestrov {
 
 namespace {
 
+// The per-pixel passes around the smoothing, built for AVX2 too: at small
+// domain sigmas they cost a quarter as much as the smoothing itself.
+KESTROV_CLONES void levelsOf(const TFColor32 *pixels, std::size_t count, int shift,
+                             std::uint8_t *levels)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        levels[i] = std::uint8_t(pixels[i] >> shift);
+}
+
+// Blue's levels, and whether green and red equal blue throughout.
+KESTROV_CLONES bool blueLevelsOfGrey(const TFColor32 *pixels, std::size_t count,
+                                     std::uint8_t *levels)
+{
+    TFColor32 differ = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TFColor32 p = pixels[i];
+        levels[i] = std::uint8_t(p);
+        differ |= (p ^ (p >> 8)) & 0xFFFFu;
+    }
+    return differ == 0;
+}
+
+inline std::uint32_t toLevel(float value)
+{
+    float v = value + 0.5f;
+    v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+    return std::uint32_t(v);
+}
+
+KESTROV_CLONES void writeGrey(const float *grey, const TFColor32 *in, TFColor32 *out,
+                              std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = (in[i] & 0xFF000000u) | toLevel(grey[i]) * 0x010101u;
+}
+
+KESTROV_CLONES void writeLevels(const float *values, TFColor32 *out, std::size_t count, int shift)
+{
+    const TFColor32 keep = ~(TFColor32(0xFF) << shift);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = (out[i] & keep) | (toLevel(values[i]) << shift);
+}
+
 Levels channelLevels(const TFImage &in, int shift)
 {
     Levels levels(std::size_t(in.width) * std::size_t(in.height));
     parallelFor(levels.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            levels[i] = std::uint8_t(in.pixels[i] >> shift);
+        levelsOf(in.pixels + begin, end - begin, shift, levels.data() + begin);
     });
     return levels;
 }
 
-bool greyLike(const TFImage &in)
+// Blue's levels, or none where the picture is not grey.
+Levels greyLevels(const TFImage &in)
 {
-    const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
-    for (std::size_t i = 0; i < count; ++i) {
-        const TFColor32 p = in.pixels[i];
-        const TFColor32 b = p & 0xFF;
-        if (((p >> 8) & 0xFF) != b || ((p >> 16) & 0xFF) != b)
-            return false;
-    }
-    return true;
+    Levels levels(std::size_t(in.width) * std::size_t(in.height));
+    std::atomic<bool> grey{true};
+    parallelFor(levels.size(), [&](std::size_t begin, std::size_t end) {
+        if (!blueLevelsOfGrey(in.pixels + begin, end - begin, levels.data() + begin))
+            grey.store(false, std::memory_order_relaxed);
+    });
+    if (!grey.load())
+        levels.clear();
+    return levels;
 }
 
 // Measured on depth maps, one core, 1024 x 1024. The direct sum's cost
@@ -61,41 +107,29 @@ std::vector<float> smoothChannel(const Levels &levels, int width, int height, do
     return smoothLevels(levels, width, height, sigmaS, sigmaR);
 }
 
-void writeChannel(const std::vector<float> &values, TFImage &out, int shift)
-{
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        float v = values[i] + 0.5f;
-        v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
-        out.pixels[i] =
-            (out.pixels[i] & ~(TFColor32(0xFF) << shift)) | (TFColor32(std::uint8_t(v)) << shift);
-    }
-}
-
 } // namespace
 
 void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double rangeSigma)
 {
     const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
-    if (greyLike(in)) {
-        const std::vector<float> grey =
-            smoothChannel(channelLevels(in, 0), in.width, in.height, domainSigma, rangeSigma);
+    if (const Levels grey = greyLevels(in); !grey.empty()) {
+        const std::vector<float> smooth =
+            smoothChannel(grey, in.width, in.height, domainSigma, rangeSigma);
         // All three channels in one pass; alpha from the input.
         parallelFor(count, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                float v = grey[i] + 0.5f;
-                v = v >= 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
-                out.pixels[i] =
-                    (in.pixels[i] & 0xFF000000u) | (TFColor32(std::uint8_t(v)) * 0x010101u);
-            }
+            writeGrey(smooth.data() + begin, in.pixels + begin, out.pixels + begin, end - begin);
         });
         return;
     }
     // Alpha passes through; red, green and blue are written below.
     std::copy(in.pixels, in.pixels + count, out.pixels);
-    for (int shift : {0, 8, 16})
-        writeChannel(
-            smoothChannel(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma),
-            out, shift);
+    for (int shift : {0, 8, 16}) {
+        const std::vector<float> smooth =
+            smoothChannel(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma);
+        parallelFor(count, [&](std::size_t begin, std::size_t end) {
+            writeLevels(smooth.data() + begin, out.pixels + begin, end - begin, shift);
+        });
+    }
 }
 
 } // namespace kestrov
