@@ -77,7 +77,7 @@ void runKestrov(benchmark::State &state, const cv::Mat &in, const char *name, Pa
 {
     cv::Mat out(in.size(), in.type());
     TFImage inRecord = record(in), outRecord = record(out);
-    for (auto _ : state) {
+    auto once = [&] {
         KestrovFilter filter = createFilter(name);
         setParameterImage(filter, "inImage", &inRecord);
         setParameterImage(filter, "outImage", &outRecord);
@@ -85,7 +85,14 @@ void runKestrov(benchmark::State &state, const cv::Mat &in, const char *name, Pa
         run(filter);
         deleteFilter(filter);
         benchmark::DoNotOptimize(out.data);
-    }
+    };
+    // One untimed call first: at 4096 x 4096 a case runs a single timed
+    // iteration, which would otherwise mostly time the first touch of the
+    // output and of a fresh 256 MB working block, paid once per map rather
+    // than once per slider step.
+    once();
+    for (auto _ : state)
+        once();
 }
 
 // Arguments: threads (1 or 0 = all), size, then the filter's own.
