@@ -214,7 +214,7 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
                                                           int reach)
 {
     for (int c0 = 0; c0 < count; c0 += 16) {
-        Floats8 w0, w1, v0, v1, x, y;
+        Floats8 w0, w1, v0, v1;
         load8(mw + c0, w0);
         load8(mw + c0 + 8, w1);
         load8(mv + c0, v0);
@@ -226,18 +226,17 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
         for (int j = 1; j <= reach; ++j) {
             const float k = spatial[j];
             const std::ptrdiff_t d = j * tap;
-            load8(mw + c0 - d, x);
-            load8(mw + c0 + d, y);
-            w0 += k * (x + y);
-            load8(mw + c0 + 8 - d, x);
-            load8(mw + c0 + 8 + d, y);
-            w1 += k * (x + y);
-            load8(mv + c0 - d, x);
-            load8(mv + c0 + d, y);
-            v0 += k * (x + y);
-            load8(mv + c0 + 8 - d, x);
-            load8(mv + c0 + 8 + d, y);
-            v1 += k * (x + y);
+            // The taps d before and d after `at`, weighted by k, into sum.
+            auto pair = [&](const float *at, Floats8 &sum) {
+                Floats8 before, after;
+                load8(at - d, before);
+                load8(at + d, after);
+                sum += k * (before + after);
+            };
+            pair(mw + c0, w0);
+            pair(mw + c0 + 8, w1);
+            pair(mv + c0, v0);
+            pair(mv + c0 + 8, v1);
         }
         store8(ow + c0, w0);
         store8(ow + c0 + 8, w1);
