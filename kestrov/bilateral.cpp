@@ -95,8 +95,7 @@ double directBelowDomain(double sigmaR)
 // below kTwoLayerLevels; beyond it a tile's neighbourhood grows too large.
 constexpr double kTiledUpToDomain = 12.0;
 
-std::vector<float> smoothChannel(const Levels &levels, int width, int height, double sigmaS,
-                                 double sigmaR)
+Floats smoothChannel(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
     if (sigmaR >= kTwoLayerLevels)
         return smoothLevels(levels, width, height, sigmaS, sigmaR);
@@ -113,21 +112,20 @@ void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double
 {
     const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
     if (const Levels grey = greyLevels(in); !grey.empty()) {
-        const std::vector<float> smooth =
-            smoothChannel(grey, in.width, in.height, domainSigma, rangeSigma);
+        const Floats smooth = smoothChannel(grey, in.width, in.height, domainSigma, rangeSigma);
         // All three channels in one pass; alpha from the input.
         parallelFor(count, [&](std::size_t begin, std::size_t end) {
-            writeGrey(smooth.data() + begin, in.pixels + begin, out.pixels + begin, end - begin);
+            writeGrey(smooth.get() + begin, in.pixels + begin, out.pixels + begin, end - begin);
         });
         return;
     }
     // Alpha passes through; red, green and blue are written below.
     std::copy(in.pixels, in.pixels + count, out.pixels);
     for (int shift : {0, 8, 16}) {
-        const std::vector<float> smooth =
+        const Floats smooth =
             smoothChannel(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma);
         parallelFor(count, [&](std::size_t begin, std::size_t end) {
-            writeLevels(smooth.data() + begin, out.pixels + begin, end - begin, shift);
+            writeLevels(smooth.get() + begin, out.pixels + begin, end - begin, shift);
         });
     }
 }

@@ -200,8 +200,7 @@ LineFloats lineFloats(std::size_t count)
 // for both of its pixels, on a float copy of the levels with the border
 // replicated. Strips of columns go top to bottom, row by row; a pair's
 // weight waits in a ring of rows until its later pixel's row is summed.
-std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
-                                      double sigmaR)
+Floats smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
     const std::vector<Pair> pairs = pairsWithin(sigmaS);
     const int pairCount = int(pairs.size());
@@ -226,7 +225,7 @@ std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int heigh
     // reach left of it and pair with pixels as far again.
     const int paddedWidth = (width + 4 * reach + 2 * kBlock + kLine - 1) / kLine * kLine;
     const int paddedHeight = height + 2 * reach;
-    const LineFloats padded = lineFloats(std::size_t(paddedWidth) * std::size_t(paddedHeight));
+    const Floats padded = allocateFloats(std::size_t(paddedWidth) * std::size_t(paddedHeight));
     parallelFor(std::size_t(paddedHeight), [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const std::uint8_t *row =
@@ -253,7 +252,8 @@ std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int heigh
         ringSize += std::size_t(pairs[k].dy + 1) * std::size_t(ringRow);
     }
     const int strips = (width + kStrip - 1) / kStrip;
-    std::vector<float> result(levels.size());
+    // Every pixel is written by its strip.
+    Floats result = allocateFloats(levels.size());
     // Work in runs of rows of one strip; each run first fills the ring from
     // reach rows above its own.
     parallelFor(std::size_t(strips) * std::size_t(height), [&](std::size_t begin, std::size_t end) {
@@ -301,8 +301,7 @@ std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int heigh
                 if (own)
                     finishRow(first + reach, within.data(), sameRow, stripWidth, sumW.get() + reach,
                               sumWv.get() + reach, unscale,
-                              result.data() + std::size_t(y) * std::size_t(width) +
-                                  std::size_t(x0));
+                              result.get() + std::size_t(y) * std::size_t(width) + std::size_t(x0));
             }
         }
     });

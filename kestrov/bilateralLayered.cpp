@@ -17,10 +17,10 @@ constexpr int kNone = -1000;
 } // namespace
 
 // The smoothed levels of one channel, as floats.
-std::vector<float> smoothLevels(const Levels &levels, int width, int height, double sigmaS,
-                                double sigmaR)
+Floats smoothLevels(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
-    std::vector<float> result(levels.size(), 0.0f);
+    Floats result = allocateFloats(levels.size());
+    std::fill_n(result.get(), levels.size(), 0.0f);
     // Far wider than the levels, the result is nearly linear in the level
     // of the layer: layers 0 and 255 alone, in one pass, interpolated
     // linearly.
@@ -91,7 +91,7 @@ std::vector<float> smoothLevels(const Levels &levels, int width, int height, dou
             for (int y = 0; y < height; ++y) {
                 const std::uint8_t *src =
                     levels.data() + std::size_t(y) * std::size_t(width) + first;
-                float *target = result.data() + std::size_t(y) * std::size_t(width) + first;
+                float *target = result.get() + std::size_t(y) * std::size_t(width) + first;
                 const float *row = strip + std::size_t(y) * kStripFloats;
                 // Where a share is not 0 the pixel's own weight keeps den
                 // well above 0; elsewhere the tiny term only guards 0 / 0.

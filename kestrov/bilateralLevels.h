@@ -1,7 +1,10 @@
 // One channel of a picture as levels, and the three ways of smoothing it
 // that the bilateral filter chooses between by cost. Each returns the
-// smoothed levels as floats; sigmaS in pixels, sigmaR in levels.
+// smoothed levels as width x height floats; sigmaS in pixels, sigmaR in
+// levels.
 #pragma once
+
+#include "floatImage.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,13 +40,11 @@ inline double cubicWeight(double t)
 
 // Range layers over the whole picture, each blurred recursively: the cost
 // does not grow with sigmaS.
-std::vector<float> smoothLevels(const Levels &levels, int width, int height, double sigmaS,
-                                double sigmaR);
+Floats smoothLevels(const Levels &levels, int width, int height, double sigmaS, double sigmaR);
 // The same, tile by tile with only the layers near each tile's levels.
-std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS,
-                                     double sigmaR);
+Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS, double sigmaR);
 // The direct weighted sum, for small sigmaS.
-std::vector<float> smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
-                                      double sigmaR);
+Floats smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
+                          double sigmaR);
 
 } // namespace kestrov

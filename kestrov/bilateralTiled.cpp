@@ -389,10 +389,10 @@ KESTROV_CLONES void loadRegion(TileWork &t, const Grid &g, const Levels &levels,
 // The same result as smoothLevels, tile by tile: each tile of a depth map
 // spans few levels, so only the layers near those levels are computed, and
 // only over the tile and its neighbourhood, on the coarse grid.
-std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS,
-                                     double sigmaR)
+Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
-    std::vector<float> result(levels.size(), 0.0f);
+    // Every pixel is written by its tile.
+    Floats result = allocateFloats(levels.size());
     // The error of interpolating between layers is a fraction of sigma
     // itself, so below a few levels they may stand further apart.
     const double spacing =
@@ -460,7 +460,7 @@ std::vector<float> smoothLevelsTiled(const Levels &levels, int width, int height
             for (int r = 0; r < th; ++r) {
                 const float *sum = t.sum.data() + std::size_t(r) * kTile;
                 float *target =
-                    result.data() + std::size_t(y0 + r) * std::size_t(width) + std::size_t(x0);
+                    result.get() + std::size_t(y0 + r) * std::size_t(width) + std::size_t(x0);
                 for (int i = 0; i < tw; ++i)
                     target[i] = sum[column[std::size_t(i)]];
             }

@@ -1,6 +1,7 @@
 #include "floatImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -15,22 +16,34 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// The last large block given back, kept for the next filter of a similar
-// size: a slider dragged over a big map filters it again and again, and
-// faulting in a fresh block each time (the kernel zeroing every page) cost
-// more than the filter itself at 4096 x 4096. Kept as MADV_FREE, so the
-// system may still take its pages back when memory runs short.
-struct KeptBlock {
-    std::mutex mutex;
-    float *block = nullptr;
-    std::size_t bytes = 0;
+// The last few large blocks given back, kept for the next filter of a
+// similar size: a slider dragged over a big map filters it again and
+// again, and faulting in fresh blocks each time (the kernel zeroing every
+// page) cost more than the filter itself at 4096 x 4096, twice as much on
+// all cores, where the faults queue for the process's memory map. A call
+// holds up to three at once (the bilateral filter's padded copy, working
+// picture and result). Kept as MADV_FREE, so the system may still take
+// their pages back when memory runs short.
+constexpr int kKeptBlocks = 3;
 
-    ~KeptBlock() { std::free(block); }
+struct KeptBlocks {
+    struct Block {
+        float *data = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::mutex mutex;
+    std::array<Block, kKeptBlocks> blocks; // the newest first
+
+    ~KeptBlocks()
+    {
+        for (const Block &b : blocks)
+            std::free(b.data);
+    }
 };
 
-KeptBlock &kept()
+KeptBlocks &kept()
 {
-    static KeptBlock k;
+    static KeptBlocks k;
     return k;
 }
 
@@ -40,22 +53,26 @@ Floats allocateFloats(std::size_t floats)
 {
     const std::size_t bytes = floats * sizeof(float);
     // Below 32 MB malloc keeps reusing freed blocks, which beats any fault.
+    // On whole cache lines, so that vectors stored at multiples of 16 floats
+    // stay within one.
     if (bytes < 16 * kHugePage) {
-        auto *p = static_cast<float *>(std::malloc(bytes));
+        auto *p = static_cast<float *>(
+            std::aligned_alloc(64, std::max<std::size_t>(64, (bytes + 63) / 64 * 64)));
         if (!p)
             throw std::bad_alloc();
         return Floats(p);
     }
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     {
-        KeptBlock &k = kept();
+        KeptBlocks &k = kept();
         const std::lock_guard lock(k.mutex);
         // Up to twice the size needed, so a much smaller picture does not
         // pin a block sized for a much larger one.
-        if (k.block && k.bytes >= rounded && k.bytes <= 2 * rounded) {
-            float *p = std::exchange(k.block, nullptr);
-            return Floats(p, ReleaseFloats{std::exchange(k.bytes, 0)});
-        }
+        for (auto &b : k.blocks)
+            if (b.data && b.bytes >= rounded && b.bytes <= 2 * rounded) {
+                const std::size_t size = std::exchange(b.bytes, 0);
+                return Floats(std::exchange(b.data, nullptr), ReleaseFloats{size});
+            }
     }
     auto *p = static_cast<float *>(std::aligned_alloc(kHugePage, rounded));
     if (!p)
@@ -71,11 +88,12 @@ void ReleaseFloats::operator()(float *p) const
         return;
     }
     madvise(p, bytes, MADV_FREE); // only advice; the block stays valid either way
-    KeptBlock &k = kept();
+    KeptBlocks &k = kept();
     const std::lock_guard lock(k.mutex);
-    std::free(k.block);
-    k.block = p;
-    k.bytes = bytes;
+    // The oldest gives way.
+    std::free(k.blocks.back().data);
+    std::move_backward(k.blocks.begin(), k.blocks.end() - 1, k.blocks.end());
+    k.blocks.front() = {p, bytes};
 }
 
 FloatImage::FloatImage(int w, int h)

@@ -21,9 +21,10 @@ struct ReleaseFloats {
     void operator()(float *p) const;
 };
 using Floats = std::unique_ptr<float[], ReleaseFloats>;
-// Uninitialised; large blocks on huge pages where the system offers them,
-// so first touch faults once per 2 MB instead of once per 4 KB, and the
-// last one released is kept for the next call of a similar size.
+// Uninitialised, on whole cache lines; large blocks on huge pages where the
+// system offers them, so first touch faults once per 2 MB instead of once
+// per 4 KB, and the last few released are kept for the next call of a
+// similar size.
 Floats allocateFloats(std::size_t count);
 
 struct FloatImage {
