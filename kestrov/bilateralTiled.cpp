@@ -204,7 +204,7 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
     store8(share, t < 1.0f ? inner : (t < 2.0f ? outer : zero));
 }
 
-// The coarse Gaussian of `count` (rounded up to 16) cells of weights and
+// The coarse Gaussian of `count` (rounded up to 8) cells of weights and
 // weighted levels, its taps `tap` floats apart, 16 cells at a time so the
 // sums stay in registers across the taps. Written as vectors: as arrays
 // of 16 floats the compiler kept the sums in memory.
@@ -213,30 +213,41 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
                                                           std::ptrdiff_t tap, const float *spatial,
                                                           int reach)
 {
+    // The taps d before and d after `at`, weighted by k, into sum.
+    auto pair = [](const float *at, std::ptrdiff_t d, float k, Floats8 &sum) {
+        Floats8 before, after;
+        load8(at - d, before);
+        load8(at + d, after);
+        sum += k * (before + after);
+    };
     for (int c0 = 0; c0 < count; c0 += 16) {
         Floats8 w0, w1, v0, v1;
         load8(mw + c0, w0);
-        load8(mw + c0 + 8, w1);
         load8(mv + c0, v0);
-        load8(mv + c0 + 8, v1);
         w0 *= spatial[0];
-        w1 *= spatial[0];
         v0 *= spatial[0];
+        // A last block of 8 or fewer cells is taken as one vector: the rows
+        // of 20 cells at 4-pixel cells would otherwise waste 12.
+        if (count - c0 <= 8) {
+            for (int j = 1; j <= reach; ++j) {
+                pair(mw + c0, j * tap, spatial[j], w0);
+                pair(mv + c0, j * tap, spatial[j], v0);
+            }
+            store8(ow + c0, w0);
+            store8(ov + c0, v0);
+            break;
+        }
+        load8(mw + c0 + 8, w1);
+        load8(mv + c0 + 8, v1);
+        w1 *= spatial[0];
         v1 *= spatial[0];
         for (int j = 1; j <= reach; ++j) {
             const float k = spatial[j];
             const std::ptrdiff_t d = j * tap;
-            // The taps d before and d after `at`, weighted by k, into sum.
-            auto pair = [&](const float *at, Floats8 &sum) {
-                Floats8 before, after;
-                load8(at - d, before);
-                load8(at + d, after);
-                sum += k * (before + after);
-            };
-            pair(mw + c0, w0);
-            pair(mw + c0 + 8, w1);
-            pair(mv + c0, v0);
-            pair(mv + c0 + 8, v1);
+            pair(mw + c0, d, k, w0);
+            pair(mw + c0 + 8, d, k, w1);
+            pair(mv + c0, d, k, v0);
+            pair(mv + c0 + 8, d, k, v1);
         }
         store8(ow + c0, w0);
         store8(ow + c0 + 8, w1);
