@@ -225,7 +225,7 @@ Floats smoothLevelsDirect(const Levels &levels, int width, int height, double si
     // reach left of it and pair with pixels as far again.
     const int paddedWidth = (width + 4 * reach + 2 * kBlock + kLine - 1) / kLine * kLine;
     const int paddedHeight = height + 2 * reach;
-    const Floats padded = allocateFloats(std::size_t(paddedWidth) * std::size_t(paddedHeight));
+    const LineFloats padded = lineFloats(std::size_t(paddedWidth) * std::size_t(paddedHeight));
     parallelFor(std::size_t(paddedHeight), [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const std::uint8_t *row =

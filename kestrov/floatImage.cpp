@@ -21,8 +21,8 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // again, and faulting in fresh blocks each time (the kernel zeroing every
 // page) cost more than the filter itself at 4096 x 4096, twice as much on
 // all cores, where the faults queue for the process's memory map. A call
-// holds up to three at once (the bilateral filter's padded copy, working
-// picture and result). Kept as MADV_FREE, so the system may still take
+// may hold more than one at once (the bilateral filter's working picture
+// and its result). Kept as MADV_FREE, so the system may still take
 // their pages back when memory runs short.
 constexpr int kKeptBlocks = 3;
 
@@ -53,11 +53,10 @@ Floats allocateFloats(std::size_t floats)
 {
     const std::size_t bytes = floats * sizeof(float);
     // Below 32 MB malloc keeps reusing freed blocks, which beats any fault.
-    // On whole cache lines, so that vectors stored at multiples of 16 floats
-    // stay within one.
+    // Plain malloc: aligned allocations of these sizes fragmented its heap
+    // enough to grow a long session's resident memory.
     if (bytes < 16 * kHugePage) {
-        auto *p = static_cast<float *>(
-            std::aligned_alloc(64, std::max<std::size_t>(64, (bytes + 63) / 64 * 64)));
+        auto *p = static_cast<float *>(std::malloc(bytes));
         if (!p)
             throw std::bad_alloc();
         return Floats(p);

@@ -21,10 +21,9 @@ struct ReleaseFloats {
     void operator()(float *p) const;
 };
 using Floats = std::unique_ptr<float[], ReleaseFloats>;
-// Uninitialised, on whole cache lines; large blocks on huge pages where the
-// system offers them, so first touch faults once per 2 MB instead of once
-// per 4 KB, and the last few released are kept for the next call of a
-// similar size.
+// Uninitialised; large blocks on huge pages where the system offers them,
+// so first touch faults once per 2 MB instead of once per 4 KB, and the
+// last few released are kept for the next call of a similar size.
 Floats allocateFloats(std::size_t count);
 
 struct FloatImage {
