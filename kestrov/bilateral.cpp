@@ -65,18 +65,16 @@ Levels channelLevels(const TFImage &in, int shift)
     return levels;
 }
 
-// Blue's levels, or none where the picture is not grey.
-Levels greyLevels(const TFImage &in)
+// Blue's levels into `levels`, and whether the picture is grey.
+bool greyLevels(const TFImage &in, Levels &levels)
 {
-    Levels levels(std::size_t(in.width) * std::size_t(in.height));
+    levels.resize(std::size_t(in.width) * std::size_t(in.height));
     std::atomic<bool> grey{true};
     parallelFor(levels.size(), [&](std::size_t begin, std::size_t end) {
         if (!blueLevelsOfGrey(in.pixels + begin, end - begin, levels.data() + begin))
             grey.store(false, std::memory_order_relaxed);
     });
-    if (!grey.load())
-        levels.clear();
-    return levels;
+    return grey.load();
 }
 
 // Measured on depth maps, one core, 1024 x 1024. The direct sum's cost
@@ -111,19 +109,22 @@ Floats smoothChannel(const Levels &levels, int width, int height, double sigmaS,
 void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double rangeSigma)
 {
     const std::size_t count = std::size_t(in.width) * std::size_t(in.height);
-    if (const Levels grey = greyLevels(in); !grey.empty()) {
-        const Floats smooth = smoothChannel(grey, in.width, in.height, domainSigma, rangeSigma);
+    Levels levels;
+    if (greyLevels(in, levels)) {
+        const Floats smooth = smoothChannel(levels, in.width, in.height, domainSigma, rangeSigma);
         // All three channels in one pass; alpha from the input.
         parallelFor(count, [&](std::size_t begin, std::size_t end) {
             writeGrey(smooth.get() + begin, in.pixels + begin, out.pixels + begin, end - begin);
         });
         return;
     }
-    // Alpha passes through; red, green and blue are written below.
+    // Alpha passes through; red, green and blue are written below, blue
+    // from the levels already taken.
     std::copy(in.pixels, in.pixels + count, out.pixels);
     for (int shift : {0, 8, 16}) {
-        const Floats smooth =
-            smoothChannel(channelLevels(in, shift), in.width, in.height, domainSigma, rangeSigma);
+        if (shift != 0)
+            levels = channelLevels(in, shift);
+        const Floats smooth = smoothChannel(levels, in.width, in.height, domainSigma, rangeSigma);
         parallelFor(count, [&](std::size_t begin, std::size_t end) {
             writeLevels(smooth.get() + begin, out.pixels + begin, end - begin, shift);
         });
