@@ -69,6 +69,20 @@ constexpr int kVectors = 2;
 constexpr int kBlock = 8 * kVectors;
 constexpr int kLine = 16;
 
+// A pair behind at pixels x .. x + kBlock - 1: its kept weights and
+// weighted levels added to the sums.
+inline __attribute__((always_inline)) void addKept(const Behind &pair, int x,
+                                                   Floats8 (&w)[kVectors], Floats8 (&wv)[kVectors])
+{
+    for (int i = 0; i < kVectors; ++i) {
+        Floats8 v, e;
+        loadVector(v, pair.level + x + 8 * i);
+        loadVector(e, pair.weight + x + 8 * i);
+        w[i] += e;
+        wv[i] += e * v;
+    }
+}
+
 // One row's first pixels, `count` from `centre` on: the weight of each pair
 // ahead, kept for its later pixel, and the sums of weights and of weighted
 // levels over the pairs ahead and, from `behindFrom` on, over those
@@ -82,17 +96,17 @@ sumRowBody(const float *centre, const Ahead *ahead, int pairCount, const Behind 
     for (int x = 0; x < count; x += kBlock) {
         Floats8 c[V], w[V] = {}, wv[V] = {};
         for (int i = 0; i < V; ++i)
-            load8(centre + x + 8 * i, c[i]);
+            loadVector(c[i], centre + x + 8 * i);
         auto pairAhead = [&](const Ahead &pair) __attribute__((always_inline))
         {
             for (int i = 0; i < V; ++i) {
                 Floats8 v;
-                load8(pair.level + x + 8 * i, v);
+                loadVector(v, pair.level + x + 8 * i);
                 // The levels are scaled for a range weight of 2^-(difference^2).
                 const Floats8 d = v - c[i];
                 Floats8 e = pair.logSpatial - d * d;
                 exp2Cubic<Hold>(e);
-                store8(pair.weight + x + 8 * i, e);
+                storeVector(pair.weight + x + 8 * i, e);
                 w[i] += e;
                 wv[i] += e * v;
             }
@@ -102,20 +116,12 @@ sumRowBody(const float *centre, const Ahead *ahead, int pairCount, const Behind 
             pairAhead(ahead[k]);
         for (; k < pairCount; ++k) {
             pairAhead(ahead[k]);
-            if constexpr (WithBehind) {
-                const Behind &pair = behind[k];
-                for (int i = 0; i < V; ++i) {
-                    Floats8 v, e;
-                    load8(pair.level + x + 8 * i, v);
-                    load8(pair.weight + x + 8 * i, e);
-                    w[i] += e;
-                    wv[i] += e * v;
-                }
-            }
+            if constexpr (WithBehind)
+                addKept(behind[k], x, w, wv);
         }
         for (int i = 0; i < V; ++i) {
-            store8(sumW + x + 8 * i, w[i]);
-            store8(sumWv + x + 8 * i, wv[i]);
+            storeVector(sumW + x + 8 * i, w[i]);
+            storeVector(sumWv + x + 8 * i, wv[i]);
         }
     }
 }
@@ -143,34 +149,23 @@ KESTROV_CLONES void sumRow(bool hold, const float *centre, const Ahead *ahead, i
 KESTROV_CLONES void finishRow(const float *centre, const Behind *behind, int pairCount, int count,
                               const float *sumW, const float *sumWv, float unscale, float *target)
 {
-    for (int x = 0; x < count; x += kLine) {
-        Floats8 c0, c1, w0, w1, wv0, wv1;
-        load8(centre + x, c0);
-        load8(centre + x + 8, c1);
-        load8(sumW + x, w0);
-        load8(sumW + x + 8, w1);
-        load8(sumWv + x, wv0);
-        load8(sumWv + x + 8, wv1);
-        for (int k = 0; k < pairCount; ++k) {
-            Floats8 v0, v1, e0, e1;
-            load8(behind[k].level + x, v0);
-            load8(behind[k].level + x + 8, v1);
-            load8(behind[k].weight + x, e0);
-            load8(behind[k].weight + x + 8, e1);
-            w0 += e0;
-            w1 += e1;
-            wv0 += e0 * v0;
-            wv1 += e1 * v1;
+    for (int x = 0; x < count; x += kBlock) {
+        Floats8 c[kVectors], w[kVectors], wv[kVectors], mean[kVectors];
+        for (int i = 0; i < kVectors; ++i) {
+            loadVector(c[i], centre + x + 8 * i);
+            loadVector(w[i], sumW + x + 8 * i);
+            loadVector(wv[i], sumWv + x + 8 * i);
         }
-        const Floats8 mean0 = (wv0 + c0) / (w0 + 1.0f) * unscale;
-        const Floats8 mean1 = (wv1 + c1) / (w1 + 1.0f) * unscale;
-        if (count - x >= kLine) {
-            store8(target + x, mean0);
-            store8(target + x + 8, mean1);
+        for (int k = 0; k < pairCount; ++k)
+            addKept(behind[k], x, w, wv);
+        for (int i = 0; i < kVectors; ++i)
+            mean[i] = (wv[i] + c[i]) / (w[i] + 1.0f) * unscale;
+        if (count - x >= kBlock) {
+            for (int i = 0; i < kVectors; ++i)
+                storeVector(target + x + 8 * i, mean[i]);
         } else {
-            float values[kLine];
-            std::memcpy(values, &mean0, sizeof mean0);
-            std::memcpy(values + 8, &mean1, sizeof mean1);
+            float values[kBlock];
+            std::memcpy(values, mean, sizeof mean);
             std::copy_n(values, count - x, target + x);
         }
     }

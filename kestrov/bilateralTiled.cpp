@@ -24,13 +24,16 @@ constexpr int kTile = 64;
 // pixel noise near its zeros back into the coarse grid, a few tenths of a
 // level after the blur.
 struct Grid {
-    int step = 1;              // pixels per cell along each axis: 1, 2 or 4
-    int pad = 0;               // pixels each cell's window reaches past its own
-    int cells = 0;             // cells across a tile
-    int reach = 0;             // taps of the coarse Gaussian on each side
-    int span = 0;              // cells across a tile's neighbourhood
-    int stride = 0;            // span rounded up to whole blocks of 16
-    int outputs = 0;           // blurred cells the interpolation reads: cells + 4
+    int step = 1;       // pixels per cell along each axis: 1, 2 or 4
+    int pad = 0;        // pixels each cell's window reaches past its own
+    int cells = 0;      // cells across a tile
+    int reach = 0;      // taps of the coarse Gaussian on each side
+    int span = 0;       // cells across a tile's neighbourhood
+    int stride = 0;     // span rounded up to whole blocks of 16
+    int outputs = 0;    // blurred cells the interpolation reads: cells + 4
+    int full = 0;       // pixels across a tile's neighbourhood: step * span + 2 * pad
+    int phaseWidth = 0; // a row's cells per phase: span + 1
+    int fullStride = 0; // floats or bytes a neighbourhood's row takes: step * stride + 2 * pad
     std::vector<float> window; // step + 2 * pad weights of a cell's pixels
     std::vector<float> spatial;
     // Pixel i of a tile reads blurred cells first[i] .. first[i] + 3.
@@ -87,6 +90,9 @@ Grid makeGrid(double sigmaS, double sigmaR)
     g.outputs = g.cells + 4;
     g.span = g.outputs + 2 * g.reach;
     g.stride = (g.span + 15) / 16 * 16;
+    g.full = g.step * g.span + 2 * g.pad;
+    g.phaseWidth = g.span + 1;
+    g.fullStride = g.step * g.stride + 2 * g.pad;
     g.spatial.resize(std::size_t(g.reach) + 1);
     for (int j = 0; j <= g.reach; ++j)
         g.spatial[std::size_t(j)] = float(std::exp(-0.5 * j * j / (sigmaC * sigmaC)));
@@ -104,7 +110,6 @@ Grid makeGrid(double sigmaS, double sigmaR)
 
 // A tile's levels and the working planes, reused across tiles.
 struct TileWork {
-    int fullStride = 0;
     std::vector<std::uint8_t> region; // step * span + 2 * pad pixels square
     std::vector<float> levelF;        // the region's levels, by phase when cells are larger
     std::vector<float> fineW, fineWv; // the layer's weights over the region
@@ -129,12 +134,12 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
                      int n) {
         for (int c = 0; c < n; c += 8) {
             Floats8 v, x;
-            load8(level + c, v);
+            loadVector(v, level + c);
             x = v - layerLevel;
             x = rate * x * x;
             exp2Cubic<true>(x);
-            store8(w + c, x);
-            store8(wv + c, x * v);
+            storeVector(w + c, x);
+            storeVector(wv + c, x * v);
         }
     };
     if constexpr (S == 1) {
@@ -146,7 +151,7 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
     // phase by phase (column S m + p at p * phaseWidth + m), so the sums
     // across, which step S pixels per cell, run over contiguous cells.
     constexpr int K = 2 * S;
-    const int fine = S * span + K - S, phaseWidth = span + 1, fs = t.fullStride;
+    const int fine = S * span + K - S, phaseWidth = g.phaseWidth, fs = g.fullStride;
     float *__restrict fw = t.fineW.data(), *__restrict fv = t.fineWv.data();
     weigh(t.levelF.data(), fw, fv, fine * fs);
     const float *__restrict h = g.window.data();
@@ -158,18 +163,18 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
         const float *w0 = fw + std::size_t(q) * S * fs, *v0 = fv + std::size_t(q) * S * fs;
         for (int c = 0; c < across; c += 8) {
             Floats8 aw, av, x;
-            load8(w0 + c, aw);
-            load8(v0 + c, av);
+            loadVector(aw, w0 + c);
+            loadVector(av, v0 + c);
             aw *= h[0];
             av *= h[0];
             for (int a = 1; a < K; ++a) {
-                load8(w0 + std::size_t(a) * fs + c, x);
+                loadVector(x, w0 + std::size_t(a) * fs + c);
                 aw += h[a] * x;
-                load8(v0 + std::size_t(a) * fs + c, x);
+                loadVector(x, v0 + std::size_t(a) * fs + c);
                 av += h[a] * x;
             }
-            store8(rw + c, aw);
-            store8(rv + c, av);
+            storeVector(rw + c, aw);
+            storeVector(rv + c, av);
         }
         float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
         float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
@@ -178,13 +183,13 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
             Floats8 aw{}, av{}, x;
             for (int b = 0; b < K; ++b) {
                 const int at = (b % S) * phaseWidth + b / S + c;
-                load8(rw + at, x);
+                loadVector(x, rw + at);
                 aw += h[b] * x;
-                load8(rv + at, x);
+                loadVector(x, rv + at);
                 av += h[b] * x;
             }
-            store8(cw + c, aw);
-            store8(cv + c, av);
+            storeVector(cw + c, aw);
+            storeVector(cv + c, av);
         }
     }
 }
@@ -195,13 +200,13 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
                                                   float perSpacing, float *share)
 {
     Floats8 v;
-    load8(level, v);
+    loadVector(v, level);
     Floats8 t = (v - layerLevel) * perSpacing;
     t = t < 0.0f ? -t : t;
     const Floats8 inner = (1.5f * t - 2.5f) * t * t + 1.0f;
     const Floats8 outer = ((-0.5f * t + 2.5f) * t - 4.0f) * t + 2.0f;
     const Floats8 zero{};
-    store8(share, t < 1.0f ? inner : (t < 2.0f ? outer : zero));
+    storeVector(share, t < 1.0f ? inner : (t < 2.0f ? outer : zero));
 }
 
 // The coarse Gaussian of `count` (rounded up to 8) cells of weights and
@@ -216,14 +221,14 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
     // The taps d before and d after `at`, weighted by k, into sum.
     auto pair = [](const float *at, std::ptrdiff_t d, float k, Floats8 &sum) {
         Floats8 before, after;
-        load8(at - d, before);
-        load8(at + d, after);
+        loadVector(before, at - d);
+        loadVector(after, at + d);
         sum += k * (before + after);
     };
     for (int c0 = 0; c0 < count; c0 += 16) {
         Floats8 w0, w1, v0, v1;
-        load8(mw + c0, w0);
-        load8(mv + c0, v0);
+        loadVector(w0, mw + c0);
+        loadVector(v0, mv + c0);
         w0 *= spatial[0];
         v0 *= spatial[0];
         // A last block of 8 or fewer cells is taken as one vector: the rows
@@ -233,12 +238,12 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
                 pair(mw + c0, j * tap, spatial[j], w0);
                 pair(mv + c0, j * tap, spatial[j], v0);
             }
-            store8(ow + c0, w0);
-            store8(ov + c0, v0);
+            storeVector(ow + c0, w0);
+            storeVector(ov + c0, v0);
             break;
         }
-        load8(mw + c0 + 8, w1);
-        load8(mv + c0 + 8, v1);
+        loadVector(w1, mw + c0 + 8);
+        loadVector(v1, mv + c0 + 8);
         w1 *= spatial[0];
         v1 *= spatial[0];
         for (int j = 1; j <= reach; ++j) {
@@ -249,10 +254,10 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
             pair(mv + c0, d, k, v0);
             pair(mv + c0 + 8, d, k, v1);
         }
-        store8(ow + c0, w0);
-        store8(ow + c0 + 8, w1);
-        store8(ov + c0, v0);
-        store8(ov + c0 + 8, v1);
+        storeVector(ow + c0, w0);
+        storeVector(ow + c0 + 8, w1);
+        storeVector(ov + c0, v0);
+        storeVector(ov + c0 + 8, v1);
     }
 }
 
@@ -284,7 +289,7 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
             const float *den = t.blurW.data() + std::size_t(r + 2) * stride + 2;
             const float *num = t.blurWv.data() + std::size_t(r + 2) * stride + 2;
             const float *own =
-                t.levelF.data() + std::size_t(2 + reach + r) * t.fullStride + (2 + reach);
+                t.levelF.data() + std::size_t(2 + reach + r) * g.fullStride + (2 + reach);
             float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
             float share[kTile];
             for (int i = 0; i < kTile; i += 8)
@@ -340,8 +345,6 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
 // p * phaseWidth + m. Eight cells at a time, each phase picked out of 32
 // bytes; the last block of a phase runs into the next, which is written
 // after it, and past the row into padding.
-typedef std::uint8_t Bytes32 __attribute__((vector_size(32)));
-typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
 
 template <int S, int P, std::size_t... J>
 inline __attribute__((always_inline)) void phaseOf(const Bytes32 &b, Floats8 &out,
@@ -361,7 +364,7 @@ inline __attribute__((always_inline)) void byPhase(const std::uint8_t *row, floa
                 Floats8 v;
                 std::memcpy(&b, row + S * m, sizeof b);
                 phaseOf<S, int(P)>(b, v, std::make_index_sequence<8>{});
-                store8(out + int(P) * phaseWidth + m, v);
+                storeVector(out + int(P) * phaseWidth + m, v);
             }
         }(),
         ...);
@@ -374,16 +377,16 @@ inline __attribute__((always_inline)) void byPhase(const std::uint8_t *row, floa
 KESTROV_CLONES void loadRegion(TileWork &t, const Grid &g, const Levels &levels, int width,
                                int height, int left, int top)
 {
-    const int full = g.step * g.span + 2 * g.pad, phaseWidth = g.span + 1;
+    const int full = g.full, phaseWidth = g.phaseWidth;
     const int inside = std::clamp(-left, 0, full), end = std::clamp(width - left, inside, full);
     for (int r = 0; r < full; ++r) {
         const int y = std::clamp(top + r, 0, height - 1);
         const std::uint8_t *row = levels.data() + std::size_t(y) * std::size_t(width);
-        std::uint8_t *target = t.region.data() + std::size_t(r) * t.fullStride;
+        std::uint8_t *target = t.region.data() + std::size_t(r) * g.fullStride;
         std::fill_n(target, inside, row[0]);
         std::copy(row + (left + inside), row + (left + end), target + inside);
         std::fill(target + end, target + full, row[width - 1]);
-        float *asFloats = t.levelF.data() + std::size_t(r) * t.fullStride;
+        float *asFloats = t.levelF.data() + std::size_t(r) * g.fullStride;
         switch (g.step) {
         case 1:
             for (int c = 0; c < full; ++c)
@@ -417,17 +420,15 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
     const int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
     parallelFor(std::size_t(tilesX) * std::size_t(tilesY), [&](std::size_t begin, std::size_t end) {
         TileWork t;
-        const int full = g.step * g.span + 2 * g.pad;
-        t.fullStride = g.step * g.stride + 2 * g.pad;
         // The phase split reads whole blocks of 32 bytes past the last row.
-        t.region.assign(std::size_t(full) * std::size_t(t.fullStride) + 64, 0);
+        t.region.assign(std::size_t(g.full) * std::size_t(g.fullStride) + 64, 0);
         // Whole vectors and blocks of 16 may run past the last row and
         // column used; the padding keeps them inside the planes.
         t.levelF.assign(t.region.size() + 32, 0.0f);
         for (auto *plane : {&t.fineW, &t.fineWv})
             plane->assign(g.step > 1 ? t.levelF.size() : 0, 0.0f);
         for (auto *plane : {&t.rowW, &t.rowWv})
-            plane->assign(std::size_t(t.fullStride) + 32, 0.0f);
+            plane->assign(std::size_t(g.fullStride) + 32, 0.0f);
         for (auto *plane : {&t.cellW, &t.cellWv})
             plane->assign(std::size_t(g.span) * std::size_t(g.stride), 0.0f);
         for (auto *plane : {&t.colW, &t.colWv, &t.blurW, &t.blurWv})
@@ -440,6 +441,10 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
         t.ownByPhase.resize(std::size_t(kTile) * kTile);
         // Pixel i of the tile is pixel margin + i of the region.
         const int margin = g.step * (2 + g.reach) + g.pad;
+        // Pixel column i of a tile sits at `column[i]` in ownByPhase and sum.
+        std::array<int, kTile> column{};
+        for (int i = 0; i < kTile; ++i)
+            column[std::size_t(i)] = g.step == 1 ? i : (i % g.step) * g.cells + i / g.step;
         for (std::size_t i = begin; i < end; ++i) {
             const int x0 = int(i % std::size_t(tilesX)) * kTile,
                       y0 = int(i / std::size_t(tilesX)) * kTile;
@@ -449,7 +454,7 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
             for (int r = 0; r < th; ++r)
                 for (int c = 0; c < tw; ++c) {
                     const int level =
-                        t.region[std::size_t(r + margin) * t.fullStride + std::size_t(c + margin)];
+                        t.region[std::size_t(r + margin) * g.fullStride + std::size_t(c + margin)];
                     low = std::min(low, level);
                     high = std::max(high, level);
                 }
@@ -458,14 +463,10 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
             // nearer than that to some level of the tile share.
             const int first = std::max(-1, int(std::floor(low / spacing)) - 1);
             const int stop = std::min(last + 1, int(std::ceil(high / spacing)) + 1);
-            // Pixel column i of the tile sits at `column[i]` in ownByPhase and sum.
-            std::array<int, kTile> column{};
-            for (int i = 0; i < kTile; ++i)
-                column[std::size_t(i)] = g.step == 1 ? i : (i % g.step) * g.cells + i / g.step;
             for (int r = 0; r < kTile; ++r)
                 for (int i = 0; i < kTile; ++i)
                     t.ownByPhase[std::size_t(r) * kTile + std::size_t(column[std::size_t(i)])] =
-                        t.region[std::size_t(r + margin) * t.fullStride + std::size_t(i + margin)];
+                        t.region[std::size_t(r + margin) * g.fullStride + std::size_t(i + margin)];
             for (int k = first; k <= stop; ++k)
                 addLayer(t, g, float(k * spacing), rate, float(1.0 / spacing), th);
             for (int r = 0; r < th; ++r) {

@@ -3,6 +3,7 @@
 #include "lineKernels.h"
 #include "linePasses.h"
 #include "targetClones.h"
+#include "vectorMath.h"
 
 #include <algorithm>
 #include <array>
@@ -40,24 +41,8 @@ constexpr int C = 8;
 // first in strides of an element, which the hardware does not see coming.
 constexpr int kAhead = 3;
 
-typedef float Floats8 __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
-typedef std::uint8_t Bytes32 __attribute__((vector_size(32)));
 typedef std::uint32_t Words8 __attribute__((vector_size(32)));
-
-// By reference rather than by value: a 32-byte vector returned from code
-// built without AVX would change the calling convention.
-template <class V>
-inline __attribute__((always_inline)) void loadVector(V &v, const void *p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
-
-template <class V>
-inline __attribute__((always_inline)) void storeVector(void *p, const V &v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // Largest channel difference of eight pixel pairs, as words.
 inline __attribute__((always_inline)) void largestSteps(const TFColor32 *a, const TFColor32 *b,

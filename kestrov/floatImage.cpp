@@ -89,9 +89,13 @@ void ReleaseFloats::operator()(float *p) const
     madvise(p, bytes, MADV_FREE); // only advice; the block stays valid either way
     KeptBlocks &k = kept();
     const std::lock_guard lock(k.mutex);
-    // The oldest gives way.
-    std::free(k.blocks.back().data);
-    std::move_backward(k.blocks.begin(), k.blocks.end() - 1, k.blocks.end());
+    // Into the first slot a taken block left empty, or else the oldest's;
+    // either way the newest first.
+    auto slot = std::find_if(k.blocks.begin(), k.blocks.end(),
+                             [](const KeptBlocks::Block &b) { return !b.data; });
+    if (slot == k.blocks.end())
+        std::free((--slot)->data);
+    std::move_backward(k.blocks.begin(), slot, slot + 1);
     k.blocks.front() = {p, bytes};
 }
 

@@ -1,4 +1,4 @@
-// Eight-float vectors, written with GCC's vector extensions so that each
+// 32-byte vectors, written with GCC's vector extensions so that each
 // target clone compiles them to its own instructions, and the 2^x that the
 // bilateral sums weigh with.
 #pragma once
@@ -12,13 +12,19 @@ namespace kestrov {
 // Eight floats, computed as one vector on every target.
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef std::int32_t Ints8 __attribute__((vector_size(32)));
+typedef std::uint8_t Bytes32 __attribute__((vector_size(32)));
 
-inline __attribute__((always_inline)) void load8(const float *p, Floats8 &v)
+// Any of these from or to memory of any alignment. By reference rather
+// than by value: a 32-byte vector returned from code built without AVX
+// would change the calling convention.
+template <class V>
+inline __attribute__((always_inline)) void loadVector(V &v, const void *p)
 {
     std::memcpy(&v, p, sizeof v);
 }
 
-inline __attribute__((always_inline)) void store8(float *p, const Floats8 &v)
+template <class V>
+inline __attribute__((always_inline)) void storeVector(void *p, const V &v)
 {
     std::memcpy(p, &v, sizeof v);
 }
