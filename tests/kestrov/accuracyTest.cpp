@@ -94,7 +94,7 @@ class KestrovBilateral : public testing::TestWithParam<Sigmas> {};
 
 TEST_P(KestrovBilateral, IsWithinOneLevelOfTheDirectSumOnDepthMaps)
 {
-    const auto [domain, range] = std::pair(GetParam().domain, GetParam().range);
+    const float domain = GetParam().domain, range = GetParam().range;
     const Picture in = depthLike(60, 44);
     const Picture out = bilateral(domain, range).on(in);
     for (int shift : {0, 8, 16})
@@ -106,7 +106,7 @@ TEST_P(KestrovBilateral, IsWithinOneLevelOfTheDirectSumOnDepthMaps)
 // Channels that differ are each smoothed by their own levels.
 TEST_P(KestrovBilateral, SmoothsColouredPicturesChannelByChannel)
 {
-    const auto [domain, range] = std::pair(GetParam().domain, GetParam().range);
+    const float domain = GetParam().domain, range = GetParam().range;
     Picture in = depthLike(40, 30);
     const Picture other = depthLike(40, 30, 9);
     for (std::size_t i = 0; i < in.pixels.size(); ++i)
