@@ -123,13 +123,25 @@ struct TileWork {
     std::vector<float> ownByPhase;
 };
 
+// Where a layer is summed: the tile's pixels that may share in it, and the
+// neighbourhood's cells they read, each a range [begin, end).
+struct Range {
+    int begin = 0, end = 0;
+};
+struct LayerArea {
+    Range rows, columns;             // tile pixels
+    Range outputRows, outputColumns; // blurred cells the interpolation reads
+    Range cellRows, cellColumns;     // cells the coarse Gaussian reads
+    Range phaseCells;                // cells m of each phase the pixels take
+};
+
 // The layer's weights, exp2(rate * (level - layerLevel)^2), and the
-// weighted levels, summed into the cells over each cell's window.
+// weighted levels, summed into the cells of `a` over each cell's window.
 template <int S>
 inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, float layerLevel,
-                                                    float rate)
+                                                    float rate, const LayerArea &a)
 {
-    const int span = g.span, stride = g.stride;
+    const int stride = g.stride, fs = g.fullStride;
     auto weigh = [&](const float *__restrict level, float *__restrict w, float *__restrict wv,
                      int n) {
         for (int c = 0; c < n; c += 8) {
@@ -142,44 +154,60 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
             storeVector(wv + c, x * v);
         }
     };
+    const int c0 = a.cellColumns.begin, across = a.cellColumns.end - c0;
     if constexpr (S == 1) {
         // Cells are pixels: the weights go straight into them.
-        weigh(t.levelF.data(), t.cellW.data(), t.cellWv.data(), span * stride);
+        for (int q = a.cellRows.begin; q < a.cellRows.end; ++q) {
+            const std::size_t cell = std::size_t(q) * std::size_t(stride) + std::size_t(c0);
+            weigh(t.levelF.data() + std::size_t(q) * std::size_t(fs) + std::size_t(c0),
+                  t.cellW.data() + cell, t.cellWv.data() + cell, across);
+        }
         return;
     }
     // Two boxes of S and one of 2: 2 S pixels. The planes hold each row
     // phase by phase (column S m + p at p * phaseWidth + m), so the sums
     // across, which step S pixels per cell, run over contiguous cells.
+    // Cell c reads cells c and c + 1 of each phase.
     constexpr int K = 2 * S;
-    const int fine = S * span + K - S, phaseWidth = g.phaseWidth, fs = g.fullStride;
+    const int phaseWidth = g.phaseWidth, phaseCells = across + 1;
+    // Each phase's cells on their own, or all phases in one run from the
+    // first phase's first cell to the last one's last, whichever takes
+    // fewer vectors.
+    const bool oneRun = (S - 1) * phaseWidth + phaseCells <= S * ((phaseCells + 7) / 8 * 8);
+    const int runs = oneRun ? 1 : S, run = oneRun ? (S - 1) * phaseWidth + phaseCells : phaseCells;
     float *__restrict fw = t.fineW.data(), *__restrict fv = t.fineWv.data();
-    weigh(t.levelF.data(), fw, fv, fine * fs);
+    for (int r = S * a.cellRows.begin; r < S * (a.cellRows.end - 1) + K; ++r)
+        for (int p = 0; p < runs; ++p) {
+            const std::size_t at =
+                std::size_t(r) * std::size_t(fs) + std::size_t(p * phaseWidth + c0);
+            weigh(t.levelF.data() + at, fw + at, fv + at, run);
+        }
     const float *__restrict h = g.window.data();
     float *__restrict rw = t.rowW.data(), *__restrict rv = t.rowWv.data();
-    const int across = S * phaseWidth;
     // Written as vectors: with K known, the compiler's own vectoriser gives
     // up on these loops.
-    for (int q = 0; q < span; ++q) {
+    for (int q = a.cellRows.begin; q < a.cellRows.end; ++q) {
         const float *w0 = fw + std::size_t(q) * S * fs, *v0 = fv + std::size_t(q) * S * fs;
-        for (int c = 0; c < across; c += 8) {
-            Floats8 aw, av, x;
-            loadVector(aw, w0 + c);
-            loadVector(av, v0 + c);
-            aw *= h[0];
-            av *= h[0];
-            for (int a = 1; a < K; ++a) {
-                loadVector(x, w0 + std::size_t(a) * fs + c);
-                aw += h[a] * x;
-                loadVector(x, v0 + std::size_t(a) * fs + c);
-                av += h[a] * x;
+        for (int p = 0; p < runs; ++p)
+            for (int c = p * phaseWidth + c0; c < p * phaseWidth + c0 + run; c += 8) {
+                Floats8 aw, av, x;
+                loadVector(aw, w0 + c);
+                loadVector(av, v0 + c);
+                aw *= h[0];
+                av *= h[0];
+                for (int b = 1; b < K; ++b) {
+                    loadVector(x, w0 + std::size_t(b) * fs + c);
+                    aw += h[b] * x;
+                    loadVector(x, v0 + std::size_t(b) * fs + c);
+                    av += h[b] * x;
+                }
+                storeVector(rw + c, aw);
+                storeVector(rv + c, av);
             }
-            storeVector(rw + c, aw);
-            storeVector(rv + c, av);
-        }
         float *__restrict cw = t.cellW.data() + std::size_t(q) * stride;
         float *__restrict cv = t.cellWv.data() + std::size_t(q) * stride;
         // Window pixel b of cell c is column S (c + b / S) + b % S.
-        for (int c = 0; c < span; c += 8) {
+        for (int c = c0; c < c0 + across; c += 8) {
             Floats8 aw{}, av{}, x;
             for (int b = 0; b < K; ++b) {
                 const int at = (b % S) * phaseWidth + b / S + c;
@@ -197,7 +225,7 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
 // Keys' weights of a layer at eight pixels' own levels: the pixel's share
 // of that layer.
 inline __attribute__((always_inline)) void shares(const float *level, float layerLevel,
-                                                  float perSpacing, float *share)
+                                                  float perSpacing, Floats8 &share)
 {
     Floats8 v;
     loadVector(v, level);
@@ -206,7 +234,7 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
     const Floats8 inner = (1.5f * t - 2.5f) * t * t + 1.0f;
     const Floats8 outer = ((-0.5f * t + 2.5f) * t - 4.0f) * t + 2.0f;
     const Floats8 zero{};
-    storeVector(share, t < 1.0f ? inner : (t < 2.0f ? outer : zero));
+    share = t < 1.0f ? inner : (t < 2.0f ? outer : zero);
 }
 
 // The coarse Gaussian of `count` (rounded up to 8) cells of weights and
@@ -261,41 +289,54 @@ inline __attribute__((always_inline)) void coarseGaussian(const float *mw, const
     }
 }
 
-// One layer over a tile, each pixel's share of it added to t.sum.
+// One layer over the area of a tile, each pixel's share of it added to
+// t.sum. Loops run in whole vectors and may write a few cells past their
+// range; those land on cells written later in the same pass or never read.
+// Lanes outside the area read values of earlier layers, finite, and their
+// pixels' shares are 0.
 KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float rate,
-                             float perSpacing, int th)
+                             float perSpacing, const LayerArea &a)
 {
-    const int stride = g.stride, outputs = g.outputs, reach = g.reach;
+    const int stride = g.stride, reach = g.reach;
     const float *spatial = g.spatial.data();
     switch (g.step) {
-    case 1: sumCells<1>(t, g, layerLevel, rate); break;
-    case 2: sumCells<2>(t, g, layerLevel, rate); break;
-    default: sumCells<4>(t, g, layerLevel, rate); break;
+    case 1: sumCells<1>(t, g, layerLevel, rate, a); break;
+    case 2: sumCells<2>(t, g, layerLevel, rate, a); break;
+    default: sumCells<4>(t, g, layerLevel, rate, a); break;
     }
     // Coarse Gaussian down the columns, then along the rows.
-    for (int o = 0; o < outputs; ++o)
-        coarseGaussian(t.cellW.data() + std::size_t(o + reach) * stride,
-                       t.cellWv.data() + std::size_t(o + reach) * stride,
-                       t.colW.data() + std::size_t(o) * stride,
-                       t.colWv.data() + std::size_t(o) * stride, stride, stride, spatial, reach);
-    for (int o = 0; o < outputs; ++o)
-        coarseGaussian(t.colW.data() + std::size_t(o) * stride + reach,
-                       t.colWv.data() + std::size_t(o) * stride + reach,
-                       t.blurW.data() + std::size_t(o) * stride,
-                       t.blurWv.data() + std::size_t(o) * stride, outputs, 1, spatial, reach);
+    const int o0 = a.outputColumns.begin, outputs = a.outputColumns.end - o0;
+    for (int o = a.outputRows.begin; o < a.outputRows.end; ++o)
+        coarseGaussian(t.cellW.data() + std::size_t(o + reach) * stride + o0,
+                       t.cellWv.data() + std::size_t(o + reach) * stride + o0,
+                       t.colW.data() + std::size_t(o) * stride + o0,
+                       t.colWv.data() + std::size_t(o) * stride + o0, outputs + 2 * reach,
+                       stride, spatial, reach);
+    for (int o = a.outputRows.begin; o < a.outputRows.end; ++o)
+        coarseGaussian(t.colW.data() + std::size_t(o) * stride + reach + o0,
+                       t.colWv.data() + std::size_t(o) * stride + reach + o0,
+                       t.blurW.data() + std::size_t(o) * stride + o0,
+                       t.blurWv.data() + std::size_t(o) * stride + o0, outputs, 1, spatial,
+                       reach);
+    // The pixels' columns in whole vectors.
+    const int i0 = a.columns.begin / 8 * 8, i1 = (a.columns.end + 7) / 8 * 8;
     // Cells of one pixel are the pixels: blurred cell 2 + i is pixel i.
     if (g.step == 1) {
-        for (int r = 0; r < th; ++r) {
+        for (int r = a.rows.begin; r < a.rows.end; ++r) {
             const float *den = t.blurW.data() + std::size_t(r + 2) * stride + 2;
             const float *num = t.blurWv.data() + std::size_t(r + 2) * stride + 2;
             const float *own =
                 t.levelF.data() + std::size_t(2 + reach + r) * g.fullStride + (2 + reach);
-            float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
-            float share[kTile];
-            for (int i = 0; i < kTile; i += 8)
-                shares(own + i, layerLevel, perSpacing, share + i);
-            for (int i = 0; i < kTile; ++i)
-                sum[i] += share[i] * num[i] / std::max(den[i], 1e-30f);
+            float *sum = t.sum.data() + std::size_t(r) * kTile;
+            for (int i = i0; i < i1; i += 8) {
+                Floats8 share, d, n, total;
+                shares(own + i, layerLevel, perSpacing, share);
+                loadVector(d, den + i);
+                loadVector(n, num + i);
+                d = d > 1e-30f ? d : 1e-30f;
+                loadVector(total, sum + i);
+                storeVector(sum + i, total + share * n / d);
+            }
         }
         return;
     }
@@ -303,40 +344,55 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
     // rows the pixels are taken phase by phase (t.ownByPhase), where each
     // phase's cells are contiguous and the loop vectorises.
     const int cells = g.cells;
-    for (int o = 0; o < outputs; ++o) {
+    // In whole vectors; cells is a multiple of 8.
+    const int m0 = a.phaseCells.begin / 8 * 8, m1 = (a.phaseCells.end + 7) / 8 * 8;
+    auto cubic = [](const std::array<float, 4> &k, const float *at, std::ptrdiff_t tap,
+                    Floats8 &value) __attribute__((always_inline))
+    {
+        Floats8 x0, x1, x2, x3;
+        loadVector(x0, at);
+        loadVector(x1, at + tap);
+        loadVector(x2, at + 2 * tap);
+        loadVector(x3, at + 3 * tap);
+        value = k[0] * x0 + k[1] * x1 + k[2] * x2 + k[3] * x3;
+    };
+    for (int o = a.outputRows.begin; o < a.outputRows.end; ++o) {
         const float *bw = t.blurW.data() + std::size_t(o) * stride,
                     *bv = t.blurWv.data() + std::size_t(o) * stride;
         for (int p = 0; p < g.step; ++p) {
-            float *__restrict uw = t.upW.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
-            float *__restrict uv = t.upWv.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
+            float *uw = t.upW.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
+            float *uv = t.upWv.data() + std::size_t(o) * kTile + std::size_t(p) * cells;
             const int f = g.first[std::size_t(p)];
             const auto &k = g.cubic[std::size_t(p)];
-            for (int m = 0; m < cells; ++m) {
-                uw[m] = k[0] * bw[f + m] + k[1] * bw[f + m + 1] + k[2] * bw[f + m + 2] +
-                        k[3] * bw[f + m + 3];
-                uv[m] = k[0] * bv[f + m] + k[1] * bv[f + m + 1] + k[2] * bv[f + m + 2] +
-                        k[3] * bv[f + m + 3];
+            for (int m = m0; m < m1; m += 8) {
+                Floats8 w, v;
+                cubic(k, bw + f + m, 1, w);
+                cubic(k, bv + f + m, 1, v);
+                storeVector(uw + m, w);
+                storeVector(uv + m, v);
             }
         }
     }
-    for (int r = 0; r < th; ++r) {
+    for (int r = a.rows.begin; r < a.rows.end; ++r) {
         const int f = g.first[std::size_t(r)];
         const auto &k = g.cubic[std::size_t(r)];
-        const float *w0 = t.upW.data() + std::size_t(f) * kTile,
-                    *v0 = t.upWv.data() + std::size_t(f) * kTile;
-        const float *own = t.ownByPhase.data() + std::size_t(r) * kTile;
-        float *__restrict sum = t.sum.data() + std::size_t(r) * kTile;
-        float share[kTile];
-        for (int i = 0; i < kTile; i += 8)
-            shares(own + i, layerLevel, perSpacing, share + i);
-        for (int i = 0; i < kTile; ++i) {
-            const float den = k[0] * w0[i] + k[1] * w0[i + kTile] + k[2] * w0[i + 2 * kTile] +
-                              k[3] * w0[i + 3 * kTile];
-            const float num = k[0] * v0[i] + k[1] * v0[i + kTile] + k[2] * v0[i + 2 * kTile] +
-                              k[3] * v0[i + 3 * kTile];
-            // Where a share is not 0 the pixel's own level keeps den well
-            // above 0; elsewhere the floor only guards 0 / 0.
-            sum[i] += share[i] * num / std::max(den, 1e-30f);
+        for (int p = 0; p < g.step; ++p) {
+            const std::size_t at = std::size_t(p) * cells;
+            const float *w0 = t.upW.data() + std::size_t(f) * kTile + at,
+                        *v0 = t.upWv.data() + std::size_t(f) * kTile + at;
+            const float *own = t.ownByPhase.data() + std::size_t(r) * kTile + at;
+            float *sum = t.sum.data() + std::size_t(r) * kTile + at;
+            for (int i = m0; i < m1; i += 8) {
+                Floats8 share, den, num, total;
+                shares(own + i, layerLevel, perSpacing, share);
+                cubic(k, w0 + i, kTile, den);
+                cubic(k, v0 + i, kTile, num);
+                // Where a share is not 0 the pixel's own level keeps den well
+                // above 0; elsewhere the floor only guards 0 / 0.
+                den = den > 1e-30f ? den : 1e-30f;
+                loadVector(total, sum + i);
+                storeVector(sum + i, total + share * num / den);
+            }
         }
     }
 }
@@ -398,11 +454,105 @@ KESTROV_CLONES void loadRegion(TileWork &t, const Grid &g, const Levels &levels,
     }
 }
 
+// The levels each row and each column of a tile spans.
+struct LineLevels {
+    std::array<std::uint8_t, kTile> rowLow, rowHigh, columnLow, columnHigh;
+};
+
+// Each lane of low and high against the lane D away within its group of
+// 2 D, so that after the steps from 16 down to 1 lane 0 holds all 32.
+template <int D, std::size_t... I>
+inline __attribute__((always_inline)) void halve(Bytes32 &low, Bytes32 &high,
+                                                 std::index_sequence<I...>)
+{
+    const Bytes32 l = __builtin_shufflevector(low, low, int(I ^ D)...);
+    const Bytes32 h = __builtin_shufflevector(high, high, int(I ^ D)...);
+    low = low < l ? low : l;
+    high = high > h ? high : h;
+}
+
+// Over the whole tile, in vectors of 32 levels; the rows and columns past a
+// tile at the picture's edge repeat its last and are not read.
+KESTROV_CLONES void lineLevels(const std::uint8_t *tile, int stride, LineLevels &lines)
+{
+    static_assert(kTile == 64);
+    // The lowest and highest of a vector's 32 levels, by halving. Vectors
+    // by reference: by value they would depend on the target's ABI.
+    auto fold = [](Bytes32 &low, Bytes32 &high, std::uint8_t &lowest, std::uint8_t &highest)
+        __attribute__((always_inline))
+    {
+        halve<16>(low, high, std::make_index_sequence<32>{});
+        halve<8>(low, high, std::make_index_sequence<32>{});
+        halve<4>(low, high, std::make_index_sequence<32>{});
+        halve<2>(low, high, std::make_index_sequence<32>{});
+        halve<1>(low, high, std::make_index_sequence<32>{});
+        lowest = low[0];
+        highest = high[0];
+    };
+    Bytes32 columnLow[2], columnHigh[2];
+    for (int h = 0; h < 2; ++h) {
+        columnLow[h] = Bytes32{} + 255;
+        columnHigh[h] = Bytes32{};
+    }
+    for (int r = 0; r < kTile; ++r) {
+        Bytes32 v[2];
+        for (int h = 0; h < 2; ++h) {
+            loadVector(v[h], tile + std::size_t(r) * std::size_t(stride) + 32 * h);
+            columnLow[h] = columnLow[h] < v[h] ? columnLow[h] : v[h];
+            columnHigh[h] = columnHigh[h] > v[h] ? columnHigh[h] : v[h];
+        }
+        Bytes32 low = v[0] < v[1] ? v[0] : v[1], high = v[0] > v[1] ? v[0] : v[1];
+        fold(low, high, lines.rowLow[std::size_t(r)], lines.rowHigh[std::size_t(r)]);
+    }
+    for (int h = 0; h < 2; ++h) {
+        storeVector(lines.columnLow.data() + 32 * h, columnLow[h]);
+        storeVector(lines.columnHigh.data() + 32 * h, columnHigh[h]);
+    }
+}
+
+// The lines among the first n whose levels reach within `near` of `level`:
+// only their pixels may share in the layer there.
+Range sharing(const std::array<std::uint8_t, kTile> &low,
+              const std::array<std::uint8_t, kTile> &high, int n, double level, double near)
+{
+    Range lines{n, 0};
+    for (int i = 0; i < n; ++i)
+        if (high[std::size_t(i)] > level - near && low[std::size_t(i)] < level + near) {
+            lines.begin = std::min(lines.begin, i);
+            lines.end = i + 1;
+        }
+    return lines;
+}
+
+// What a layer shared by the tile's pixel rows and columns given reads.
+LayerArea layerArea(const Grid &g, Range rows, Range columns)
+{
+    LayerArea a;
+    a.rows = rows;
+    a.columns = columns;
+    if (g.step == 1) {
+        // Blurred cell 2 + i is pixel i.
+        a.outputRows = {rows.begin + 2, rows.end + 2};
+        a.outputColumns = {columns.begin + 2, columns.end + 2};
+    } else {
+        // Pixel S m + p reads blurred cells first[p] + m .. first[p] + m + 3.
+        a.phaseCells = {columns.begin / g.step, (columns.end - 1) / g.step + 1};
+        a.outputRows = {g.first[std::size_t(rows.begin)], g.first[std::size_t(rows.end - 1)] + 4};
+        a.outputColumns = {g.first[0] + a.phaseCells.begin,
+                           g.first[std::size_t(g.step - 1)] + a.phaseCells.end + 3};
+    }
+    a.cellRows = {a.outputRows.begin, a.outputRows.end + 2 * g.reach};
+    a.cellColumns = {a.outputColumns.begin, a.outputColumns.end + 2 * g.reach};
+    return a;
+}
+
 } // namespace
 
 // The same result as smoothLevels, tile by tile: each tile of a depth map
 // spans few levels, so only the layers near those levels are computed, and
-// only over the tile and its neighbourhood, on the coarse grid.
+// only over the tile and its neighbourhood, on the coarse grid. Each layer
+// is taken only over the rows and columns of the tile whose levels come
+// near it: on a slope, or at narrow range sigmas, a band of the tile.
 Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
     // Every pixel is written by its tile.
@@ -430,13 +580,13 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
         for (auto *plane : {&t.rowW, &t.rowWv})
             plane->assign(std::size_t(g.fullStride) + 32, 0.0f);
         for (auto *plane : {&t.cellW, &t.cellWv})
-            plane->assign(std::size_t(g.span) * std::size_t(g.stride), 0.0f);
+            plane->assign(std::size_t(g.span) * std::size_t(g.stride) + 16, 0.0f);
         for (auto *plane : {&t.colW, &t.colWv, &t.blurW, &t.blurWv})
             plane->assign(std::size_t(g.outputs) * std::size_t(g.stride) +
                               2 * std::size_t(g.reach) + 16,
                           0.0f);
         for (auto *plane : {&t.upW, &t.upWv})
-            plane->assign(std::size_t(g.outputs) * kTile, 0.0f);
+            plane->assign(std::size_t(g.outputs) * kTile + 8, 0.0f);
         t.sum.resize(std::size_t(kTile) * kTile);
         t.ownByPhase.resize(std::size_t(kTile) * kTile);
         // Pixel i of the tile is pixel margin + i of the region.
@@ -450,14 +600,11 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
                       y0 = int(i / std::size_t(tilesX)) * kTile;
             const int tw = std::min(kTile, width - x0), th = std::min(kTile, height - y0);
             loadRegion(t, g, levels, width, height, x0 - margin, y0 - margin);
-            int low = 255, high = 0;
-            for (int r = 0; r < th; ++r)
-                for (int c = 0; c < tw; ++c) {
-                    const int level =
-                        t.region[std::size_t(r + margin) * g.fullStride + std::size_t(c + margin)];
-                    low = std::min(low, level);
-                    high = std::max(high, level);
-                }
+            LineLevels lines;
+            lineLevels(t.region.data() + std::size_t(margin) * g.fullStride + std::size_t(margin),
+                       g.fullStride, lines);
+            const int low = *std::min_element(lines.rowLow.begin(), lines.rowLow.begin() + th);
+            const int high = *std::max_element(lines.rowHigh.begin(), lines.rowHigh.begin() + th);
             std::fill_n(t.sum.data(), std::size_t(kTile) * kTile, 0.0f);
             // Keys' kernel is 0 from two spacings on: only the layers
             // nearer than that to some level of the tile share.
@@ -467,8 +614,15 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
                 for (int i = 0; i < kTile; ++i)
                     t.ownByPhase[std::size_t(r) * kTile + std::size_t(column[std::size_t(i)])] =
                         t.region[std::size_t(r + margin) * g.fullStride + std::size_t(i + margin)];
-            for (int k = first; k <= stop; ++k)
-                addLayer(t, g, float(k * spacing), rate, float(1.0 / spacing), th);
+            for (int k = first; k <= stop; ++k) {
+                // A little wider than the kernel's reach, against rounding.
+                const double level = k * spacing, near = 2.0 * spacing + 0.01;
+                const Range rows = sharing(lines.rowLow, lines.rowHigh, th, level, near);
+                const Range columns = sharing(lines.columnLow, lines.columnHigh, tw, level, near);
+                if (rows.begin < rows.end && columns.begin < columns.end)
+                    addLayer(t, g, float(level), rate, float(1.0 / spacing),
+                             layerArea(g, rows, columns));
+            }
             for (int r = 0; r < th; ++r) {
                 const float *sum = t.sum.data() + std::size_t(r) * kTile;
                 float *target =
