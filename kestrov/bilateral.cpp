@@ -89,12 +89,18 @@ double directBelowDomain(double sigmaR)
     return sigmaR < 40.0 ? 1.6 : 1.3;
 }
 
+// Up to this the plain Gaussian's direct kernel along the rows beats the
+// two layers; beyond it they take over.
+constexpr double kGaussianUpToDomain = 12.0;
+
 // Up to this the tiled sum beats the recursive layers at every range sigma
 // below kTwoLayerLevels; beyond it a tile's neighbourhood grows too large.
 constexpr double kTiledUpToDomain = 12.0;
 
 Floats smoothChannel(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
+    if (sigmaR >= kGaussianLevels && sigmaS <= kGaussianUpToDomain)
+        return smoothLevelsGaussian(levels, width, height, sigmaS);
     if (sigmaR >= kTwoLayerLevels)
         return smoothLevels(levels, width, height, sigmaS, sigmaR);
     if (sigmaS < directBelowDomain(sigmaR))

@@ -12,8 +12,9 @@
 // levels of each tile, summed on cells of up to 0.8 sigma (a whole sigma
 // for narrow range sigmas) over windows that keep the pixel noise from
 // folding into the coarse grid. Small domain sigmas (below 1.3 to 2, by
-// the range sigma) take the direct sum itself, and range sigmas past twice
-// the grey range two layers interpolated linearly.
+// the range sigma) take the direct sum itself, range sigmas past twice the
+// grey range two layers interpolated linearly, and past 40 times the grey
+// range, where the range weights are all but 1, the plain Gaussian.
 #pragma once
 
 #include "tfimage.h"

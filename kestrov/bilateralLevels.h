@@ -1,4 +1,4 @@
-// One channel of a picture as levels, and the three ways of smoothing it
+// One channel of a picture as levels, and the four ways of smoothing it
 // that the bilateral filter chooses between by cost. Each returns the
 // smoothed levels as width x height floats; sigmaS in pixels, sigmaR in
 // levels.
@@ -26,6 +26,11 @@ constexpr double kNarrowLevels = 8.0;
 // exact sum, measured on depth maps at domain sigmas 0.3 to 8.
 inline constexpr double kTwoLayerLevels = 510.0;
 
+// From this range sigma on (40 times the grey range) the range weights of
+// levels 255 apart differ from 1 by under 3.2e-4, which moves a mean by
+// under 0.05 level: the plain Gaussian of the levels is the sum.
+inline constexpr double kGaussianLevels = 10200.0;
+
 // Keys' cubic convolution kernel: each pixel's value is interpolated from
 // the four layers nearest its level, exact for quadratics in the level.
 inline double cubicWeight(double t)
@@ -43,6 +48,8 @@ inline double cubicWeight(double t)
 Floats smoothLevels(const Levels &levels, int width, int height, double sigmaS, double sigmaR);
 // The same, tile by tile with only the layers near each tile's levels.
 Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS, double sigmaR);
+// The plain Gaussian, for range sigmas from kGaussianLevels on.
+Floats smoothLevelsGaussian(const Levels &levels, int width, int height, double sigmaS);
 // The direct weighted sum, for small sigmaS.
 Floats smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS,
                           double sigmaR);

@@ -13,20 +13,6 @@ namespace {
 // direct kernel is short anyway.
 constexpr double kRecursiveFrom = 3.0;
 
-std::vector<float> sampledKernel(double sigma, int reach)
-{
-    std::vector<double> k(std::size_t(reach) + 1);
-    double sum = 0;
-    for (int i = 0; i <= reach; ++i) {
-        k[i] = std::exp(-0.5 * i * i / (sigma * sigma));
-        sum += i == 0 ? k[i] : 2 * k[i];
-    }
-    std::vector<float> out(k.size());
-    for (std::size_t i = 0; i < k.size(); ++i)
-        out[i] = float(k[i] / sum);
-    return out;
-}
-
 // Deriche's coefficients for the Gaussian, normalised to unit sum.
 Deriche dericheCoefficients(double sigma)
 {
@@ -44,6 +30,20 @@ Deriche dericheCoefficients(double sigma)
 }
 
 } // namespace
+
+std::vector<float> sampledKernel(double sigma, int reach)
+{
+    std::vector<double> k(std::size_t(reach) + 1);
+    double sum = 0;
+    for (int i = 0; i <= reach; ++i) {
+        k[i] = std::exp(-0.5 * i * i / (sigma * sigma));
+        sum += i == 0 ? k[i] : 2 * k[i];
+    }
+    std::vector<float> out(k.size());
+    for (std::size_t i = 0; i < k.size(); ++i)
+        out[i] = float(k[i] / sum);
+    return out;
+}
 
 GaussianLine::GaussianLine(double sigma)
 {

@@ -12,6 +12,9 @@
 
 namespace kestrov {
 
+// Taps 0..reach of the sampled Gaussian, normalised to unit sum.
+std::vector<float> sampledKernel(double sigma, int reach);
+
 // The 1-D Gaussian of one sigma, applied to lines of kStripFloats lanes.
 class GaussianLine {
 public:
