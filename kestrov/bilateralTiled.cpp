@@ -454,6 +454,17 @@ KESTROV_CLONES void loadRegion(TileWork &t, const Grid &g, const Levels &levels,
     }
 }
 
+// A tile row from phase order back to pixel order: pixel S m + p from
+// p * cells + m. With S known the compiler interleaves in vectors.
+template <int S>
+KESTROV_CLONES void interleavePhases(const float *byPhase, float *pixels)
+{
+    constexpr int cells = kTile / S;
+    for (int m = 0; m < cells; ++m)
+        for (int p = 0; p < S; ++p)
+            pixels[S * m + p] = byPhase[p * cells + m];
+}
+
 // The levels each row and each column of a tile spans.
 struct LineLevels {
     std::array<std::uint8_t, kTile> rowLow, rowHigh, columnLow, columnHigh;
@@ -610,10 +621,19 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
             // nearer than that to some level of the tile share.
             const int first = std::max(-1, int(std::floor(low / spacing)) - 1);
             const int stop = std::min(last + 1, int(std::ceil(high / spacing)) + 1);
-            for (int r = 0; r < kTile; ++r)
-                for (int i = 0; i < kTile; ++i)
-                    t.ownByPhase[std::size_t(r) * kTile + std::size_t(column[std::size_t(i)])] =
-                        t.region[std::size_t(r + margin) * g.fullStride + std::size_t(i + margin)];
+            // The tile's levels by phase, from the region's: tile pixel
+            // S m + p is region column S (2 + reach + m) + pad + p.
+            for (int r = 0; r < kTile; ++r) {
+                const float *row = t.levelF.data() + std::size_t(r + margin) * g.fullStride;
+                float *own = t.ownByPhase.data() + std::size_t(r) * kTile;
+                if (g.step == 1)
+                    std::copy_n(row + margin, kTile, own);
+                for (int p = 0; g.step > 1 && p < g.step; ++p) {
+                    const int q = g.pad + p;
+                    std::copy_n(row + (q % g.step) * g.phaseWidth + 2 + g.reach + q / g.step,
+                                g.cells, own + p * g.cells);
+                }
+            }
             for (int k = first; k <= stop; ++k) {
                 // A little wider than the kernel's reach, against rounding.
                 const double level = k * spacing, near = 2.0 * spacing + 0.01;
@@ -627,8 +647,15 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
                 const float *sum = t.sum.data() + std::size_t(r) * kTile;
                 float *target =
                     result.get() + std::size_t(y0 + r) * std::size_t(width) + std::size_t(x0);
-                for (int i = 0; i < tw; ++i)
-                    target[i] = sum[column[std::size_t(i)]];
+                if (tw < kTile)
+                    for (int i = 0; i < tw; ++i)
+                        target[i] = sum[column[std::size_t(i)]];
+                else
+                    switch (g.step) {
+                    case 1: std::copy_n(sum, kTile, target); break;
+                    case 2: interleavePhases<2>(sum, target); break;
+                    default: interleavePhases<4>(sum, target); break;
+                    }
             }
         }
     });
