@@ -84,9 +84,13 @@ bool greyLevels(const TFImage &in, Levels &levels)
 // the faster below these domain sigmas.
 double directBelowDomain(double sigmaR)
 {
+    if (sigmaR < 3.0)
+        return 1.65;
+    if (sigmaR < 5.0)
+        return 1.45;
     if (sigmaR < kNarrowLevels)
-        return 2.0;
-    return sigmaR < 40.0 ? 1.6 : 1.3;
+        return 1.3;
+    return sigmaR < 40.0 ? 1.15 : 1.1;
 }
 
 // Up to this the plain Gaussian's direct kernel along the rows beats the

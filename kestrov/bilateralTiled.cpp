@@ -457,12 +457,20 @@ KESTROV_CLONES void loadRegion(TileWork &t, const Grid &g, const Levels &levels,
 // A tile row from phase order back to pixel order: pixel S m + p from
 // p * cells + m. With S known the compiler interleaves in vectors.
 template <int S>
-KESTROV_CLONES void interleavePhases(const float *byPhase, float *pixels)
+inline __attribute__((always_inline)) void interleave(const float *byPhase, float *pixels)
 {
     constexpr int cells = kTile / S;
     for (int m = 0; m < cells; ++m)
         for (int p = 0; p < S; ++p)
             pixels[S * m + p] = byPhase[p * cells + m];
+}
+
+KESTROV_CLONES void interleavePhases(int step, const float *byPhase, float *pixels)
+{
+    if (step == 2)
+        interleave<2>(byPhase, pixels);
+    else
+        interleave<4>(byPhase, pixels);
 }
 
 // The levels each row and each column of a tile spans.
@@ -650,12 +658,10 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
                 if (tw < kTile)
                     for (int i = 0; i < tw; ++i)
                         target[i] = sum[column[std::size_t(i)]];
+                else if (g.step == 1)
+                    std::copy_n(sum, kTile, target);
                 else
-                    switch (g.step) {
-                    case 1: std::copy_n(sum, kTile, target); break;
-                    case 2: interleavePhases<2>(sum, target); break;
-                    default: interleavePhases<4>(sum, target); break;
-                    }
+                    interleavePhases(g.step, sum, target);
             }
         }
     });

@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(, KestrovBilateralTiles,
                                          // The direct sum works in strips of 512
                                          // columns; pairs cross between them and
                                          // reach past every border.
-                                         Sigmas{1.5f, 0.2f, 1043, 9}, Sigmas{0.8f, 1.0f, 3, 61},
-                                         Sigmas{1.2f, 0.05f, 529, 2},
+                                         Sigmas{1.05f, 0.2f, 1043, 9}, Sigmas{0.8f, 1.0f, 3, 61},
+                                         Sigmas{1.1f, 0.05f, 529, 2},
                                          // The plain Gaussian works in strips of
                                          // 64 columns, the inner ones unclamped.
                                          Sigmas{2.0f, 40.0f, 300, 70}),
