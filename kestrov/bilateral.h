@@ -11,7 +11,7 @@
 // domain sigma 12 the layers are made tile by tile, only those near the
 // levels of each tile, summed on cells of up to 0.8 sigma (a whole sigma
 // for narrow range sigmas) over windows that keep the pixel noise from
-// folding into the coarse grid. Small domain sigmas (below 1.3 to 2, by
+// folding into the coarse grid. Small domain sigmas (below 1.1 to 1.65, by
 // the range sigma) take the direct sum itself, range sigmas past twice the
 // grey range two layers interpolated linearly, and past 40 times the grey
 // range, where the range weights are all but 1, the plain Gaussian.
