@@ -237,6 +237,20 @@ inline __attribute__((always_inline)) void shares(const float *level, float laye
     share = t < 1.0f ? inner : (t < 2.0f ? outer : zero);
 }
 
+// Eight pixels' shares of the layer's mean num / den added to their sums.
+inline __attribute__((always_inline)) void addShare(const float *own, float layerLevel,
+                                                    float perSpacing, Floats8 &den,
+                                                    const Floats8 &num, float *sum)
+{
+    Floats8 share, total;
+    shares(own, layerLevel, perSpacing, share);
+    // Where a share is not 0 the pixel's own level keeps den well above 0;
+    // elsewhere the floor only guards 0 / 0.
+    den = den > 1e-30f ? den : 1e-30f;
+    loadVector(total, sum);
+    storeVector(sum, total + share * num / den);
+}
+
 // The coarse Gaussian of `count` (rounded up to 8) cells of weights and
 // weighted levels, its taps `tap` floats apart, 16 cells at a time so the
 // sums stay in registers across the taps. Written as vectors: as arrays
@@ -329,13 +343,10 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
                 t.levelF.data() + std::size_t(2 + reach + r) * g.fullStride + (2 + reach);
             float *sum = t.sum.data() + std::size_t(r) * kTile;
             for (int i = i0; i < i1; i += 8) {
-                Floats8 share, d, n, total;
-                shares(own + i, layerLevel, perSpacing, share);
+                Floats8 d, n;
                 loadVector(d, den + i);
                 loadVector(n, num + i);
-                d = d > 1e-30f ? d : 1e-30f;
-                loadVector(total, sum + i);
-                storeVector(sum + i, total + share * n / d);
+                addShare(own + i, layerLevel, perSpacing, d, n, sum + i);
             }
         }
         return;
@@ -383,15 +394,10 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
             const float *own = t.ownByPhase.data() + std::size_t(r) * kTile + at;
             float *sum = t.sum.data() + std::size_t(r) * kTile + at;
             for (int i = m0; i < m1; i += 8) {
-                Floats8 share, den, num, total;
-                shares(own + i, layerLevel, perSpacing, share);
+                Floats8 den, num;
                 cubic(k, w0 + i, kTile, den);
                 cubic(k, v0 + i, kTile, num);
-                // Where a share is not 0 the pixel's own level keeps den well
-                // above 0; elsewhere the floor only guards 0 / 0.
-                den = den > 1e-30f ? den : 1e-30f;
-                loadVector(total, sum + i);
-                storeVector(sum + i, total + share * num / den);
+                addShare(own + i, layerLevel, perSpacing, den, num, sum + i);
             }
         }
     }
