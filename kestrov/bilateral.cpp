@@ -78,19 +78,21 @@ bool greyLevels(const TFImage &in, Levels &levels)
 }
 
 // Measured on depth maps, one core, 1024 x 1024. The direct sum's cost
-// grows with the square of the domain sigma and not with the range sigma;
-// the tiled sum's grows with the layers a tile needs, many for narrow range
-// sigmas, and falls where the cells grow to 2 pixels. The direct sum is
-// the faster below these domain sigmas.
+// grows with the square of the domain sigma, and its window narrows with
+// the range sigma; the tiled sum's grows with the layers a tile needs, many
+// for narrow range sigmas, and falls where the cells grow to 2 pixels. The
+// direct sum is the faster below these domain sigmas.
 double directBelowDomain(double sigmaR)
 {
-    if (sigmaR < 3.0)
-        return 1.65;
-    if (sigmaR < 5.0)
-        return 1.45;
-    if (sigmaR < kNarrowLevels)
-        return 1.3;
-    return sigmaR < 40.0 ? 1.15 : 1.1;
+    struct Crossing {
+        double belowRange, domain;
+    };
+    static constexpr Crossing crossings[] = {{2.0, 2.5},  {3.0, 1.95},  {6.0, 1.7},
+                                             {10.0, 1.5}, {20.0, 1.35}, {40.0, 1.15}};
+    for (const Crossing &c : crossings)
+        if (sigmaR < c.belowRange)
+            return c.domain;
+    return 1.1;
 }
 
 // Up to this the plain Gaussian's direct kernel along the rows beats the

@@ -24,11 +24,14 @@ struct Pair {
 };
 
 // The neighbours left out of the sum weigh at most their spatial weights,
-// S in all, against the centre's own weight of 1, so they move the mean by
-// at most 255 S. The pairs go out to where the rest of the lattice weighs
-// at most 2^-10: a quarter of a level.
-std::vector<Pair> pairsWithin(double sigmaS)
+// S in all, against the centre's own weight of 1, and a neighbour d levels
+// from the centre weighs e^(-d^2 / 2 sigmaR^2) of its spatial weight: the
+// rest moves the mean by at most S times the spread that weight lets
+// through, 255 levels at most, about 3 sigmaR at narrow range sigmas. The
+// pairs go out to where that is a quarter of a level.
+std::vector<Pair> pairsWithin(double sigmaS, double sigmaR)
 {
+    const double allowed = 0.25 / std::min(255.0, 3.0 * sigmaR);
     // Beyond 8 sigma the lattice weighs below 2 pi sigma^2 e^-32.
     const int box = int(std::ceil(8.0 * sigmaS)) + 1;
     std::vector<double> ring(std::size_t(2 * box * box) + 1);
@@ -38,7 +41,7 @@ std::vector<Pair> pairsWithin(double sigmaS)
             ring[std::size_t(squared)] += std::exp(-0.5 * squared / (sigmaS * sigmaS));
         }
     int kept = int(ring.size()) - 1;
-    for (double rest = 0.0; kept > 0 && rest + ring[std::size_t(kept)] <= 0x1p-10; --kept)
+    for (double rest = 0.0; kept > 0 && rest + ring[std::size_t(kept)] <= allowed; --kept)
         rest += ring[std::size_t(kept)];
     std::vector<Pair> pairs;
     for (int dy = 0; dy <= box; ++dy)
@@ -197,7 +200,7 @@ LineFloats lineFloats(std::size_t count)
 // weight waits in a ring of rows until its later pixel's row is summed.
 Floats smoothLevelsDirect(const Levels &levels, int width, int height, double sigmaS, double sigmaR)
 {
-    const std::vector<Pair> pairs = pairsWithin(sigmaS);
+    const std::vector<Pair> pairs = pairsWithin(sigmaS, sigmaR);
     const int pairCount = int(pairs.size());
     int reach = 0, sameRow = 0;
     for (const Pair &pair : pairs) {
