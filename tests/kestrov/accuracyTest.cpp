@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(, KestrovBilateral,
                                          Sigmas{0.1f, 100.0f}, Sigmas{0.5f, 1.0f},
                                          Sigmas{1.0f, 100.0f}, Sigmas{2.5f, 0.01f},
                                          Sigmas{2.5f, 1.0f}, Sigmas{1.6f, 0.02f},
-                                         Sigmas{1.6f, 0.3f}, Sigmas{1.3f, 100.0f}),
+                                         Sigmas{1.6f, 0.3f}, Sigmas{1.3f, 100.0f},
+                                         // The narrowest range sigma leaves the
+                                         // direct sum no neighbour to weigh.
+                                         Sigmas{0.5f, 1e-4f}),
                          sigmaName);
 
 class KestrovBilateralTiles : public testing::TestWithParam<Sigmas> {};
