@@ -13,9 +13,9 @@
 // for narrow range sigmas) over windows that keep the pixel noise from
 // folding into the coarse grid. Small domain sigmas (below 1.1 to 2.5, by
 // the range sigma) take the direct sum itself, over a window that narrows
-// with the range sigma, range sigmas past twice the
-// grey range two layers interpolated linearly, and past 40 times the grey
-// range, where the range weights are all but 1, the plain Gaussian.
+// with the range sigma; range sigmas past twice the grey range take two
+// layers interpolated linearly, and past 40 times the grey range, where the
+// range weights are all but 1, the plain Gaussian.
 #pragma once
 
 #include "tfimage.h"

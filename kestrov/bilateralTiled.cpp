@@ -640,9 +640,11 @@ Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sig
             for (int r = 0; r < kTile; ++r) {
                 const float *row = t.levelF.data() + std::size_t(r + margin) * g.fullStride;
                 float *own = t.ownByPhase.data() + std::size_t(r) * kTile;
-                if (g.step == 1)
+                if (g.step == 1) {
                     std::copy_n(row + margin, kTile, own);
-                for (int p = 0; g.step > 1 && p < g.step; ++p) {
+                    continue;
+                }
+                for (int p = 0; p < g.step; ++p) {
                     const int q = g.pad + p;
                     std::copy_n(row + (q % g.step) * g.phaseWidth + 2 + g.reach + q / g.step,
                                 g.cells, own + p * g.cells);
