@@ -40,14 +40,14 @@ void report(const char *message) { std::fprintf(stderr, "vardelo-export: %s\n", 
 
 // The red channel, taken a band of rows at a time, so the 32-bit copy the
 // conversion makes of a picture in another format never exists at full size.
-DepthMap redChannel(const QImage &picture)
+HeightField redChannel(const QImage &picture)
 {
     const int width = picture.width(), height = picture.height();
-    DepthMap map{width, height,
+    HeightField map{width, height,
                  std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
     const int band = std::max(1, (1 << 20) / std::max(1, width));
     for (int y = 0; y < height; y += band) {
-        const DepthMap part =
+        const HeightField part =
             depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
         std::copy(part.heights.begin(), part.heights.end(),
                   map.heights.begin() + std::ptrdiff_t(y) * width);
@@ -55,9 +55,9 @@ DepthMap redChannel(const QImage &picture)
     return map;
 }
 
-DepthMap readDepthMap(const std::string &input, bool invert)
+HeightField readDepthMap(const std::string &input, bool invert)
 {
-    DepthMap map;
+    HeightField map;
     {
         // The decoded picture is dropped before the export needs its memory.
         const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
@@ -71,7 +71,7 @@ DepthMap readDepthMap(const std::string &input, bool invert)
 
 // Writes one file; returns false after reporting a failure. The STL writers
 // keep the map in their tables, so the last format takes it over.
-bool writeOne(ExportFormat format, DepthMap map, const std::string &path, ProgressBar &bar)
+bool writeOne(ExportFormat format, HeightField map, const std::string &path, ProgressBar &bar)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     ProgressBar bar;
     bool failed = false;
     for (const std::string &input : options.inputs) {
-        DepthMap map;
+        HeightField map;
         try {
             map = readDepthMap(input, options.invert);
         } catch (const std::bad_alloc &) {

@@ -1,6 +1,6 @@
 #include "gridTables.h"
 
-void FillGridTables(GridTables &tables, DepthMap map)
+void FillGridTables(GridTables &tables, HeightField map)
 {
     tables.clear();
     const int width = map.width;

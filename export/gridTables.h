@@ -2,7 +2,7 @@
 // between exports.
 #pragma once
 
-#include "depthMap.h"
+#include "heightField.h"
 #include "faceIndexTable.h"
 #include "vertexTextTable.h"
 
@@ -18,4 +18,4 @@ struct GridTables {
 };
 
 // Empties both tables, then fills them for the map, which they keep.
-void FillGridTables(GridTables &tables, DepthMap map);
+void FillGridTables(GridTables &tables, HeightField map);

@@ -2,7 +2,7 @@
 // grid cells in row-major order with their corner counters.
 #pragma once
 
-#include "depthMap.h"
+#include "heightField.h"
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@ struct CornerCounters {
 
 // Calls vertex(column, row, height) for every pixel in vertex order.
 template <class Vertex>
-void vertexWalk(const DepthMap &map, Vertex &&vertex)
+void vertexWalk(const HeightField &map, Vertex &&vertex)
 {
     for (int r = 0; r < map.height; ++r) {
         const std::uint8_t *heights = map.row(r);

@@ -13,7 +13,7 @@ namespace {
 
 // Each vertex line is "v " and three pieces formatted once per export or
 // per row: "column ", "row " and "height\r\n".
-void writeVertices(const DepthMap &map, OutputBuffer &out, const std::function<void()> &rowDone)
+void writeVertices(const HeightField &map, OutputBuffer &out, const std::function<void()> &rowDone)
 {
     char digits[32];
     std::vector<TextPiece<16>> columns(std::size_t(map.width));
@@ -47,7 +47,7 @@ void writeVertices(const DepthMap &map, OutputBuffer &out, const std::function<v
 
 // "f a b c": vertex numbers with their trailing space, the last one's
 // space turned into CR LF.
-void writeFaces(const DepthMap &map, OutputBuffer &out, const std::function<void()> &rowDone)
+void writeFaces(const HeightField &map, OutputBuffer &out, const std::function<void()> &rowDone)
 {
     using Number = TextPiece<24>;
     const int width = map.width;
@@ -87,7 +87,7 @@ void writeFaces(const DepthMap &map, OutputBuffer &out, const std::function<void
 
 } // namespace
 
-void writeObj(const DepthMap &map, ByteSink &sink, const std::function<void(double)> &progress)
+void writeObj(const HeightField &map, ByteSink &sink, const std::function<void(double)> &progress)
 {
     OutputBuffer out(sink);
     const double steps = 2.0 * map.height - 1;
@@ -101,7 +101,7 @@ void writeObj(const DepthMap &map, ByteSink &sink, const std::function<void(doub
     out.flush();
 }
 
-void writeObjFile(const DepthMap &map, const std::string &path, const ExportEvents &events)
+void writeObjFile(const HeightField &map, const std::string &path, const ExportEvents &events)
 {
     writeFileAtomically(path, events.created,
                         [&](ByteSink &sink) { writeObj(map, sink, events.progress); });

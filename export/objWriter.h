@@ -3,13 +3,13 @@
 #pragma once
 
 #include "byteSink.h"
-#include "depthMap.h"
+#include "heightField.h"
 #include "exportEvents.h"
 
 #include <functional>
 #include <string>
 
-void writeObj(const DepthMap &map, ByteSink &sink,
+void writeObj(const HeightField &map, ByteSink &sink,
               const std::function<void(double)> &progress = {});
 // Writes path atomically (see atomicFile.h).
-void writeObjFile(const DepthMap &map, const std::string &path, const ExportEvents &events = {});
+void writeObjFile(const HeightField &map, const std::string &path, const ExportEvents &events = {});

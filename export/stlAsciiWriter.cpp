@@ -36,7 +36,7 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
 
     const VertexTextTable &vertices = tables.vertices;
     const FaceIndexTable &faces = tables.faces;
-    const DepthMap &map = vertices.map();
+    const HeightField &map = vertices.map();
     auto fillLines = [&](int row, VertexLine *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c) {
@@ -71,7 +71,7 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
     out.flush();
 }
 
-void writeStlAsciiFile(GridTables &tables, DepthMap map, const std::string &path,
+void writeStlAsciiFile(GridTables &tables, HeightField map, const std::string &path,
                        const ExportEvents &events)
 {
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "byteSink.h"
-#include "depthMap.h"
+#include "heightField.h"
 #include "exportEvents.h"
 #include "gridTables.h"
 
@@ -17,5 +17,5 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
                    const std::function<void(double)> &progress = {});
 // Once the file is created, fills the tables from map, then writes path
 // atomically with path as the solid's name.
-void writeStlAsciiFile(GridTables &tables, DepthMap map, const std::string &path,
+void writeStlAsciiFile(GridTables &tables, HeightField map, const std::string &path,
                        const ExportEvents &events = {});

@@ -43,7 +43,7 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink,
     std::memcpy(header + 80, &count, 4);
     out.append(header, sizeof header);
 
-    const DepthMap &map = tables.vertices.map();
+    const HeightField &map = tables.vertices.map();
     auto fillCorners = [&](int row, Corner *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c)
@@ -63,7 +63,7 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink,
     out.flush();
 }
 
-void writeStlBinaryFile(GridTables &tables, DepthMap map, const std::string &path,
+void writeStlBinaryFile(GridTables &tables, HeightField map, const std::string &path,
                         const ExportEvents &events)
 {
     // Refused before anything is created or the tables change.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "byteSink.h"
-#include "depthMap.h"
+#include "heightField.h"
 #include "exportEvents.h"
 #include "gridTables.h"
 
@@ -16,5 +16,5 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink,
                     const std::function<void(double)> &progress = {});
 // Once the file is created, fills the tables from map, then writes path
 // atomically.
-void writeStlBinaryFile(GridTables &tables, DepthMap map, const std::string &path,
+void writeStlBinaryFile(GridTables &tables, HeightField map, const std::string &path,
                         const ExportEvents &events = {});

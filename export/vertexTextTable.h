@@ -4,7 +4,7 @@
 #pragma once
 
 #include "decimal.h"
-#include "depthMap.h"
+#include "heightField.h"
 
 #include <cstddef>
 #include <string>
@@ -26,8 +26,8 @@ public:
     // into a range of 20 characters.
     static constexpr std::size_t kMaxText = 64;
 
-    void clear() { m_map = DepthMap{}; }
-    void fill(DepthMap map) { m_map = std::move(map); }
+    void clear() { m_map = HeightField{}; }
+    void fill(HeightField map) { m_map = std::move(map); }
 
     std::size_t size() const { return m_map.heights.size(); }
     bool empty() const { return size() == 0; }
@@ -40,8 +40,8 @@ public:
         return writeVertexText(out, column, row, m_map.at(column, row));
     }
 
-    const DepthMap &map() const { return m_map; }
+    const HeightField &map() const { return m_map; }
 
 private:
-    DepthMap m_map;
+    HeightField m_map;
 };

@@ -93,9 +93,9 @@ QImage decodeBitmap(QIODevice &source, const QString &name)
     return image;
 }
 
-DepthMap depthMapFromBitmap(const QImage &bitmap)
+HeightField depthMapFromBitmap(const QImage &bitmap)
 {
-    DepthMap map;
+    HeightField map;
     if (bitmap.isNull())
         return map;
     map.width = bitmap.width();

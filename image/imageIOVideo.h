@@ -1,7 +1,7 @@
 // Moving pictures between Qt images, image controls and image records.
 #pragma once
 
-#include "depthMap.h"
+#include "heightField.h"
 #include "tfimage.h"
 
 #include <QImage>
@@ -22,4 +22,4 @@ QImage loadBitmap(const QString &path);
 // The same from bytes already read; name is what the error messages call them.
 QImage decodeBitmap(QIODevice &source, const QString &name);
 // The depth map of a picture: its red channel.
-DepthMap depthMapFromBitmap(const QImage &bitmap);
+HeightField depthMapFromBitmap(const QImage &bitmap);

@@ -8,7 +8,7 @@ StripVertex DepthMesh::vertex(std::size_t i) const
     return {p.position(), {0, 0, 0}, p.colour(), {0, 0}};
 }
 
-DepthMesh convertDepthMap(const DepthMap &map, int heightPosition, const RowProgress &progress)
+DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress)
 {
     DepthMesh mesh;
     mesh.points = buildGridPoints(map, heightPosition, progress);

@@ -29,5 +29,5 @@ struct DepthMesh {
 };
 
 // Builds the table row by row (reporting each row), then the strip.
-DepthMesh convertDepthMap(const DepthMap &map, int heightPosition,
+DepthMesh convertDepthMap(const HeightField &map, int heightPosition,
                           const RowProgress &progress = {});

@@ -16,7 +16,7 @@ int rowPercent(int row, int height)
     return int(double(row) / double(height - 1) * 100.0);
 }
 
-std::vector<GridPoint> buildGridPoints(const DepthMap &map, int heightPosition,
+std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPosition,
                                        const RowProgress &progress)
 {
     std::vector<GridPoint> points;

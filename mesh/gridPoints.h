@@ -1,7 +1,7 @@
 // The grid point table: one coloured, normalised point per depth-map pixel.
 #pragma once
 
-#include "depthMap.h"
+#include "heightField.h"
 #include "vec.h"
 
 #include <cstdint>
@@ -27,5 +27,5 @@ int rowPercent(int row, int height);
 
 // Row-major table, index = row * W + col. heightPosition is the height-factor
 // track bar's position P (0..256), f = P / 256. An empty map gives an empty table.
-std::vector<GridPoint> buildGridPoints(const DepthMap &map, int heightPosition,
+std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPosition,
                                        const RowProgress &progress = {});

@@ -42,9 +42,9 @@ int mapSize()
     return size ? std::atoi(size) : 4096;
 }
 
-DepthMap makeRelief(int size)
+HeightField makeRelief(int size)
 {
-    DepthMap map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
+    HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
     std::uint32_t noise = 12345;
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c) {
@@ -56,9 +56,9 @@ DepthMap makeRelief(int size)
     return map;
 }
 
-const DepthMap &relief()
+const HeightField &relief()
 {
-    static const DepthMap map = makeRelief(mapSize());
+    static const HeightField map = makeRelief(mapSize());
     return map;
 }
 
@@ -84,7 +84,7 @@ std::string outputFile(int format)
     return (scratch() / names[format]).string();
 }
 
-void exportFile(int format, const DepthMap &map, const std::string &path)
+void exportFile(int format, const HeightField &map, const std::string &path)
 {
     GridTables tables;
     if (format == Obj)
@@ -123,7 +123,7 @@ std::size_t bytesOf(int format)
 void Format(benchmark::State &state)
 {
     const int format = int(state.range(0));
-    const DepthMap &map = relief();
+    const HeightField &map = relief();
     GridTables tables;
     FillGridTables(tables, map);
     double elapsed = 0;

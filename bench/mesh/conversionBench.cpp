@@ -11,9 +11,9 @@
 
 namespace {
 
-DepthMap terrain(int size)
+HeightField terrain(int size)
 {
-    DepthMap map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
+    HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
             map.heights[std::size_t(r) * size + c] =
@@ -56,7 +56,7 @@ void BM_BaselineWriteOutput(benchmark::State &state)
 void BM_ConvertDepthMap(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    const DepthMap map = terrain(size);
+    const HeightField map = terrain(size);
     const double baseline = secondsOf(writeOutputOnly, size);
     double best = 1e9;
     std::size_t peakBytes = 0;

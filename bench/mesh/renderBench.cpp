@@ -53,7 +53,7 @@ SharedDepthMesh terrainMesh(int size)
 {
     if (size == 0)
         return nullptr;
-    DepthMap map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
+    HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
             map.heights[std::size_t(r) * size + c] =

@@ -52,7 +52,7 @@ const char *nameOf(Format format)
 
 void PrintTo(Format format, std::ostream *os) { *os << nameOf(format); }
 
-void exportTo(Format format, const DepthMap &map, const std::string &path,
+void exportTo(Format format, const HeightField &map, const std::string &path,
               const ExportEvents &events = {})
 {
     GridTables tables;
@@ -95,7 +95,7 @@ TEST_P(FileWriters, ReplaceAnEarlierFileAndKeepItsPermissions)
 // Large enough that the file takes several blocks, written in the background.
 TEST_P(FileWriters, WriteTheSameBytesAsIntoMemory)
 {
-    const DepthMap map = roughMap(600, 400);
+    const HeightField map = roughMap(600, 400);
     const std::string target = path("rough.out");
     exportTo(GetParam(), map, target);
     StringSink memory;
@@ -185,7 +185,7 @@ TEST_F(ScratchFolder, TheCreatedEventComesBeforeTheBytes)
 TEST_F(ScratchFolder, ABinaryCountBeyond32BitsIsRefusedBeforeTheFileIsCreated)
 {
     // Only the size is read before the refusal, so the heights may stay empty.
-    DepthMap huge{65536, 32770, {}};
+    HeightField huge{65536, 32770, {}};
     GridTables tables;
     FillGridTables(tables, map2x2());
     const std::string target = path("huge_bin.stl");

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, TableCounts,
 TEST(VertexTextTable, EntriesAreColumnRowHeightInVertexOrder)
 {
     GridTables tables;
-    DepthMap map = makeMap(13, 8);
+    HeightField map = makeMap(13, 8);
     map.heights[7 * 13 + 12] = 0;
     map.heights[1] = 255;
     map.heights[13] = 7;

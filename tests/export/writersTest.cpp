@@ -13,14 +13,14 @@
 
 namespace {
 
-std::string objOf(const DepthMap &map)
+std::string objOf(const HeightField &map)
 {
     StringSink sink;
     writeObj(map, sink);
     return sink.bytes;
 }
 
-std::string asciiOf(const DepthMap &map, const std::string &name = "/maps/relief.stl")
+std::string asciiOf(const HeightField &map, const std::string &name = "/maps/relief.stl")
 {
     GridTables tables;
     FillGridTables(tables, map);
@@ -29,7 +29,7 @@ std::string asciiOf(const DepthMap &map, const std::string &name = "/maps/relief
     return sink.bytes;
 }
 
-std::string binaryOf(const DepthMap &map)
+std::string binaryOf(const HeightField &map)
 {
     GridTables tables;
     FillGridTables(tables, map);
@@ -105,7 +105,7 @@ class WriterSizes : public testing::TestWithParam<SizeCase> {};
 TEST_P(WriterSizes, CountsFollowTheGrid)
 {
     const auto [width, height] = GetParam();
-    const DepthMap map = roughMap(width, height);
+    const HeightField map = roughMap(width, height);
     const std::size_t vertices = std::size_t(width) * height;
     const std::size_t facets =
         width > 1 && height > 1 ? 2 * std::size_t(width - 1) * (height - 1) : 0;
@@ -144,13 +144,13 @@ TEST(Writers, FourByThreeBinaryIs684Bytes)
 // enough to cross their buffer several times.
 namespace reference {
 
-std::string vertexText(const DepthMap &m, std::int64_t n)
+std::string vertexText(const HeightField &m, std::int64_t n)
 {
     const int c = int((n - 1) % m.width), r = int((n - 1) / m.width);
     return std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(m.at(c, r));
 }
 
-Normal normalOf(const DepthMap &m, std::int64_t a, std::int64_t b, std::int64_t c)
+Normal normalOf(const HeightField &m, std::int64_t a, std::int64_t b, std::int64_t c)
 {
     double p[3][3];
     std::int64_t corners[3] = {a, b, c};
@@ -161,7 +161,7 @@ Normal normalOf(const DepthMap &m, std::int64_t a, std::int64_t b, std::int64_t 
     return facetNormal(p[0], p[1], p[2]);
 }
 
-std::string obj(const DepthMap &m)
+std::string obj(const HeightField &m)
 {
     std::string s;
     for (std::int64_t n = 1; n <= std::int64_t(m.width) * m.height; ++n)
@@ -172,7 +172,7 @@ std::string obj(const DepthMap &m)
     return s;
 }
 
-std::string ascii(const DepthMap &m, const std::string &name)
+std::string ascii(const HeightField &m, const std::string &name)
 {
     std::string s = "solid " + name + "\r\n\r\n";
     forEachTriangle(m.width, m.height, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
@@ -187,7 +187,7 @@ std::string ascii(const DepthMap &m, const std::string &name)
     return s + "\r\nendsolid " + name + "\r\n";
 }
 
-std::string binary(const DepthMap &m)
+std::string binary(const HeightField &m)
 {
     std::string s(80, 'a');
     std::uint32_t count = 0;
@@ -212,7 +212,7 @@ class WritersOnRoughMaps : public testing::TestWithParam<SizeCase> {};
 TEST_P(WritersOnRoughMaps, MatchAPlainRendering)
 {
     const auto [width, height] = GetParam();
-    const DepthMap map = roughMap(width, height, unsigned(width * 31 + height));
+    const HeightField map = roughMap(width, height, unsigned(width * 31 + height));
     EXPECT_TRUE(objOf(map) == reference::obj(map));
     EXPECT_TRUE(asciiOf(map, "/tmp/rough.stl") == reference::ascii(map, "/tmp/rough.stl"));
     EXPECT_TRUE(binaryOf(map) == reference::binary(map));
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, WritersOnRoughMaps,
 
 TEST(Writers, ReportProgressUpToTheEnd)
 {
-    const DepthMap map = roughMap(20, 10);
+    const HeightField map = roughMap(20, 10);
     GridTables tables;
     FillGridTables(tables, map);
     CountingSink sink;

@@ -1,6 +1,6 @@
 // Picture bytes through the loader into a record, a depth map and every
 // writer, into memory. Decoding may refuse the bytes; nothing may crash.
-#include "depthMap.h"
+#include "heightField.h"
 #include "gridTables.h"
 #include "image.h"
 #include "imageIOVideo.h"
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     TFImage *record = bitmapToImage(bitmap);
-    const DepthMap map = depthMapFromRecord(*record);
+    const HeightField map = depthMapFromRecord(*record);
     freeImage(record);
     if (std::int64_t(map.width) * map.height > 1 << 16)
         return 0;

@@ -191,13 +191,13 @@ TEST_F(BitmapExchange, DepthIsTheRedChannelInEveryPictureFormat)
     for (int y = 0; y < reference.height(); ++y)
         for (int x = 0; x < reference.width(); ++x)
             reference.setPixel(x, y, qRgb((x * 7 + y) % 256, (x * y) % 256, 255 - x));
-    const DepthMap expected = depthMapFromBitmap(reference);
+    const HeightField expected = depthMapFromBitmap(reference);
     EXPECT_EQ(expected.at(5, 3), (5 * 7 + 3) % 256);
     for (QImage::Format format :
          {QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_RGB16,
           QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
         const QImage converted = reference.convertToFormat(format);
-        const DepthMap back = depthMapFromBitmap(converted.convertToFormat(QImage::Format_RGB32));
+        const HeightField back = depthMapFromBitmap(converted.convertToFormat(QImage::Format_RGB32));
         EXPECT_EQ(depthMapFromBitmap(converted).heights, back.heights) << int(format);
     }
     QImage grey = reference.convertToFormat(QImage::Format_Grayscale8);
@@ -213,7 +213,7 @@ TEST_F(BitmapExchange, DepthIsTheRedChannel)
     QImage bitmap(2, 1, QImage::Format_RGB888);
     bitmap.setPixelColor(0, 0, QColor(7, 100, 200));
     bitmap.setPixelColor(1, 0, QColor(250, 1, 2));
-    const DepthMap map = depthMapFromBitmap(bitmap);
+    const HeightField map = depthMapFromBitmap(bitmap);
     ASSERT_EQ(map.width, 2);
     EXPECT_EQ(map.at(0, 0), 7);
     EXPECT_EQ(map.at(1, 0), 250);
@@ -232,7 +232,7 @@ TEST_P(PictureFormats, LoadWithTheirRedChannelAsDepth)
             grey.setPixelColor(x, y, QColor(x * 16, x * 16, x * 16));
     const QString path = dir.filePath(QStringLiteral("map.") + QString::fromLatin1(GetParam()));
     ASSERT_TRUE(grey.save(path, nullptr, 100)) << GetParam();
-    const DepthMap map = depthMapFromBitmap(loadBitmap(path));
+    const HeightField map = depthMapFromBitmap(loadBitmap(path));
     ASSERT_EQ(map.width, 16);
     ASSERT_EQ(map.height, 8);
     // Lossy formats may stray by a level or two.

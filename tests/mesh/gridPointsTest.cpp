@@ -7,9 +7,9 @@
 
 namespace {
 
-DepthMap filled(int width, int height, std::uint8_t h)
+HeightField filled(int width, int height, std::uint8_t h)
 {
-    return DepthMap{width, height, std::vector<std::uint8_t>(std::size_t(width) * height, h)};
+    return HeightField{width, height, std::vector<std::uint8_t>(std::size_t(width) * height, h)};
 }
 
 const GridPoint &at(const std::vector<GridPoint> &table, int width, int col, int row)
@@ -19,7 +19,7 @@ const GridPoint &at(const std::vector<GridPoint> &table, int width, int col, int
 
 TEST(GridPoints, WideMapIsScaledByItsWidth)
 {
-    DepthMap map = filled(200, 100, 0);
+    HeightField map = filled(200, 100, 0);
     map.heights[std::size_t(37) * 200 + 150] = 255;
     const auto table = buildGridPoints(map, 128);
     ASSERT_EQ(table.size(), 200u * 100u);
@@ -63,7 +63,7 @@ TEST(GridPoints, HeightFactorScalesYButNotTheGrey)
 
 TEST(GridPoints, ColoursAreGreyLevelsWithFullAlpha)
 {
-    DepthMap map{3, 1, {0, 128, 255}};
+    HeightField map{3, 1, {0, 128, 255}};
     const auto table = buildGridPoints(map, 128);
     const Rgba black = table[0].colour();
     const Rgba mid = table[1].colour();
@@ -81,7 +81,7 @@ TEST(GridPoints, ColoursAreGreyLevelsWithFullAlpha)
 
 TEST(GridPoints, StripVerticesCopyTheirGridPoint)
 {
-    DepthMap map{2, 2, {10, 20, 30, 40}};
+    HeightField map{2, 2, {10, 20, 30, 40}};
     const DepthMesh mesh = convertDepthMap(map, 256);
     ASSERT_EQ(mesh.vertexCount(), 4u);
     // strip 0, 2, 1, 3
@@ -101,7 +101,7 @@ TEST(GridPoints, StripVerticesCopyTheirGridPoint)
 
 TEST(GridPoints, EmptyMapGivesAnEmptyMesh)
 {
-    const DepthMesh mesh = convertDepthMap(DepthMap{}, 128);
+    const DepthMesh mesh = convertDepthMap(HeightField{}, 128);
     EXPECT_TRUE(mesh.points.empty());
     EXPECT_TRUE(mesh.empty());
 }

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(scene().textZ.position.x, 0.0f);
 
         // The conversion empties the exporters' vertex text table.
-        FillGridTables(w().exportPart().tables, DepthMap{2, 2, {1, 2, 3, 4}});
+        FillGridTables(w().exportPart().tables, HeightField{2, 2, {1, 2, 3, 4}});
         QVERIFY(!w().exportPart().tables.vertices.empty());
         w().Button1->click();
         QVERIFY(w().exportPart().tables.vertices.empty());

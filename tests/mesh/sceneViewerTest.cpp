@@ -13,7 +13,7 @@ namespace {
 SharedDepthMesh meshOf(int width, int height, int heightPosition,
                        const std::function<std::uint8_t(int, int)> &h)
 {
-    DepthMap map{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
+    HeightField map{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
             map.heights[std::size_t(r) * width + c] = h(c, r);

@@ -67,7 +67,7 @@ TEST(StripWalk, LengthFollowsTheBandFormulaOnLargeGrids)
 
 TEST(StripWalk, ConvertingTwiceGivesTheSameStripNotADoubledOne)
 {
-    DepthMap map{4, 3, std::vector<std::uint8_t>(12, 7)};
+    HeightField map{4, 3, std::vector<std::uint8_t>(12, 7)};
     const DepthMesh first = convertDepthMap(map, 128);
     const DepthMesh second = convertDepthMap(map, 128);
     EXPECT_EQ(second.vertexCount(), 15u);

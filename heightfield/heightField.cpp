@@ -1,8 +1,8 @@
-#include "depthMap.h"
+#include "heightField.h"
 
-DepthMap depthMapFromRecord(const TFImage &record)
+HeightField depthMapFromRecord(const TFImage &record)
 {
-    DepthMap map;
+    HeightField map;
     map.width = record.width;
     map.height = record.height;
     const std::size_t count = std::size_t(record.width) * std::size_t(record.height);
