@@ -23,3 +23,9 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
         }
     return mesh;
 }
+
+AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t,
+                                  const AdaptiveOptions &options)
+{
+    return {meshAdaptive(field, options), options.maxError};
+}

@@ -5,6 +5,7 @@
 #include "heightField.h"
 #include "triangleMesh.h"
 
+#include <cstdint>
 #include <functional>
 
 struct AdaptiveOptions {
@@ -19,3 +20,13 @@ struct AdaptiveOptions {
 // on the thread count. A map narrower than 2 samples either way gives an
 // empty mesh. Throws std::invalid_argument for a negative or NaN bound.
 TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &options);
+
+struct AdaptiveResult {
+    TriangleMesh mesh;
+    double maxError = 0; // the bound the mesh meets, in height units
+};
+
+// The mesh of the smallest bound, not above options.maxError, whose mesh has
+// at most maxTriangles triangles (>= 2), found by bisection on the bound.
+AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t maxTriangles,
+                                  const AdaptiveOptions &options);
