@@ -1,5 +1,7 @@
 // vardelo-export: writes the OBJ, ASCII STL or binary STL mesh of each
 // depth map given on the command line, as the program's Export menu does.
+#include "depthMapFile.h"
+#include "heightFieldOps.h"
 #include "imageIOVideo.h"
 #include "objWriter.h"
 #include "options.h"
@@ -55,17 +57,19 @@ HeightField redChannel(const QImage &picture)
     return map;
 }
 
+// 16-bit and float maps keep their depth; 8-bit pictures are read as ever.
 HeightField readDepthMap(const std::string &input, bool invert)
 {
     HeightField map;
-    {
+    if (isHighPrecisionDepthMap(input)) {
+        map = readDepthMapFile(input);
+    } else {
         // The decoded picture is dropped before the export needs its memory.
         const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
         map = redChannel(picture);
     }
     if (invert)
-        for (auto &h : map.heights)
-            h = std::uint8_t(255 - h);
+        invertHeights(map);
     return map;
 }
 
