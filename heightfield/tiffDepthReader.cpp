@@ -1,13 +1,17 @@
 // TIFF: the first directory's tags are read through libtiff, so the size is
-// checked before any strip or tile is decoded; OpenCV's decoder then reads
-// every layout TIFF allows (strips, tiles, planes, compressions).
+// checked before any strip or tile is decoded. Strips of interleaved samples,
+// the common layout, are decoded by libtiff straight into the field; OpenCV's
+// decoder reads the other layouts (tiles, separate planes).
 #include "depthReaders.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace depthread {
 
@@ -31,19 +35,76 @@ std::unique_ptr<TIFF, TiffCloser> openTiff(const std::string &path)
 }
 
 struct TiffHeader {
-    std::uint32_t width = 0, height = 0;
-    std::uint16_t bitsPerSample = 1, sampleFormat = SAMPLEFORMAT_UINT;
+    std::uint32_t width = 0, height = 0, rowsPerStrip = 0;
+    std::uint16_t bitsPerSample = 1, sampleFormat = SAMPLEFORMAT_UINT, samplesPerPixel = 1,
+                  planar = PLANARCONFIG_CONTIG;
+    bool tiled = false;
 };
 
-bool readHeader(const std::string &path, TiffHeader &header)
+TiffHeader headerOf(TIFF *tiff)
 {
-    const auto tiff = openTiff(path);
-    if (!tiff)
+    TiffHeader header;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &header.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &header.height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &header.bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &header.sampleFormat);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &header.samplesPerPixel);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &header.planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &header.rowsPerStrip);
+    header.tiled = TIFFIsTiled(tiff) != 0;
+    return header;
+}
+
+// The depth of samples libtiff can hand over as they are, if any.
+bool plainDepth(const TiffHeader &h, SampleDepth &depth)
+{
+    if (h.sampleFormat == SAMPLEFORMAT_UINT && h.bitsPerSample == 8)
+        depth = SampleDepth::U8;
+    else if (h.sampleFormat == SAMPLEFORMAT_UINT && h.bitsPerSample == 16)
+        depth = SampleDepth::U16;
+    else if (h.sampleFormat == SAMPLEFORMAT_IEEEFP && h.bitsPerSample == 32)
+        depth = SampleDepth::F32;
+    else
         return false;
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &header.width);
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &header.height);
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &header.bitsPerSample);
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLEFORMAT, &header.sampleFormat);
+    return !h.tiled && h.samplesPerPixel >= 1 &&
+           (h.planar == PLANARCONFIG_CONTIG || h.samplesPerPixel == 1) && h.rowsPerStrip > 0;
+}
+
+void *samplesOf(HeightField &field)
+{
+    switch (field.depth) {
+    case SampleDepth::U8: return field.heights.data();
+    case SampleDepth::U16: return field.wide.data();
+    case SampleDepth::F32: return field.real.data();
+    }
+    return nullptr;
+}
+
+// Decodes strip after strip; one channel goes straight to its rows, several
+// through a strip buffer that gives up the first. False on a damaged strip.
+bool readStrips(TIFF *tiff, const TiffHeader &h, HeightField &field)
+{
+    const std::size_t sampleBytes = h.bitsPerSample / 8u, channels = h.samplesPerPixel;
+    const std::size_t rowBytes = std::size_t(h.width) * sampleBytes;
+    auto *out = static_cast<std::uint8_t *>(samplesOf(field));
+    const std::uint32_t rowsPerStrip = std::min(h.rowsPerStrip, h.height);
+    std::vector<std::uint8_t> strip(channels > 1 ? rowBytes * channels * rowsPerStrip : 0);
+    for (std::uint32_t top = 0, index = 0; top < h.height; top += rowsPerStrip, ++index) {
+        const std::uint32_t rows = std::min(rowsPerStrip, h.height - top);
+        std::uint8_t *rowsOut = out + std::size_t(top) * rowBytes;
+        const tmsize_t size = tmsize_t(rowBytes * channels * rows);
+        if (channels == 1) {
+            if (TIFFReadEncodedStrip(tiff, index, rowsOut, size) != size)
+                return false;
+            continue;
+        }
+        if (TIFFReadEncodedStrip(tiff, index, strip.data(), size) != size)
+            return false;
+        const std::size_t pixels = std::size_t(rows) * h.width;
+        for (std::size_t i = 0; i < pixels; ++i)
+            std::memcpy(rowsOut + i * sampleBytes, strip.data() + i * channels * sampleBytes,
+                        sampleBytes);
+    }
     return true;
 }
 
@@ -65,17 +126,30 @@ void copyChannel(const cv::Mat &picture, Sample *out)
 
 bool isDeepTiff(const std::string &path)
 {
-    TiffHeader header;
-    return readHeader(path, header) &&
-           (header.bitsPerSample > 8 || header.sampleFormat == SAMPLEFORMAT_IEEEFP);
+    const auto tiff = openTiff(path);
+    if (!tiff)
+        return false;
+    const TiffHeader header = headerOf(tiff.get());
+    return header.bitsPerSample > 8 || header.sampleFormat == SAMPLEFORMAT_IEEEFP;
 }
 
 HeightField readTiff(const std::string &path)
 {
     TiffHeader header;
-    if (!readHeader(path, header))
-        throw openError(path, "the TIFF header is damaged");
-    checkSize(path, header.width, header.height);
+    {
+        const auto tiff = openTiff(path);
+        if (!tiff)
+            throw openError(path, "the TIFF header is damaged");
+        header = headerOf(tiff.get());
+        checkSize(path, header.width, header.height);
+        SampleDepth depth;
+        if (plainDepth(header, depth)) {
+            HeightField field = makeField(int(header.width), int(header.height), depth);
+            if (!readStrips(tiff.get(), header, field))
+                throw openError(path, "the TIFF data is damaged or truncated");
+            return field;
+        }
+    }
     cv::Mat picture = cv::imread(path, cv::IMREAD_UNCHANGED);
     if (picture.empty())
         throw openError(path, "the TIFF data is damaged, truncated or in a layout that cannot "

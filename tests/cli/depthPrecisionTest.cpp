@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
 
 #include <cmath>
 #include <cstring>
@@ -64,6 +65,26 @@ std::string pfm(const std::vector<float> &samples, int channels, bool littleEndi
     return bytes;
 }
 
+// A 16-bit grey TIFF in 16 x 16 tiles, a layout OpenCV's writer never makes.
+void writeTiledTiff(const std::string &path)
+{
+    TIFF *tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+    std::vector<std::uint16_t> tile(16 * 16);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        tile[std::size_t(i / kWidth * 16 + i % kWidth)] = kWide[std::size_t(i)];
+    EXPECT_GT(TIFFWriteTile(tiff, tile.data(), 0, 0, 0, 0), 0);
+    TIFFClose(tiff);
+}
+
 struct DepthCase {
     const char *name;
     const char *file;
@@ -92,6 +113,7 @@ const DepthCase kCases[] = {
     {"Png16Rgba", "m.png", [](auto &p) { writeWith(p, picture(CV_16UC4, kWide)); }, &kWideTexts},
     {"Tiff16Grey", "m.tif", [](auto &p) { writeWith(p, picture(CV_16UC1, kWide)); }, &kWideTexts},
     {"Tiff16Rgb", "m.tif", [](auto &p) { writeWith(p, picture(CV_16UC3, kWide)); }, &kWideTexts},
+    {"Tiff16Tiled", "m.tif", writeTiledTiff, &kWideTexts},
     {"TiffFloat", "m.tif", [](auto &p) { writeWith(p, picture(CV_32FC1, kReal)); }, &kRealTexts},
     {"TiffFloatRgb", "m.tif", [](auto &p) { writeWith(p, picture(CV_32FC3, kReal)); }, &kRealTexts},
     {"Pgm16", "m.pgm",
@@ -230,22 +252,29 @@ std::vector<float> withNaN()
     return samples;
 }
 
+// The first half of a 400 x 300 16-bit picture of noise in the format.
+void writeTruncated(const std::string &path, const char *extension)
+{
+    cv::Mat big(300, 400, CV_16UC1);
+    cv::randu(big, 0, 65535);
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(extension, big, bytes);
+    writeBytes(path, std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
+}
+
 const RefusedCase kRefused[] = {
     {"FloatTiffWithNaN", "m.tif", [](auto &p) { writeWith(p, picture(CV_32FC1, withNaN())); },
      "has 2 undefined samples"},
     {"PfmWithNaN", "m.pfm", [](auto &p) { writeBytes(p, pfm(withNaN(), 1, true)); },
      "has 2 undefined samples"},
-    {"Truncated16BitPng", "m.png",
-     [](auto &p) {
-         cv::Mat big(300, 400, CV_16UC1);
-         cv::randu(big, 0, 65535);
-         std::vector<std::uint8_t> png;
-         cv::imencode(".png", big, png);
-         writeBytes(p, std::string(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)));
-     },
+    {"Truncated16BitPng", "m.png", [](auto &p) { writeTruncated(p, ".png"); },
      "the PNG data is damaged or truncated"},
     {"TiffClaiming100000Squared", "m.tif", [](auto &p) { writeBytes(p, hugeTiff()); },
      "100000 x 100000 pixels is larger than"},
+    // Its directory comes after the samples and is cut off with them, so
+    // nothing tells its depth: the picture reader refuses it.
+    {"Truncated16BitTiff", "m.tif", [](auto &p) { writeTruncated(p, ".tif"); },
+     "Unable to read image data"},
     {"TruncatedPgm", "m.pgm",
      [](auto &p) { writeBytes(p, "P5\n3 2\n65535\n" + bigEndian16(kWide).substr(0, 7)); },
      "it is truncated"},
