@@ -1,7 +1,6 @@
 #include "depthMapFile.h"
 
 #include "depthReaders.h"
-#include "image.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,15 +15,16 @@ std::runtime_error openError(const std::string &path, const std::string &reason)
     return std::runtime_error("Cannot open \"" + path + "\": " + reason);
 }
 
-void checkSize(const std::string &path, std::int64_t width, std::int64_t height)
+void checkSize(const std::string &path, std::int64_t width, std::int64_t height,
+               std::int64_t maxPixels)
 {
     if (width < 1 || height < 1)
         throw openError(path, "the header gives no pixels (" + std::to_string(width) + " x " +
                                   std::to_string(height) + ")");
     // Compared one side at a time first, so the product cannot overflow.
-    if (width > kMaxImagePixels || height > kMaxImagePixels || width * height > kMaxImagePixels)
+    if (width > maxPixels || height > maxPixels || width * height > maxPixels)
         throw openError(path, std::to_string(width) + " x " + std::to_string(height) +
-                                  " pixels is larger than the " + std::to_string(kMaxImagePixels) +
+                                  " pixels is larger than the " + std::to_string(maxPixels) +
                                   " pixels an image can hold");
 }
 
@@ -105,7 +105,7 @@ DepthFileKind sniffDepthFile(const std::string &path)
     return DepthFileKind::Other;
 }
 
-HeightField readDepthMapFile(const std::string &path)
+HeightField readDepthMapFile(const std::string &path, std::int64_t maxPixels)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -115,10 +115,10 @@ HeightField readDepthMapFile(const std::string &path)
         throw depthread::openError(path, "no such file");
     HeightField field;
     switch (sniffDepthFile(path)) {
-    case DepthFileKind::Png: field = depthread::readPng(path); break;
-    case DepthFileKind::Tiff: field = depthread::readTiff(path); break;
-    case DepthFileKind::Pgm: field = depthread::readPgm(path); break;
-    case DepthFileKind::Pfm: field = depthread::readPfm(path); break;
+    case DepthFileKind::Png: field = depthread::readPng(path, maxPixels); break;
+    case DepthFileKind::Tiff: field = depthread::readTiff(path, maxPixels); break;
+    case DepthFileKind::Pgm: field = depthread::readPgm(path, maxPixels); break;
+    case DepthFileKind::Pfm: field = depthread::readPfm(path, maxPixels); break;
     case DepthFileKind::Other:
         throw depthread::openError(path, "it is no 16-bit or float depth map");
     }

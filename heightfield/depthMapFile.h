@@ -5,7 +5,9 @@
 #pragma once
 
 #include "heightField.h"
+#include "image.h"
 
+#include <cstdint>
 #include <string>
 
 // What the file's first bytes (and, for TIFF, its first directory) say.
@@ -26,8 +28,9 @@ inline bool isHighPrecisionDepthMap(const std::string &path)
 }
 
 // Reads a file sniffDepthFile does not call Other, at its own depth (U16 or
-// F32; a TIFF whose first channel is 8-bit beside deeper ones gives U8). The size is checked
-// against kMaxImagePixels before any pixel is decoded. Throws std::runtime_error "Cannot open
-// "path": reason" when the file cannot be read, is damaged or truncated, too large, or a float map
-// has undefined (NaN) samples.
-HeightField readDepthMapFile(const std::string &path);
+// F32; a TIFF whose first channel is 8-bit beside deeper ones gives U8). The
+// size is checked against maxPixels (the limit of an image record unless a
+// caller wants less) before any pixel is decoded. Throws std::runtime_error
+// "Cannot open "path": reason" when the file cannot be read, is damaged or
+// truncated, too large, or a float map has undefined (NaN) samples.
+HeightField readDepthMapFile(const std::string &path, std::int64_t maxPixels = kMaxImagePixels);

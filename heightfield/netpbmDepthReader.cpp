@@ -89,7 +89,7 @@ std::ifstream openFile(const std::string &path)
 
 } // namespace
 
-HeightField readPgm(const std::string &path)
+HeightField readPgm(const std::string &path, std::int64_t maxPixels)
 {
     std::ifstream in = openFile(path);
     const NetpbmHeader header = readHeader(path, in, 3, true);
@@ -99,7 +99,7 @@ HeightField readPgm(const std::string &path)
     if (maxval < 256 || maxval > 65535)
         throw openError(path, "its maxval " + std::to_string(maxval) +
                                   " is not that of a 16-bit PGM (256 to 65535)");
-    checkSize(path, width, height);
+    checkSize(path, width, height, maxPixels);
     HeightField field = makeField(int(width), int(height), SampleDepth::U16);
     const std::vector<char> data =
         readSamples(path, in, header.dataOffset, field.sampleCount() * 2);
@@ -109,7 +109,7 @@ HeightField readPgm(const std::string &path)
     return field;
 }
 
-HeightField readPfm(const std::string &path)
+HeightField readPfm(const std::string &path, std::int64_t maxPixels)
 {
     std::ifstream in = openFile(path);
     char magic[2] = {};
@@ -124,7 +124,7 @@ HeightField readPfm(const std::string &path)
     if (*end != '\0' || scale == 0 || scale != scale)
         throw openError(path,
                         "its header's scale \"" + header.fields[2] + "\" is not a non-zero number");
-    checkSize(path, width, height);
+    checkSize(path, width, height, maxPixels);
     HeightField field = makeField(int(width), int(height), SampleDepth::F32);
     const std::vector<char> data =
         readSamples(path, in, header.dataOffset, field.sampleCount() * std::size_t(channels) * 4);

@@ -98,7 +98,7 @@ bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &bu
 
 } // namespace
 
-HeightField readPng(const std::string &path)
+HeightField readPng(const std::string &path, std::int64_t maxPixels)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -116,7 +116,7 @@ HeightField readPng(const std::string &path)
     int passes = 1;
     if (!readHeader(reader, file.get(), header, passes))
         throw openError(path, std::string("the PNG header is damaged (") + reader.message + ")");
-    checkSize(path, header.width, header.height);
+    checkSize(path, header.width, header.height, maxPixels);
     HeightField field = makeField(header.width, header.height, header.depth);
     const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
     std::vector<png_byte> buffer(passes > 1 ? rowBytes * std::size_t(field.height) : rowBytes);

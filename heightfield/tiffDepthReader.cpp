@@ -133,7 +133,7 @@ bool isDeepTiff(const std::string &path)
     return header.bitsPerSample > 8 || header.sampleFormat == SAMPLEFORMAT_IEEEFP;
 }
 
-HeightField readTiff(const std::string &path)
+HeightField readTiff(const std::string &path, std::int64_t maxPixels)
 {
     TiffHeader header;
     {
@@ -141,7 +141,7 @@ HeightField readTiff(const std::string &path)
         if (!tiff)
             throw openError(path, "the TIFF header is damaged");
         header = headerOf(tiff.get());
-        checkSize(path, header.width, header.height);
+        checkSize(path, header.width, header.height, maxPixels);
         SampleDepth depth;
         if (plainDepth(header, depth)) {
             HeightField field = makeField(int(header.width), int(header.height), depth);
