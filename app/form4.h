@@ -13,9 +13,13 @@
 #include <functional>
 #include <memory>
 
+class AnchorLayout;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -47,6 +51,10 @@ public:
 
     // Seam for the open dialog: returns the chosen path, or "" on cancel.
     std::function<QString()> chooseOpenFile;
+    // Opens a depth map as the open dialog's choice: loaded before anything
+    // changes, so a failure throws and leaves the window as it was. The
+    // command line, a drop and Open Recent come here too.
+    void openDepthMap(const QString &path);
 
     // Sets the status line and redraws the window at once, so the text is
     // on screen while a long command blocks the event loop.
@@ -62,6 +70,8 @@ public:
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
         *ExportStlAsciiItem, *ExportStlBinaryItem, *HowtoConvert1, *About2;
+    QMenu *OpenRecent1; // the last opened files, newest first
+    QAction *Lighting1; // View: checkable, off at start
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
@@ -126,11 +136,19 @@ public:
     MeshPart &meshPart() { return *m_mesh; }
     ExportPart &exportPart() { return *m_export; }
 
+protected:
+    // form4Files.cpp: one local file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void buildMenu();
     void buildLeftColumn(QWidget *central);
     void buildRightColumn(QWidget *central);
     void connectHandlers();
+    // form4Files.cpp
+    void rebuildRecentMenu();
+    void openRecent(const QString &path);
     void FormCreate();
     // form4Mesh.cpp: the scene steps of FormCreate.
     void createMeshPart();
@@ -139,6 +157,7 @@ private:
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
+    AnchorLayout *m_anchors = nullptr;
     QString m_sourcePath;
     TForm1 *m_about = nullptr;
     TForm2 *m_howTo = nullptr;
