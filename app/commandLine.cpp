@@ -24,10 +24,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
             files << argument;
         }
     }
-    if (help) {
-        line.action = CommandLine::Action::ShowHelp;
-    } else if (version) {
-        line.action = CommandLine::Action::ShowVersion;
+    if (help || version) {
+        line.action = help ? CommandLine::Action::ShowHelp : CommandLine::Action::ShowVersion;
+        line.error.clear();
     } else if (!line.error.isEmpty()) {
         line.action = CommandLine::Action::Fail;
     } else if (files.size() > 1) {
