@@ -22,7 +22,7 @@ struct DepthMesh {
     int width = 0;
     int height = 0;
     std::vector<GridPoint> points;    // the grid point table
-    std::vector<GridNormal> normals;  // one per point, for the viewer's lighting
+    GridNormalTable normals;          // one per point, for the viewer's lighting
     std::vector<std::uint32_t> strip; // the strip vertex list, as table indices
 
     std::size_t vertexCount() const { return strip.size(); }

@@ -1,8 +1,9 @@
 #include "gridNormals.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 
 namespace {
 
@@ -27,64 +28,102 @@ void readRow(const HeightField &map, int row, float *out)
     }
 }
 
-std::int16_t unitToShort(float v)
+std::int16_t unitToShort(float v) { return std::int16_t(v * 32767 + (v < 0 ? -0.5f : 0.5f)); }
+
+// The normal of a surface y = F(x, z) is (-dF/dx, 1, -dF/dz), normalised;
+// one plain loop over the row's rises, which the compiler vectorises.
+void normalsOf(const float *riseX, const float *riseZ, std::size_t count, GridNormal *out)
 {
-    return std::int16_t(v >= 0 ? v * 32767 + 0.5f : v * 32767 - 0.5f);
+    for (std::size_t i = 0; i < count; ++i) {
+        // A missing (NaN) or infinite height beside a pixel gives it no
+        // slope rather than a garbage normal.
+        const bool finite = riseX[i] * riseX[i] + riseZ[i] * riseZ[i] < 1e30f;
+        const float x = finite ? riseX[i] : 0.0f;
+        const float z = finite ? riseZ[i] : 0.0f;
+        const float inverse = 1.0f / std::sqrt(x * x + z * z + 1.0f);
+        out[i] = {unitToShort(-x * inverse), unitToShort(inverse), unitToShort(-z * inverse), 0};
+    }
 }
 
-// The normal of a surface y = F(x, z) is (-dF/dx, 1, -dF/dz), normalised.
-GridNormal normalOf(float riseX, float riseZ)
+constexpr std::size_t kScratchRows = 5;
+
+// Rows [first, end) of the table, each from the rows beside it. scratch
+// holds kScratchRows rows of floats; nothing here allocates or throws, so
+// it can run on a thread of its own.
+void normalRows(const HeightField &map, float slope, int first, int end, GridNormal *normals,
+                float *scratch) noexcept
 {
-    const float inverse = 1.0f / std::sqrt(riseX * riseX + riseZ * riseZ + 1.0f);
-    return {unitToShort(-riseX * inverse), unitToShort(inverse), unitToShort(-riseZ * inverse), 0};
+    const std::size_t width = std::size_t(map.width);
+    const std::size_t last = width - 1;
+    float *up = scratch;
+    float *here = up + width;
+    float *down = here + width;
+    float *riseX = down + width;
+    float *riseZ = riseX + width;
+    // Rise per pixel times the slope: a central difference spans two pixels,
+    // a one-sided one at the border spans one.
+    const float central = slope / 2;
+    const float acrossEnd = width > 1 ? slope : 0.0f;
+    for (int r = first; r < end; ++r) {
+        const int above = r > 0 ? r - 1 : 0;
+        const int below = r + 1 < map.height ? r + 1 : r;
+        readRow(map, above, up);
+        readRow(map, r, here);
+        readRow(map, below, down);
+        const float alongRows = below - above == 2 ? central : below - above == 1 ? slope : 0.0f;
+        for (std::size_t c = 0; c <= last; ++c)
+            riseZ[c] = (down[c] - up[c]) * alongRows;
+        if (width == 1) {
+            riseX[0] = 0;
+        } else {
+            riseX[0] = (here[1] - here[0]) * acrossEnd;
+            for (std::size_t c = 1; c < last; ++c)
+                riseX[c] = (here[c + 1] - here[c - 1]) * central;
+            riseX[last] = (here[last] - here[last - 1]) * acrossEnd;
+        }
+        normalsOf(riseX, riseZ, width, normals + map.index(0, r));
+    }
 }
 
 } // namespace
 
-std::vector<GridNormal> buildGridNormals(const HeightField &map, double slope)
+GridNormalTable buildGridNormals(const HeightField &map, double slope)
 {
-    std::vector<GridNormal> normals;
-    const int width = map.width;
-    const int height = map.height;
-    if (width <= 0 || height <= 0 || map.empty())
+    GridNormalTable normals;
+    if (map.width <= 0 || map.height <= 0 || map.empty())
         return normals;
     normals.resize(map.sampleCount());
-
-    // Rise per pixel times the slope: a central difference spans two pixels,
-    // a one-sided one at the border spans one.
-    const float central = float(slope / 2);
-    const float border = float(slope);
-    const float acrossEnd = width > 1 ? border : 0.0f;
-
-    // Three rows in turn: the one above, this one, the one below.
-    std::array<std::vector<float>, 3> rows;
-    for (auto &row : rows)
-        row.resize(std::size_t(width));
-    readRow(map, 0, rows[0].data());
-    if (height > 1)
-        readRow(map, 1, rows[1].data());
-
-    GridNormal *out = normals.data();
-    for (int r = 0; r < height; ++r) {
-        const int above = r > 0 ? r - 1 : 0;
-        const int below = r + 1 < height ? r + 1 : r;
-        if (below > r && r > 0)
-            readRow(map, below, rows[std::size_t(below % 3)].data());
-        const float *up = rows[std::size_t(above % 3)].data();
-        const float *here = rows[std::size_t(r % 3)].data();
-        const float *down = rows[std::size_t(below % 3)].data();
-        const float alongRows = below - above == 2 ? central : below - above == 1 ? border : 0.0f;
-
-        if (width == 1) {
-            *out++ = normalOf(0, (down[0] - up[0]) * alongRows);
-            continue;
+    // Bands of rows on several cores for a big map: the pass is bound by
+    // writing fresh memory, which one core cannot fill fast enough. Each
+    // normal depends on the heights alone, so the bands give the same table.
+    const std::size_t pixels = map.sampleCount();
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int bands = pixels < (std::size_t(1) << 20)
+                          ? 1
+                          : int(std::min<std::size_t>(cores, std::size_t(map.height)));
+    const std::size_t bandScratch = kScratchRows * std::size_t(map.width);
+    std::vector<float> scratch(std::size_t(bands) * bandScratch);
+    const auto band = [&](int b) {
+        return [&map, &normals, &scratch, bandScratch, slope = float(slope),
+                first = int(std::int64_t(map.height) * b / bands),
+                end = int(std::int64_t(map.height) * (b + 1) / bands), b] {
+            normalRows(map, slope, first, end, normals.data(),
+                       scratch.data() + std::size_t(b) * bandScratch);
+        };
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(std::size_t(bands));
+    for (int b = 1; b < bands; ++b) {
+        try {
+            workers.emplace_back(band(b));
+        } catch (...) {
+            // No thread to spare: this one takes the band. Nothing may pass
+            // here while workers run, or their handles would end the program.
+            band(b)();
         }
-        *out++ = normalOf((here[1] - here[0]) * acrossEnd, (down[0] - up[0]) * alongRows);
-        for (int c = 1; c + 1 < width; ++c)
-            *out++ = normalOf((here[c + 1] - here[c - 1]) * central, (down[c] - up[c]) * alongRows);
-        const int last = width - 1;
-        *out++ = normalOf((here[last] - here[last - 1]) * acrossEnd,
-                          (down[last] - up[last]) * alongRows);
     }
+    band(0)();
+    for (std::thread &worker : workers)
+        worker.join();
     return normals;
 }

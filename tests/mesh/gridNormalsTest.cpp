@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalCase{"rampDown", 3, 12, 64, 2}, NormalCase{"random", 17, 11, 128, 3},
                     NormalCase{"randomSteep", 8, 8, 256, 3},
                     NormalCase{"noHeightFactor", 8, 8, 0, 3}, NormalCase{"oneRow", 7, 1, 128, 3},
-                    NormalCase{"oneColumn", 1, 7, 128, 3}, NormalCase{"onePixel", 1, 1, 128, 3}),
+                    NormalCase{"oneColumn", 1, 7, 128, 3}, NormalCase{"onePixel", 1, 1, 128, 3},
+                    // big enough to be split into bands over several threads
+                    NormalCase{"bigRandom", 1100, 1000, 128, 3}),
     [](const testing::TestParamInfo<NormalCase> &info) { return std::string(info.param.name); });
 
 TEST(GridNormalsDepth, SixteenBitSamplesGiveTheNormalsOfTheirEightBitLevels)
@@ -83,12 +85,21 @@ TEST(GridNormalsDepth, SixteenBitSamplesGiveTheNormalsOfTheirEightBitLevels)
     HeightField wide{9, 7, {}, SampleDepth::U16};
     for (std::uint8_t h : bytes.heights)
         wide.wide.push_back(std::uint16_t(h * 257));
-    const std::vector<GridNormal> a = buildGridNormals(bytes, 0.5);
-    const std::vector<GridNormal> b = buildGridNormals(wide, 0.5);
+    const GridNormalTable a = buildGridNormals(bytes, 0.5);
+    const GridNormalTable b = buildGridNormals(wide, 0.5);
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i)
         ASSERT_TRUE(a[i].x == b[i].x && a[i].y == b[i].y && a[i].z == b[i].z) << i;
     EXPECT_TRUE(buildGridNormals(HeightField{}, 0.5).empty());
+
+    // A float map's missing height gives the normals beside it no slope.
+    HeightField real{3, 3, {}, SampleDepth::F32, {}, {1, 2, 3, 4, NAN, 6, 7, 8, 9}};
+    for (const GridNormal &n : buildGridNormals(real, 1.0))
+        EXPECT_NEAR(std::hypot(n.x, n.y, n.z), 32767, 2);
+    const GridNormalTable normals = buildGridNormals(real, 1.0);
+    for (std::size_t beside : {1, 3, 5, 7})
+        EXPECT_TRUE(normals[beside].x == 0 && normals[beside].y == 32767 && normals[beside].z == 0)
+            << beside;
 }
 
 } // namespace
