@@ -60,8 +60,7 @@ void TForm4::rebuildRecentMenu()
         QString shown = QDir::toNativeSeparators(paths[i]);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *action = OpenRecent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-        const QString path = paths[i];
-        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+        connect(action, &QAction::triggered, this, [this, path = paths[i]] { openRecent(path); });
     }
     OpenRecent1->setEnabled(!paths.isEmpty());
 }

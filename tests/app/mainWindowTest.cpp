@@ -153,6 +153,7 @@ private slots:
         const int dw = expected.width();
         const int dh = expected.height();
         QTRY_COMPARE(w.GLSceneViewer1->geometry(), before["viewer"].adjusted(0, 0, dw, dh));
+        QCOMPARE(w.GLSceneViewer1->grabFramebuffer().size(), QSize(639 + dw, 572 + dh));
         // The panels under the viewer keep their size on its bottom edge.
         for (const char *name : {"modes", "conversion"})
             QCOMPARE(control(w, name)->geometry(), before[name].translated(0, dh));
