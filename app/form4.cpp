@@ -1,10 +1,12 @@
 #include "form4.h"
 
 #include "depthMapFile.h"
+#include "anchorLayout.h"
 #include "form1.h"
 #include "form2.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
+#include "recentFiles.h"
 #include "sceneViewer.h"
 #include "timage.h"
 
@@ -104,6 +106,7 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     buildMenu();
     auto *central = new QWidget(this);
     setCentralWidget(central);
+    m_anchors = new AnchorLayout(central);
     buildLeftColumn(central);
     buildRightColumn(central);
     statusBar()->setSizeGripEnabled(true);
@@ -113,6 +116,12 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     m_statusProgress->hide();
     statusBar()->addPermanentWidget(m_statusProgress);
     resize(972, 757);
+    // At this size every control stands where it was placed; a larger
+    // window gives the room to the viewer. Smaller would hide controls.
+    layout()->activate();
+    m_anchors->setReferenceSize(central->size());
+    setMinimumSize(size());
+    setAcceptDrops(true);
 
     connectHandlers();
     FormCreate();
@@ -136,6 +145,9 @@ void TForm4::buildMenu()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     OpenBMPfile1 = addItem(file, "Open BMP file", "OpenBMPfile1");
+    OpenRecent1 = file->addMenu(QStringLiteral("Open Recent"));
+    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
+    rebuildRecentMenu();
     Exit1 = addItem(file, "Exit", "Exit1");
     QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
     InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
@@ -145,6 +157,9 @@ void TForm4::buildMenu()
     ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
     ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
     ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
+    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    Lighting1 = addItem(view, "Lighting", "Lighting1");
+    Lighting1->setCheckable(true);
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
     About2 = addItem(help, "About", "About2");
@@ -221,6 +236,10 @@ void TForm4::buildRightColumn(QWidget *central)
     Button1 = new QPushButton(QStringLiteral("Convert Depthmap"), GroupBox5);
     Button1->setGeometry(500, 10, 134, 24);
 
+    m_anchors->place(GLSceneViewer1, AnchorLayout::Widen | AnchorLayout::Heighten);
+    for (QGroupBox *group : {GroupBox3, GroupBox5})
+        m_anchors->place(group, AnchorLayout::MoveDown);
+
     for (QGroupBox *group : {GroupBox3, GroupBox5})
         group->setEnabled(false);
 }
@@ -236,6 +255,7 @@ void TForm4::connectHandlers()
     connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
+    connect(Lighting1, &QAction::toggled, GLSceneViewer1, &TGLSceneViewer::setLighting);
 
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm4::TrackBar2Change);
@@ -328,6 +348,8 @@ void TForm4::openDepthMap(const QString &path)
     setStatusNow(status);
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
+    recentFiles::add(path);
+    rebuildRecentMenu();
 }
 
 void TForm4::setWorkingField(HeightField map)

@@ -14,9 +14,13 @@
 #include <functional>
 #include <memory>
 
+class AnchorLayout;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -48,6 +52,12 @@ public:
 
     // Seam for the open dialog: returns the chosen path, or "" on cancel.
     std::function<QString()> chooseOpenFile;
+    // Opens a depth map as the open dialog's choice: a bitmap as ever, a
+    // 16-bit or float map at its own precision with its 8-bit view in the
+    // pictures. Loaded before anything changes, so a failure throws and
+    // leaves the window as it was. The command line, a drop and Open Recent
+    // come here too.
+    void openDepthMap(const QString &path);
 
     // Sets the status line and redraws the window at once, so the text is
     // on screen while a long command blocks the event loop.
@@ -56,10 +66,6 @@ public:
     // A gauge at the right of the status line for long commands; percent
     // below 0 hides it. Redraws at once, only when the value changes.
     void setStatusProgress(int percent);
-    // Opens a depth map: a bitmap as ever, a 16-bit or float map at its own
-    // precision with its 8-bit view in the pictures. Throws with the reason,
-    // leaving the window as it was, when the file cannot be read.
-    void openDepthMap(const QString &path);
     // The path of the opened bitmap, "" before the first open.
     const QString &sourcePath() const { return m_sourcePath; }
     bool depthMapLoaded() const { return !m_sourcePath.isEmpty(); }
@@ -78,6 +84,8 @@ public:
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
         *ExportStlAsciiItem, *ExportStlBinaryItem, *HowtoConvert1, *About2;
+    QMenu *OpenRecent1; // the last opened files, newest first
+    QAction *Lighting1; // View: checkable, off at start
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
@@ -142,11 +150,19 @@ public:
     MeshPart &meshPart() { return *m_mesh; }
     ExportPart &exportPart() { return *m_export; }
 
+protected:
+    // form4Files.cpp: one local file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void buildMenu();
     void buildLeftColumn(QWidget *central);
     void buildRightColumn(QWidget *central);
     void connectHandlers();
+    // form4Files.cpp
+    void rebuildRecentMenu();
+    void openRecent(const QString &path);
     void FormCreate();
     // form4Mesh.cpp: the scene steps of FormCreate.
     void createMeshPart();
@@ -155,6 +171,7 @@ private:
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
+    AnchorLayout *m_anchors = nullptr;
     QString m_sourcePath;
     HeightField m_loadedField;  // empty for 8-bit pictures
     HeightField m_workingField; // the filtered m_loadedField
