@@ -642,15 +642,16 @@ void planeDomainTransform(int w, int h, Value &&value, Feedback &&feedback, Stor
 void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<float, 256> &lut)
 {
     const std::size_t w = std::size_t(source.width);
-    const TFColor32 alpha = source.pixels[0] & 0xFF000000u;
+    const TFColor32 *const in = source.pixels;
     planeDomainTransform(
         source.width, source.height,
-        [&](int x, int y) {
-            return int(source.pixels[std::size_t(y) * w + std::size_t(x)] & 0xFF);
-        },
-        [&](int a, int b) { return lut[std::size_t(std::abs(a - b))]; },
+        [in, w](int x, int y) { return int(in[std::size_t(y) * w + std::size_t(x)] & 0xFF); },
+        [&lut](int a, int b) { return lut[std::size_t(std::abs(a - b))]; },
         [&](int y, int first, int columns, const float *row) {
-            TFColor32 *target = out.pixels + std::size_t(y) * w + std::size_t(first);
+            // Locals, not captures: a pixel stored could otherwise be the
+            // alpha read, which keeps the loop from vectorising.
+            const TFColor32 alpha = source.pixels[0] & 0xFF000000u;
+            TFColor32 *const target = out.pixels + std::size_t(y) * w + std::size_t(first);
             for (int j = 0; j < columns; ++j) {
                 const auto v = TFColor32(std::min(std::max(0.0f, row[j] + 0.5f), 255.0f));
                 target[j] = alpha | (v << 16) | (v << 8) | v;
@@ -691,11 +692,11 @@ void domainTransformPlane(const float *in, float *out, int width, int height, do
     const float perUnit = float(sigma / kEdgeSigma / range);
     const std::size_t w = std::size_t(width);
     planeDomainTransform(
-        width, height, [&](int x, int y) { return in[std::size_t(y) * w + std::size_t(x)]; },
-        [&](float a, float b) {
+        width, height, [in, w](int x, int y) { return in[std::size_t(y) * w + std::size_t(x)]; },
+        [logFeedback, perUnit](float a, float b) {
             return std::exp(logFeedback * (1.0f + perUnit * std::abs(a - b)));
         },
-        [&](int y, int first, int columns, const float *row) {
+        [out, w](int y, int first, int columns, const float *row) {
             std::copy_n(row, columns, out + std::size_t(y) * w + std::size_t(first));
         });
 }
