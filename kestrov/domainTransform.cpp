@@ -686,15 +686,26 @@ void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
 void domainTransformPlane(const float *in, float *out, int width, int height, double sigma,
                           double range)
 {
-    // As the table above, per pair: the same distance for the same fraction
-    // of the range.
-    const float logFeedback = float(std::log(feedbackFor(sigma)));
-    const float perUnit = float(sigma / kEdgeSigma / range);
+    // The table above at 65536 steps over the range: exact for 16-bit
+    // samples, and for floats a distance off by under 1 / 131070 of the
+    // range's, far below what the eye or a mesh resolves. Built by
+    // products, in double, as a pow per step cost more than the filter on
+    // a small map.
+    constexpr int kSteps = 65536;
+    const double feedback = feedbackFor(sigma);
+    const double perStep = std::pow(feedback, sigma / kEdgeSigma / (kSteps - 1));
+    std::vector<float> table(kSteps);
+    double f = feedback;
+    for (int s = 0; s < kSteps; ++s, f *= perStep)
+        table[std::size_t(s)] = float(f);
+    const float *const lut = table.data();
+    const float toStep = float((kSteps - 1) / range);
     const std::size_t w = std::size_t(width);
     planeDomainTransform(
         width, height, [in, w](int x, int y) { return in[std::size_t(y) * w + std::size_t(x)]; },
-        [logFeedback, perUnit](float a, float b) {
-            return std::exp(logFeedback * (1.0f + perUnit * std::abs(a - b)));
+        [lut, toStep](float a, float b) {
+            const float step = std::abs(a - b) * toStep + 0.5f;
+            return lut[step < float(kSteps - 1) ? std::size_t(step) : std::size_t(kSteps - 1)];
         },
         [out, w](int y, int first, int columns, const float *row) {
             std::copy_n(row, columns, out + std::size_t(y) * w + std::size_t(first));

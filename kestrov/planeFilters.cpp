@@ -22,6 +22,9 @@ void checkPlane(const float *in, const float *out, int width, int height, double
         throw std::invalid_argument("a plane to filter needs samples and a size of at least 1 x 1");
     if (!(range > 0.0) || !std::isfinite(range))
         throw std::invalid_argument("a plane's range must be positive and finite");
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    if (std::find_if_not(in, in + count, [](float v) { return std::isfinite(v); }) != in + count)
+        throw std::invalid_argument("a plane to filter has undefined or infinite samples");
 }
 
 void copyPlane(const float *in, float *out, int width, int height)

@@ -5,8 +5,8 @@
 // for "filterBlur" and "filtersmoothbilateral" in kestrov.h; the range sigma
 // and the anisotropic blur's edge sensitivity are fractions of `range`.
 // Borders are replicated. out may be in; results are neither rounded nor
-// clamped. Throws std::invalid_argument for an empty plane or a range that
-// is not positive and finite.
+// clamped. Throws std::invalid_argument for an empty plane, a sample that
+// is not finite, or a range that is not positive and finite.
 #pragma once
 
 #include <cstdint>
