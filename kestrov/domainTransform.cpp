@@ -592,9 +592,13 @@ void planeDomainTransform(int w, int h, Value &&value, Feedback &&feedback, Stor
                     lanes[std::size_t(x) * G] = feedback(value(x, y), value(x - 1, y));
                 if (int(b) * G + r >= h)
                     continue;
-                for (int x = 0; x < w; ++x)
-                    up[(std::size_t(x / G) * std::size_t(h) + std::size_t(y)) * G +
-                       std::size_t(x % G)] = feedback(value(x, y), value(x, std::max(y - 1, 0)));
+                const int above = std::max(y - 1, 0);
+                for (int s = 0; s < strips; ++s) {
+                    float *target = up + (std::size_t(s) * std::size_t(h) + std::size_t(y)) * G;
+                    const int first = s * G, columns = std::min(G, w - first);
+                    for (int j = 0; j < columns; ++j)
+                        target[j] = feedback(value(first + j, y), value(first + j, above));
+                }
             }
     });
 
