@@ -36,10 +36,10 @@ mode_t targetMode(const std::string &target)
     return 0666 & ~mask;
 }
 
-} // namespace
-
-void writeFileAtomically(const std::string &target, const std::function<void()> &created,
-                         const std::function<void(ByteSink &)> &body)
+// Creates the temporary file, hands it to body(fd, temporary), which may
+// close fd (setting it to -1), and renames it over target on success.
+void replaceAtomically(const std::string &target, const std::function<void()> &created,
+                       const std::function<void(int &, const std::string &)> &body)
 {
     if (target.empty() || target.back() == '/')
         throw writeError(target, EISDIR);
@@ -52,13 +52,8 @@ void writeFileAtomically(const std::string &target, const std::function<void()> 
             throw writeError(target, errno);
         if (created)
             created();
-        {
-            // Joined at the end of this scope, before the descriptor closes.
-            BackgroundFileSink sink(fd, target);
-            body(sink);
-            sink.finish();
-        }
-        const int closed = ::close(fd);
+        body(fd, temporary);
+        const int closed = fd >= 0 ? ::close(fd) : 0;
         fd = -1;
         if (closed != 0)
             throw writeError(target, errno);
@@ -70,4 +65,30 @@ void writeFileAtomically(const std::string &target, const std::function<void()> 
         ::unlink(temporary.c_str());
         throw;
     }
+}
+
+} // namespace
+
+void writeFileAtomically(const std::string &target, const std::function<void()> &created,
+                         const std::function<void(ByteSink &)> &body)
+{
+    replaceAtomically(target, created, [&](int &fd, const std::string &) {
+        // Joined at the end of this scope, before the descriptor closes.
+        BackgroundFileSink sink(fd, target);
+        body(sink);
+        sink.finish();
+    });
+}
+
+void writeFileAtomicallyByName(const std::string &target, const std::function<void()> &created,
+                               const std::function<void(const std::string &)> &body)
+{
+    replaceAtomically(target, created, [&](int &fd, const std::string &temporary) {
+        // The library writes through its own descriptor.
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0)
+            throw writeError(target, errno);
+        body(temporary);
+    });
 }
