@@ -5,19 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 
 namespace {
 
 class Admesh : public ScratchFolder {};
 
-// The number admesh gives after label, or -1.
+// The number admesh gives after label and its colon, or -1.
 long figure(const std::string &report, const std::string &label)
 {
-    const std::regex line(label + R"(\s*:\s*(\d+))");
-    std::smatch match;
-    return std::regex_search(report, match, line) ? std::stol(match[1]) : -1;
+    const std::size_t at = report.find(label);
+    const std::size_t colon = at == std::string::npos ? at : report.find(':', at);
+    if (colon == std::string::npos)
+        return -1;
+    const std::size_t digits = report.find_first_not_of(' ', colon + 1);
+    return digits < report.size() && std::isdigit(static_cast<unsigned char>(report[digits]))
+               ? std::stol(report.substr(digits))
+               : -1;
 }
 
 } // namespace
