@@ -36,10 +36,10 @@ mode_t targetMode(const std::string &target)
     return 0666 & ~mask;
 }
 
-// Creates the temporary file, hands it to body(fd, temporary), which may
-// close fd (setting it to -1), and renames it over target on success.
-void replaceAtomically(const std::string &target, const std::function<void()> &created,
-                       const std::function<void(int &, const std::string &)> &body)
+} // namespace
+
+void writeFileAtomically(const std::string &target, const std::function<void()> &created,
+                         const std::function<void(ByteSink &)> &body)
 {
     if (target.empty() || target.back() == '/')
         throw writeError(target, EISDIR);
@@ -52,8 +52,13 @@ void replaceAtomically(const std::string &target, const std::function<void()> &c
             throw writeError(target, errno);
         if (created)
             created();
-        body(fd, temporary);
-        const int closed = fd >= 0 ? ::close(fd) : 0;
+        {
+            // Joined at the end of this scope, before the descriptor closes.
+            BackgroundFileSink sink(fd, target);
+            body(sink);
+            sink.finish();
+        }
+        const int closed = ::close(fd);
         fd = -1;
         if (closed != 0)
             throw writeError(target, errno);
@@ -65,30 +70,4 @@ void replaceAtomically(const std::string &target, const std::function<void()> &c
         ::unlink(temporary.c_str());
         throw;
     }
-}
-
-} // namespace
-
-void writeFileAtomically(const std::string &target, const std::function<void()> &created,
-                         const std::function<void(ByteSink &)> &body)
-{
-    replaceAtomically(target, created, [&](int &fd, const std::string &) {
-        // Joined at the end of this scope, before the descriptor closes.
-        BackgroundFileSink sink(fd, target);
-        body(sink);
-        sink.finish();
-    });
-}
-
-void writeFileAtomicallyByName(const std::string &target, const std::function<void()> &created,
-                               const std::function<void(const std::string &)> &body)
-{
-    replaceAtomically(target, created, [&](int &fd, const std::string &temporary) {
-        // The library writes through its own descriptor.
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0)
-            throw writeError(target, errno);
-        body(temporary);
-    });
 }

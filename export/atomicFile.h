@@ -14,7 +14,3 @@
 // the system's reason.
 void writeFileAtomically(const std::string &target, const std::function<void()> &created,
                          const std::function<void(ByteSink &)> &body);
-// The same for a library that opens the file itself: body(temporary) writes
-// the file named temporary, which exists and is empty when body starts.
-void writeFileAtomicallyByName(const std::string &target, const std::function<void()> &created,
-                               const std::function<void(const std::string &)> &body);

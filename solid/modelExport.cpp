@@ -37,17 +37,13 @@ void writeModelFile(ModelFormat format, const HeightField &field, const ModelReq
         });
         return;
     }
-    if (format == ModelFormat::ThreeMf) {
-        writeThreeMfFile(buildModel(field, request), path, events);
-        return;
-    }
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {
         const TriangleMesh mesh = buildModel(field, request);
         switch (format) {
         case ModelFormat::StlBinary: writeMeshStlBinary(mesh, sink, events.progress); break;
         case ModelFormat::StlAscii: writeMeshStlAscii(mesh, path, sink, events.progress); break;
         case ModelFormat::Obj: writeMeshObj(mesh, sink, events.progress); break;
-        case ModelFormat::ThreeMf: break;
+        case ModelFormat::ThreeMf: writeThreeMf(mesh, sink, events.progress); break;
         }
     });
 }

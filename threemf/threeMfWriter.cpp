@@ -1,81 +1,187 @@
 #include "threeMfWriter.h"
 
-#include "atomicFile.h"
+#include "decimal.h"
+#include "facetNormal.h"
+#include "outputBuffer.h"
+#include "zipPackage.h"
 
-#include <Model/COM/NMR_DLLInterfaces.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <stdexcept>
-#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-// Our vertices and triangles are handed over as lib3mf's own records.
-static_assert(sizeof(NMR::MODELMESHVERTEX) == sizeof(MeshVertex), "vertex records match");
-static_assert(sizeof(NMR::MODELMESHTRIANGLE) == sizeof(MeshTriangle), "triangle records match");
+constexpr char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"model\" "
+    "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>\n";
+constexpr char kRelationships[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+    "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>\n";
+constexpr char kModelHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<model unit=\"millimeter\" xml:lang=\"en-US\" "
+    "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+    "<resources>\n<object id=\"1\" type=\"model\">\n<mesh>\n<vertices>\n";
+constexpr char kModelMiddle[] = "</vertices>\n<triangles>\n";
+constexpr char kModelTail[] = "</triangles>\n</mesh>\n</object>\n</resources>\n"
+                              "<build>\n<item objectid=\"1\"/>\n</build>\n</model>\n";
 
-// Releases a lib3mf handle at the end of its scope.
-struct Handle {
-    NMR::PLib3MFBase *p = nullptr;
-    Handle() = default;
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (p)
-            NMR::lib3mf_release(p);
-    }
+// Pieces of about 3 MB of text: many per core, few enough to stay cheap.
+constexpr std::size_t kPerPiece = 1 << 16;
+// Fastest deflate: the text repeats itself so much that it still shrinks 6-fold.
+constexpr int kLevel = 1;
+
+// One piece of the model's text: literal text, or a range of vertices or
+// triangles.
+struct Piece {
+    enum Kind { Text, Vertices, Triangles } kind;
+    const char *text;
+    std::size_t begin, end;
+    bool last;
 };
 
-void check(LIB3MFRESULT result, NMR::PLib3MFBase *instance, const std::string &path,
-           const char *step)
+struct Deflated {
+    std::string bytes;
+    std::uint32_t crc = 0;
+    std::uint64_t length = 0;
+};
+
+void formatPiece(const TriangleMesh &mesh, const Piece &piece, std::string &text)
 {
-    if (result == LIB3MF_OK)
+    if (piece.kind == Piece::Text) {
+        text = piece.text;
         return;
-    DWORD code = 0;
-    LPCSTR message = nullptr;
-    if (instance)
-        NMR::lib3mf_getlasterror(instance, &code, &message);
-    std::string reason = message && *message ? message : "lib3mf error " + std::to_string(result);
-    throw std::runtime_error("Cannot write \"" + path + "\": " + step + ": " + reason);
+    }
+    const std::size_t room = piece.kind == Piece::Vertices ? 3 * kMaxFloatText + 40 : 3 * 20 + 40;
+    text.resize((piece.end - piece.begin) * room);
+    char *p = text.data();
+    auto copy = [&p](const char *literal, std::size_t n) {
+        std::memcpy(p, literal, n);
+        p += n;
+    };
+    if (piece.kind == Piece::Vertices) {
+        for (std::size_t i = piece.begin; i < piece.end; ++i) {
+            const MeshVertex &v = mesh.vertices[i];
+            copy("<vertex x=\"", 11);
+            p = formatFloat(p, v.x);
+            copy("\" y=\"", 5);
+            p = formatFloat(p, v.y);
+            copy("\" z=\"", 5);
+            p = formatFloat(p, v.z);
+            copy("\"/>\n", 4);
+        }
+    } else {
+        for (std::size_t i = piece.begin; i < piece.end; ++i) {
+            const MeshTriangle &t = mesh.triangles[i];
+            copy("<triangle v1=\"", 14);
+            p = writeDecimal(p, t.a);
+            copy("\" v2=\"", 6);
+            p = writeDecimal(p, t.b);
+            copy("\" v3=\"", 6);
+            p = writeDecimal(p, t.c);
+            copy("\"/>\n", 4);
+        }
+    }
+    text.resize(std::size_t(p - text.data()));
 }
 
-bool reportProgress(int percent, NMR::ProgressIdentifier, void *user)
+// Raw deflate of text on its own; a piece that is not the last ends on a
+// byte boundary without closing the stream, so the pieces concatenate.
+Deflated deflatePiece(const std::string &text, bool last)
 {
-    const auto &progress = *static_cast<const std::function<void(double)> *>(user);
-    if (progress && percent >= 0)
-        progress(percent / 100.0);
-    return true;
+    Deflated out;
+    out.length = text.size();
+    out.crc =
+        std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(text.data()), uInt(text.size())));
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib cannot start deflating");
+    out.bytes.resize(deflateBound(&z, uLong(text.size())) + 64);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.bytes.data());
+    z.avail_out = uInt(out.bytes.size());
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    out.bytes.resize(out.bytes.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!done)
+        throw std::runtime_error("zlib could not deflate a piece of the model");
+    return out;
+}
+
+std::vector<Piece> piecesOf(const TriangleMesh &mesh)
+{
+    std::vector<Piece> pieces{{Piece::Text, kModelHead, 0, 0, false}};
+    for (std::size_t i = 0; i < mesh.vertices.size(); i += kPerPiece)
+        pieces.push_back(
+            {Piece::Vertices, nullptr, i, std::min(i + kPerPiece, mesh.vertices.size()), false});
+    pieces.push_back({Piece::Text, kModelMiddle, 0, 0, false});
+    for (std::size_t i = 0; i < mesh.triangles.size(); i += kPerPiece)
+        pieces.push_back(
+            {Piece::Triangles, nullptr, i, std::min(i + kPerPiece, mesh.triangles.size()), false});
+    pieces.push_back({Piece::Text, kModelTail, 0, 0, true});
+    return pieces;
 }
 
 } // namespace
 
-void writeThreeMfFile(TriangleMesh mesh, const std::string &path, const ExportEvents &events)
+void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
+                  const std::function<void(double)> &progress, int threads)
 {
-    if (mesh.vertices.size() > 0xffffffffu || mesh.triangles.size() > 0xffffffffu)
-        throw std::runtime_error("Cannot write \"" + path +
-                                 "\": more than 2^32 vertices or triangles");
-    Handle model, object, item, writer;
-    check(NMR::lib3mf_createmodel(&model.p), nullptr, path, "creating the model");
-    check(NMR::lib3mf_model_setunit(model.p, NMR::MODELUNIT_MILLIMETER), model.p, path,
-          "setting the unit");
-    check(NMR::lib3mf_model_addmeshobject(model.p, &object.p), model.p, path, "adding the mesh");
-    check(NMR::lib3mf_meshobject_setgeometry(
-              object.p, reinterpret_cast<NMR::MODELMESHVERTEX *>(mesh.vertices.data()),
-              DWORD(mesh.vertices.size()),
-              reinterpret_cast<NMR::MODELMESHTRIANGLE *>(mesh.triangles.data()),
-              DWORD(mesh.triangles.size())),
-          object.p, path, "storing the mesh");
-    mesh = TriangleMesh{};
-    check(NMR::lib3mf_model_addbuilditem(model.p, object.p, nullptr, &item.p), model.p, path,
-          "adding the build item");
-    check(NMR::lib3mf_model_querywriter(model.p, "3mf", &writer.p), model.p, path,
-          "creating the writer");
-    check(
-        NMR::lib3mf_writer_setprogresscallback(
-            writer.p, reportProgress, const_cast<std::function<void(double)> *>(&events.progress)),
-        writer.p, path, "setting up progress");
-    writeFileAtomicallyByName(path, events.created, [&](const std::string &temporary) {
-        check(NMR::lib3mf_writer_writetofileutf8(writer.p, temporary.c_str()), writer.p, path,
-              "writing the package");
-    });
+    if (threads <= 0)
+        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<Piece> pieces = piecesOf(mesh);
+    OutputBuffer out(sink);
+    ZipPackage zip(out);
+    zip.addStored("[Content_Types].xml", kContentTypes);
+    zip.addStored("_rels/.rels", kRelationships);
+    zip.beginDeflated("3D/3dmodel.model");
+    // Batches of a few pieces per thread, deflated in parallel, written in order.
+    const std::size_t batch = std::size_t(threads) * 2;
+    std::vector<Deflated> done(batch);
+    for (std::size_t first = 0; first < pieces.size(); first += batch) {
+        const std::size_t count = std::min(batch, pieces.size() - first);
+        std::atomic<std::size_t> next{0};
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
+        auto work = [&](int id) {
+            try {
+                std::string text;
+                for (std::size_t k; (k = next++) < count;) {
+                    formatPiece(mesh, pieces[first + k], text);
+                    done[k] = deflatePiece(text, pieces[first + k].last);
+                }
+            } catch (...) {
+                failures[std::size_t(id)] = std::current_exception();
+            }
+        };
+        const int helpers = int(std::min<std::size_t>(std::size_t(threads), count)) - 1;
+        std::vector<std::thread> pool;
+        for (int id = 1; id <= helpers; ++id)
+            pool.emplace_back(work, id);
+        work(0);
+        for (std::thread &t : pool)
+            t.join();
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (std::size_t k = 0; k < count; ++k)
+            zip.addPiece(done[k].bytes, done[k].crc, done[k].length);
+        if (progress)
+            progress(double(first + count) / double(pieces.size()));
+    }
+    zip.endDeflated();
+    zip.finish();
+    out.flush();
 }

@@ -1,16 +1,18 @@
-// 3MF packages through lib3mf: one mesh object with its vertex and
-// triangle lists, one build item, unit millimetre.
+// 3MF packages: one mesh object with its vertex and triangle lists, one
+// build item, unit millimetre. The model's XML is formatted and deflated
+// in pieces on all cores and written in order, so the bytes do not depend
+// on the thread count; coordinates are the shortest decimals that read
+// back as the vertices' floats.
 #pragma once
 
-#include "exportEvents.h"
+#include "byteSink.h"
 #include "triangleMesh.h"
 
-#include <string>
+#include <functional>
 #include <string_view>
 
 inline constexpr std::string_view kThreeMfSuffix = ".3mf";
 
-// Writes path atomically (see atomicFile.h). The mesh is handed to lib3mf
-// and dropped before the package is written, so only one copy is held while
-// the library compresses. Throws std::runtime_error with lib3mf's reason.
-void writeThreeMfFile(TriangleMesh mesh, const std::string &path, const ExportEvents &events = {});
+// threads 0 = all cores.
+void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
+                  const std::function<void(double)> &progress = {}, int threads = 0);

@@ -7,12 +7,14 @@
 #include "modelExport.h"
 #include "scratchFolder.h"
 #include "solidBuilder.h"
+#include "threeMfWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -312,4 +314,35 @@ TEST(Solid, RefusesATopThatDoesNotFollowTheBorder)
     EXPECT_THROW(placedSurface(top, field, ModelFrame{}), std::logic_error);
     top.vertices[1] = {7.5f, 0, 0};
     EXPECT_THROW(placedSurface(top, field, ModelFrame{}), std::logic_error);
+}
+
+// A model of several pieces: the same bytes on any thread count, and lib3mf
+// reads back every vertex's float bits and every triangle.
+TEST(ThreeMf, OfManyPiecesIsTheSameOnAnyThreadCountAndReadsBackExactly)
+{
+    const HeightField field = randomMap(300, 250, 4);
+    ModelRequest request;
+    request.size = {97.3, 11.1, 1.7};
+    request.solid = true;
+    const TriangleMesh model = buildModel(field, request);
+    ASSERT_GT(model.triangles.size(), 2u << 16);
+    StringSink one, four;
+    writeThreeMf(model, one, {}, 1);
+    writeThreeMf(model, four, {}, 4);
+    EXPECT_TRUE(one.bytes == four.bytes);
+
+    char name[] = "/tmp/vardelo-threemf-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, one.bytes.data(), one.bytes.size()), ssize_t(one.bytes.size()));
+    ::close(fd);
+    const ReadMesh back = readThreeMf(name);
+    ::unlink(name);
+    ASSERT_EQ(back.vertices.size(), model.vertices.size());
+    ASSERT_EQ(back.triangles.size(), model.triangles.size());
+    EXPECT_EQ(back.unit, 1);
+    for (std::size_t i = 0; i < model.vertices.size(); ++i)
+        ASSERT_EQ(std::memcmp(back.vertices[i].data(), &model.vertices[i], 12), 0) << i;
+    for (std::size_t i = 0; i < model.triangles.size(); ++i)
+        ASSERT_EQ(std::memcmp(back.triangles[i].data(), &model.triangles[i], 12), 0) << i;
 }
