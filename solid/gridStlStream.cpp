@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -69,22 +68,6 @@ void writeGrid(const HeightField &field, const ModelFrame &frame, OutputBuffer &
                            }
                            out.commit(p + kRecordSize);
                        });
-}
-
-// The walls and bottom: the boundary samples' positions with the closure
-// built on them by the solid builder.
-TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame)
-{
-    TriangleMesh ring;
-    ring.vertices.reserve(loopLength(field.width, field.height));
-    forEachLoopSample(field.width, field.height, [&](int c, int r) {
-        ring.vertices.push_back({frame.x(c), frame.y(r), frame.z(field.heightAt(c, r))});
-    });
-    std::vector<std::uint32_t> loop(ring.vertices.size());
-    std::iota(loop.begin(), loop.end(), 0u);
-    const float bottom = bottomLevel(field, frame);
-    closeSurface(ring, loop, bottom, bottomCentre(field, frame, bottom));
-    return ring;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "modelExport.h"
 
 #include "atomicFile.h"
+#include "gridMeshSource.h"
 #include "gridStlStream.h"
 #include "meshWriters.h"
 #include "solidBuilder.h"
@@ -31,9 +32,16 @@ void writeModelFile(ModelFormat format, const HeightField &field, const ModelReq
                     const std::string &path, const ExportEvents &events)
 {
     const ModelFrame frame = checkedFrame(field, request);
+    // The full grid streams: it is never held as an indexed mesh.
     if (format == ModelFormat::StlBinary && !request.adaptive) {
         writeFileAtomically(path, events.created, [&](ByteSink &sink) {
             writeGridStlBinary(field, frame, request.solid, sink, events.progress);
+        });
+        return;
+    }
+    if (format == ModelFormat::ThreeMf && !request.adaptive) {
+        writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+            writeThreeMf(GridMeshSource(field, frame, request.solid), sink, events.progress);
         });
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -184,6 +185,21 @@ void closeSurface(TriangleMesh &mesh, const std::vector<std::uint32_t> &loop, fl
         const std::uint32_t j = i + 1 == n ? 0 : i + 1;
         mesh.triangles.push_back({middle, first + j, first + i});
     }
+}
+
+TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame)
+{
+    requireSolidSize(field);
+    TriangleMesh ring;
+    ring.vertices.reserve(loopLength(field.width, field.height));
+    forEachLoopSample(field.width, field.height, [&](int c, int r) {
+        ring.vertices.push_back({frame.x(c), frame.y(r), frame.z(field.heightAt(c, r))});
+    });
+    std::vector<std::uint32_t> loop(ring.vertices.size());
+    std::iota(loop.begin(), loop.end(), 0u);
+    const float bottom = bottomLevel(field, frame);
+    closeSurface(ring, loop, bottom, bottomCentre(field, frame, bottom));
+    return ring;
 }
 
 TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &frame)

@@ -65,6 +65,11 @@ MeshVertex bottomCentre(const HeightField &field, const ModelFrame &frame, float
 void closeSurface(TriangleMesh &mesh, const std::vector<std::uint32_t> &loop, float bottom,
                   MeshVertex centre);
 
+// The walls and bottom of the full grid's solid on their own: vertices are
+// the boundary samples in loop order, their bottom twins, the centre; the
+// triangles are those closeSurface adds, over these vertices.
+TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame);
+
 // Throws std::invalid_argument for a map narrower than 2 samples either way.
 void requireSolidSize(const HeightField &field);
 // The closed solid of top. Throws std::invalid_argument for a map narrower

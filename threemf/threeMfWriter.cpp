@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -39,6 +40,9 @@ constexpr char kModelTail[] = "</triangles>\n</mesh>\n</object>\n</resources>\n"
 
 // Pieces of about 3 MB of text: many per core, few enough to stay cheap.
 constexpr std::size_t kPerPiece = 1 << 16;
+// The longest vertex or triangle line, and the longest literal text.
+constexpr std::size_t kRoomPerItem = 3 * kMaxFloatText + 40;
+static_assert(kRoomPerItem * kPerPiece > 1024, "the literal pieces fit");
 // Fastest deflate: the text repeats itself so much that it still shrinks 6-fold.
 constexpr int kLevel = 1;
 
@@ -57,22 +61,30 @@ struct Deflated {
     std::uint64_t length = 0;
 };
 
-void formatPiece(const TriangleMesh &mesh, const Piece &piece, std::string &text)
+// What each thread reuses from piece to piece: no allocation or clearing
+// of megabytes per piece.
+struct Workspace {
+    std::vector<MeshVertex> vertices = std::vector<MeshVertex>(kPerPiece);
+    std::vector<MeshTriangle> triangles = std::vector<MeshTriangle>(kPerPiece);
+    std::unique_ptr<char[]> text{new char[kPerPiece * kRoomPerItem]};
+    std::size_t length = 0;
+};
+
+void formatPiece(const MeshSource &mesh, const Piece &piece, Workspace &work)
 {
-    if (piece.kind == Piece::Text) {
-        text = piece.text;
-        return;
-    }
-    const std::size_t room = piece.kind == Piece::Vertices ? 3 * kMaxFloatText + 40 : 3 * 20 + 40;
-    text.resize((piece.end - piece.begin) * room);
-    char *p = text.data();
+    char *const start = work.text.get();
+    char *p = start;
     auto copy = [&p](const char *literal, std::size_t n) {
         std::memcpy(p, literal, n);
         p += n;
     };
-    if (piece.kind == Piece::Vertices) {
-        for (std::size_t i = piece.begin; i < piece.end; ++i) {
-            const MeshVertex &v = mesh.vertices[i];
+    const std::size_t n = piece.end - piece.begin;
+    if (piece.kind == Piece::Text) {
+        copy(piece.text, std::strlen(piece.text));
+    } else if (piece.kind == Piece::Vertices) {
+        mesh.vertices(piece.begin, piece.end, work.vertices.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            const MeshVertex &v = work.vertices[i];
             copy("<vertex x=\"", 11);
             p = formatFloat(p, v.x);
             copy("\" y=\"", 5);
@@ -82,8 +94,9 @@ void formatPiece(const TriangleMesh &mesh, const Piece &piece, std::string &text
             copy("\"/>\n", 4);
         }
     } else {
-        for (std::size_t i = piece.begin; i < piece.end; ++i) {
-            const MeshTriangle &t = mesh.triangles[i];
+        mesh.triangles(piece.begin, piece.end, work.triangles.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            const MeshTriangle &t = work.triangles[i];
             copy("<triangle v1=\"", 14);
             p = writeDecimal(p, t.a);
             copy("\" v2=\"", 6);
@@ -93,44 +106,65 @@ void formatPiece(const TriangleMesh &mesh, const Piece &piece, std::string &text
             copy("\"/>\n", 4);
         }
     }
-    text.resize(std::size_t(p - text.data()));
+    work.length = std::size_t(p - start);
 }
 
-// Raw deflate of text on its own; a piece that is not the last ends on a
-// byte boundary without closing the stream, so the pieces concatenate.
-Deflated deflatePiece(const std::string &text, bool last)
+// Raw deflate of the text on its own; a piece that is not the last ends on
+// a byte boundary without closing the stream, so the pieces concatenate.
+void deflatePiece(const Workspace &work, bool last, Deflated &out)
 {
-    Deflated out;
-    out.length = text.size();
-    out.crc =
-        std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(text.data()), uInt(text.size())));
+    const auto *text = reinterpret_cast<const Bytef *>(work.text.get());
+    out.length = work.length;
+    out.crc = std::uint32_t(crc32(0, text, uInt(work.length)));
     z_stream z{};
     if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("zlib cannot start deflating");
-    out.bytes.resize(deflateBound(&z, uLong(text.size())) + 64);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
-    z.avail_in = uInt(text.size());
+    const std::size_t room = deflateBound(&z, uLong(work.length)) + 64;
+    if (out.bytes.size() < room)
+        out.bytes.resize(room);
+    z.next_in = const_cast<Bytef *>(text);
+    z.avail_in = uInt(work.length);
     z.next_out = reinterpret_cast<Bytef *>(out.bytes.data());
     z.avail_out = uInt(out.bytes.size());
     const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool done = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
-    out.bytes.resize(out.bytes.size() - z.avail_out);
+    const std::size_t used = out.bytes.size() - z.avail_out;
     deflateEnd(&z);
     if (!done)
         throw std::runtime_error("zlib could not deflate a piece of the model");
-    return out;
+    out.bytes.resize(used);
 }
 
-std::vector<Piece> piecesOf(const TriangleMesh &mesh)
+// A mesh held whole.
+class HeldMesh : public MeshSource {
+public:
+    explicit HeldMesh(const TriangleMesh &mesh) : m_mesh(mesh) {}
+    std::size_t vertexCount() const override { return m_mesh.vertices.size(); }
+    std::size_t triangleCount() const override { return m_mesh.triangles.size(); }
+    void vertices(std::size_t begin, std::size_t end, MeshVertex *out) const override
+    {
+        std::copy(m_mesh.vertices.begin() + std::ptrdiff_t(begin),
+                  m_mesh.vertices.begin() + std::ptrdiff_t(end), out);
+    }
+    void triangles(std::size_t begin, std::size_t end, MeshTriangle *out) const override
+    {
+        std::copy(m_mesh.triangles.begin() + std::ptrdiff_t(begin),
+                  m_mesh.triangles.begin() + std::ptrdiff_t(end), out);
+    }
+
+private:
+    const TriangleMesh &m_mesh;
+};
+
+std::vector<Piece> piecesOf(const MeshSource &mesh)
 {
     std::vector<Piece> pieces{{Piece::Text, kModelHead, 0, 0, false}};
-    for (std::size_t i = 0; i < mesh.vertices.size(); i += kPerPiece)
-        pieces.push_back(
-            {Piece::Vertices, nullptr, i, std::min(i + kPerPiece, mesh.vertices.size()), false});
+    const std::size_t vertices = mesh.vertexCount(), triangles = mesh.triangleCount();
+    for (std::size_t i = 0; i < vertices; i += kPerPiece)
+        pieces.push_back({Piece::Vertices, nullptr, i, std::min(i + kPerPiece, vertices), false});
     pieces.push_back({Piece::Text, kModelMiddle, 0, 0, false});
-    for (std::size_t i = 0; i < mesh.triangles.size(); i += kPerPiece)
-        pieces.push_back(
-            {Piece::Triangles, nullptr, i, std::min(i + kPerPiece, mesh.triangles.size()), false});
+    for (std::size_t i = 0; i < triangles; i += kPerPiece)
+        pieces.push_back({Piece::Triangles, nullptr, i, std::min(i + kPerPiece, triangles), false});
     pieces.push_back({Piece::Text, kModelTail, 0, 0, true});
     return pieces;
 }
@@ -138,6 +172,12 @@ std::vector<Piece> piecesOf(const TriangleMesh &mesh)
 } // namespace
 
 void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
+                  const std::function<void(double)> &progress, int threads)
+{
+    writeThreeMf(HeldMesh(mesh), sink, progress, threads);
+}
+
+void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
                   const std::function<void(double)> &progress, int threads)
 {
     if (threads <= 0)
@@ -151,16 +191,17 @@ void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
     // Batches of a few pieces per thread, deflated in parallel, written in order.
     const std::size_t batch = std::size_t(threads) * 2;
     std::vector<Deflated> done(batch);
+    std::vector<Workspace> spaces(static_cast<std::size_t>(threads));
     for (std::size_t first = 0; first < pieces.size(); first += batch) {
         const std::size_t count = std::min(batch, pieces.size() - first);
         std::atomic<std::size_t> next{0};
         std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
         auto work = [&](int id) {
             try {
-                std::string text;
+                Workspace &space = spaces[std::size_t(id)];
                 for (std::size_t k; (k = next++) < count;) {
-                    formatPiece(mesh, pieces[first + k], text);
-                    done[k] = deflatePiece(text, pieces[first + k].last);
+                    formatPiece(mesh, pieces[first + k], space);
+                    deflatePiece(space, pieces[first + k].last, done[k]);
                 }
             } catch (...) {
                 failures[std::size_t(id)] = std::current_exception();

@@ -1,6 +1,7 @@
 // Closed solids as written to files, read back by independent parsers
 // (meshFiles.h) and checked for what a slicer needs: closed, outward, no
 // degenerate facet or duplicate vertex, the size asked for.
+#include "gridMeshSource.h"
 #include "gridStlStream.h"
 #include "meshFiles.h"
 #include "meshWriters.h"
@@ -345,4 +346,20 @@ TEST(ThreeMf, OfManyPiecesIsTheSameOnAnyThreadCountAndReadsBackExactly)
         ASSERT_EQ(std::memcmp(back.vertices[i].data(), &model.vertices[i], 12), 0) << i;
     for (std::size_t i = 0; i < model.triangles.size(); ++i)
         ASSERT_EQ(std::memcmp(back.triangles[i].data(), &model.triangles[i], 12), 0) << i;
+}
+
+// The grid computed a range at a time gives the bytes of the indexed model.
+TEST(ThreeMf, OfTheStreamedGridEqualsThatOfTheIndexedModel)
+{
+    for (const HeightField &field : {randomMap(300, 250, 4), cliffMap(), floatMap()})
+        for (const bool solid : {false, true}) {
+            ModelRequest request;
+            request.size = {50, 8};
+            request.solid = solid;
+            const ModelFrame frame = checkedFrame(field, request);
+            StringSink streamed, indexed;
+            writeThreeMf(GridMeshSource(field, frame, solid), streamed, {}, 3);
+            writeThreeMf(buildModel(field, request), indexed, {}, 3);
+            EXPECT_TRUE(streamed.bytes == indexed.bytes) << field.width << " " << solid;
+        }
 }
