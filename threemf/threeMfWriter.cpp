@@ -8,9 +8,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -188,39 +190,80 @@ void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
     zip.addStored("[Content_Types].xml", kContentTypes);
     zip.addStored("_rels/.rels", kRelationships);
     zip.beginDeflated("3D/3dmodel.model");
-    // Batches of a few pieces per thread, deflated in parallel, written in order.
-    const std::size_t batch = std::size_t(threads) * 2;
-    std::vector<Deflated> done(batch);
-    std::vector<Workspace> spaces(static_cast<std::size_t>(threads));
-    for (std::size_t first = 0; first < pieces.size(); first += batch) {
-        const std::size_t count = std::min(batch, pieces.size() - first);
-        std::atomic<std::size_t> next{0};
-        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
-        auto work = [&](int id) {
-            try {
-                Workspace &space = spaces[std::size_t(id)];
-                for (std::size_t k; (k = next++) < count;) {
-                    formatPiece(mesh, pieces[first + k], space);
-                    deflatePiece(space, pieces[first + k].last, done[k]);
-                }
-            } catch (...) {
-                failures[std::size_t(id)] = std::current_exception();
+    // Workers format and deflate pieces ahead of the writer, at most a
+    // window of them; this thread appends each in order as it is ready, so
+    // the disk and the workers never wait for a whole batch.
+    const std::size_t window = std::size_t(threads) * 4;
+    std::vector<Deflated> slots(window);
+    std::vector<std::size_t> ready(window, SIZE_MAX);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t claimed = 0, written = 0;
+    bool stop = false;
+    std::exception_ptr failure;
+    auto work = [&] {
+        Workspace space;
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || claimed < written + window; });
+                if (stop || claimed == pieces.size())
+                    return;
+                k = claimed++;
             }
-        };
-        const int helpers = int(std::min<std::size_t>(std::size_t(threads), count)) - 1;
-        std::vector<std::thread> pool;
-        for (int id = 1; id <= helpers; ++id)
-            pool.emplace_back(work, id);
-        work(0);
-        for (std::thread &t : pool)
-            t.join();
-        for (const std::exception_ptr &failure : failures)
+            try {
+                formatPiece(mesh, pieces[k], space);
+                deflatePiece(space, pieces[k].last, slots[k % window]);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                changed.notify_all();
+                return;
+            }
+            std::lock_guard lock(mutex);
+            ready[k % window] = k;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int id = 0; id < threads; ++id)
+        pool.emplace_back(work);
+    // Joins the workers however this thread leaves.
+    struct Joined {
+        std::vector<std::thread> &pool;
+        std::mutex &mutex;
+        std::condition_variable &changed;
+        bool &stop;
+        ~Joined()
+        {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            for (std::thread &t : pool)
+                t.join();
+        }
+    } joined{pool, mutex, changed, stop};
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return failure || ready[k % window] == k; });
             if (failure)
                 std::rethrow_exception(failure);
-        for (std::size_t k = 0; k < count; ++k)
-            zip.addPiece(done[k].bytes, done[k].crc, done[k].length);
+        }
+        const Deflated &piece = slots[k % window];
+        zip.addPiece(piece.bytes, piece.crc, piece.length);
+        {
+            std::lock_guard lock(mutex);
+            written = k + 1;
+        }
+        changed.notify_all();
         if (progress)
-            progress(double(first + count) / double(pieces.size()));
+            progress(double(k + 1) / double(pieces.size()));
     }
     zip.endDeflated();
     zip.finish();

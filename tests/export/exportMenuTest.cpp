@@ -165,7 +165,7 @@ private slots:
         connect(gauge, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
         guitest::throughEventLoop([&] { actionOf(w, format)->trigger(); });
         QVERIFY(guitest::errors().isEmpty());
-        // lib3mf reports only its phases, not its way through the triangles.
+        // The 3MF writer reports once per piece of 65536 lines, six here.
         const int least = format == "3mf" ? 3 : 11;
         QVERIFY2(values.size() >= least, qPrintable(QString::number(values.size())));
         QVERIFY(values.size() <= 101); // redrawn only when the shown value changes
