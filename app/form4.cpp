@@ -1,7 +1,9 @@
 #include "form4.h"
 
+#include "depthMapFile.h"
 #include "form1.h"
 #include "form2.h"
+#include "heightFieldOps.h"
 #include "imageIOVideo.h"
 #include "sceneViewer.h"
 #include "timage.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -93,9 +96,9 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     chooseOpenFile = [this] {
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("Open BMP file"), samplesFolder(),
-            QStringLiteral(
-                "Windows bitmaps (*.bmp);;Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;"
-                "All files (*)"));
+            QStringLiteral("Windows bitmaps (*.bmp);;"
+                           "16-bit and float depth maps (*.png *.tif *.tiff *.pgm *.pfm);;"
+                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;All files (*)"));
     };
 
     buildMenu();
@@ -295,20 +298,52 @@ void TForm4::OpenBMPfile1Click()
     const QString path = chooseOpenFile ? chooseOpenFile() : QString();
     if (path.isEmpty())
         return;
+    openDepthMap(path);
+}
+
+void TForm4::openDepthMap(const QString &path)
+{
     // Loaded before anything changes, so a failure leaves the window as it was.
-    const QImage bitmap = loadBitmap(path);
+    const std::string file = QFile::encodeName(path).toStdString();
+    HeightField field;
+    QImage bitmap;
+    if (isHighPrecisionDepthMap(file)) {
+        field = readDepthMapFile(file);
+        bitmap = byteViewPicture(field);
+    } else {
+        bitmap = loadBitmap(path);
+    }
     Image2->setPicture(bitmap);
     Image1->setPicture(bitmap);
     Image3->setPicture(bitmap);
+    m_workingField = field;
+    m_loadedField = std::move(field);
     m_sourcePath = path;
     Label11->setText(path);
     Label11->setToolTip(path);
-    setStatusNow(QStringLiteral("Image %1 loaded (Dimensions Width:%2 Height: %3)")
-                     .arg(path)
-                     .arg(bitmap.width())
-                     .arg(bitmap.height()));
+    QString status = QStringLiteral("Image %1 loaded (Dimensions Width:%2 Height: %3)")
+                         .arg(path)
+                         .arg(bitmap.width())
+                         .arg(bitmap.height());
+    if (highPrecisionLoaded())
+        status += QLatin1Char(' ') + QLatin1String(depthName(m_loadedField.depth));
+    setStatusNow(status);
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
+}
+
+void TForm4::setWorkingField(HeightField map)
+{
+    const QImage view = byteViewPicture(map);
+    m_workingField = std::move(map);
+    Image1->setPicture(view);
+    Image3->setPicture(view);
+    Image1->repaint();
+}
+
+HeightField TForm4::workingDepthMap() const
+{
+    return highPrecisionLoaded() ? m_workingField : depthMapFromBitmap(Image3->picture());
 }
 
 void TForm4::Exit1Click() { close(); }

@@ -4,6 +4,7 @@
 // over form4*.cpp by subject.
 #pragma once
 
+#include "heightField.h"
 #include "kestrovApi.h"
 #include "tfimage.h"
 
@@ -55,9 +56,24 @@ public:
     // A gauge at the right of the status line for long commands; percent
     // below 0 hides it. Redraws at once, only when the value changes.
     void setStatusProgress(int percent);
+    // Opens a depth map: a bitmap as ever, a 16-bit or float map at its own
+    // precision with its 8-bit view in the pictures. Throws with the reason,
+    // leaving the window as it was, when the file cannot be read.
+    void openDepthMap(const QString &path);
     // The path of the opened bitmap, "" before the first open.
     const QString &sourcePath() const { return m_sourcePath; }
     bool depthMapLoaded() const { return !m_sourcePath.isEmpty(); }
+    // A 16-bit or float map is open: filters, conversion and export take the
+    // field below instead of the pictures.
+    bool highPrecisionLoaded() const { return !m_loadedField.empty(); }
+    // As loaded, and after the last filter (the working map).
+    const HeightField &loadedField() const { return m_loadedField; }
+    const HeightField &workingField() const { return m_workingField; }
+    // Makes map the working map and shows its 8-bit view.
+    void setWorkingField(HeightField map);
+    // The working map at its depth: the field of a high-precision map, the
+    // working picture's red channel otherwise.
+    HeightField workingDepthMap() const;
 
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
@@ -141,6 +157,8 @@ private:
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
     QString m_sourcePath;
+    HeightField m_loadedField;  // empty for 8-bit pictures
+    HeightField m_workingField; // the filtered m_loadedField
     TForm1 *m_about = nullptr;
     TForm2 *m_howTo = nullptr;
     TForm3 *m_progress = nullptr;

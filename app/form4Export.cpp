@@ -62,7 +62,7 @@ void exportWith(TForm4 &form, Writer writer)
         outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
     const QString shownPath = QFile::decodeName(path.c_str());
     const QString previous = form.statusText();
-    HeightField map = depthMapFromBitmap(form.Image3->picture());
+    HeightField map = form.workingDepthMap();
     // A gauge beside the status text while the file is written.
     struct GaugeShown {
         TForm4 &form;

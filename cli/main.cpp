@@ -1,6 +1,8 @@
 // vardelo-export: writes the OBJ, ASCII STL, binary STL or 3MF mesh of
 // each depth map given on the command line, as the program's Export menu
 // does, sized and closed on request.
+#include "depthMapFile.h"
+#include "heightFieldOps.h"
 #include "imageIOVideo.h"
 #include "modelExport.h"
 #include "objWriter.h"
@@ -59,17 +61,19 @@ HeightField redChannel(const QImage &picture)
     return map;
 }
 
+// 16-bit and float maps keep their depth; 8-bit pictures are read as ever.
 HeightField readDepthMap(const std::string &input, bool invert)
 {
     HeightField map;
-    {
+    if (isHighPrecisionDepthMap(input)) {
+        map = readDepthMapFile(input);
+    } else {
         // The decoded picture is dropped before the export needs its memory.
         const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
         map = redChannel(picture);
     }
     if (invert)
-        for (auto &h : map.heights)
-            h = std::uint8_t(255 - h);
+        invertHeights(map);
     return map;
 }
 

@@ -12,13 +12,20 @@ the red channel of the picture (the grey level of a greyscale one), 0 to 255;
 pixel (column, row) becomes the vertex (column, row, height), and each grid
 cell gives two triangles.
 
+16-bit PNG, 16-bit and 32-bit float TIFF, 16-bit PGM (P5, maxval above 255)
+and PFM keep their precision, recognised by their content: a 16-bit sample s
+is the height s / 257 (the same model as the picture saved at 8 bits), a
+float sample is its own value. Fractional heights are written as the
+shortest decimal that reads back as the same 32-bit float. A float map with
+undefined (NaN) samples is refused.
+
   --format FORMAT  obj         Wavefront OBJ, INPUT's name with ".obj"
                    stl         ASCII STL, INPUT's name with ".stl"
                    stl-binary  binary STL, INPUT's name with "_bin.stl"
                    3mf         3MF package for slicers, INPUT's name with ".3mf"
                    Default obj. Give it several times for several files.
   --output PATH    Write to PATH instead; only with one INPUT and one format.
-  --invert         Use 255 - height.
+  --invert         Use 255 - height; for float maps (max + min) - height.
   --solid          A closed, printable solid: the surface, four vertical walls
                    and a flat bottom --base below height 0.
   --size W         Make the model W mm wide along X (the columns); rows get the

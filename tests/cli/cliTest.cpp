@@ -1,4 +1,4 @@
-#include "scratchFolder.h"
+#include "cliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +27,6 @@ std::string crlf(std::initializer_list<const char *> lines)
 
 const std::string kObj2x2 =
     crlf({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"});
-
-struct Outcome {
-    int exitCode;
-    std::string out, err;
-};
-
-class Cli : public ScratchFolder {
-protected:
-    // A binary greyscale PGM.
-    void writePgm(const std::string &name, int width, int height,
-                  const std::vector<std::uint8_t> &grey)
-    {
-        write(path(name), "P5\n" + std::to_string(width) + " " + std::to_string(height) +
-                              "\n255\n" + std::string(grey.begin(), grey.end()));
-    }
-
-    // Runs the program in the scratch folder; shellPrefix runs first in the same shell.
-    Outcome run(const std::string &arguments, const std::string &shellPrefix = "")
-    {
-        const std::string out = path(".out"), err = path(".err");
-        const std::string command = "cd '" + folder.string() + "' && " + shellPrefix + "exec " +
-                                    VARDELO_EXPORT_PROGRAM + " " + arguments + " >'" + out +
-                                    "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return result;
-    }
-};
 
 } // namespace
 
@@ -277,6 +247,29 @@ TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
     const std::string note = "as 1 mm";
     ASSERT_NE(pixels.err.find(note), std::string::npos) << pixels.err;
     EXPECT_EQ(pixels.err.find(note), pixels.err.rfind(note));
+}
+
+// A float map starts at its lowest sample under --height, its highest at Z.
+TEST_F(Cli, ASolidOfAFloatMapSpansTheHeightAskedAboveItsBase)
+{
+    const float samples[] = {-4, 0, 6, 2, 1, -1};
+    write(path("f.pfm"),
+          "Pf\n3 2\n-1\n" + std::string(reinterpret_cast<const char *>(samples), sizeof samples));
+    const Outcome r = run("--solid --size 10 --height 5 --format stl f.pfm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream stl(read(path("f.stl")));
+    std::vector<double> z;
+    for (std::string word; stl >> word;)
+        if (word == "vertex") {
+            double x, y, h;
+            stl >> x >> y >> h;
+            z.push_back(h);
+        }
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(*std::max_element(z.begin(), z.end()), 5);
+    EXPECT_EQ(*std::min_element(z.begin(), z.end()), -2);
+    std::erase(z, -2.0);
+    EXPECT_EQ(*std::min_element(z.begin(), z.end()), 0); // the lowest sample, above the base
 }
 
 TEST_F(Cli, HelpDocumentsEveryOption)
