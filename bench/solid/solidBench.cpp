@@ -6,6 +6,8 @@
 //   ThreeMf    the grid solid as 3MF; vs_stl_binary = its time / the same
 //              solid's binary STL (goal <= 3); peak_MiB = peak resident
 //              memory of a child process making only the 3MF (goal 4096).
+#include "benchScratch.h"
+#include "childPeakMemory.h"
 #include "gridTables.h"
 #include "modelExport.h"
 #include "stlBinaryWriter.h"
@@ -14,16 +16,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 int mapSize()
 {
@@ -51,18 +47,7 @@ const HeightField &field()
     return map;
 }
 
-std::string scratchFile(const char *name)
-{
-    static const fs::path folder = [] {
-        const char *base = std::getenv("VARDELO_BENCH_DIR");
-        std::string pattern =
-            ((base ? fs::path(base) : fs::temp_directory_path()) / "vardelo-solid-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a scratch folder");
-        return fs::path(pattern);
-    }();
-    return (folder / name).string();
-}
+std::string scratchFile(const char *name) { return (benchScratch() / name).string(); }
 
 ModelRequest solidRequest()
 {
@@ -117,29 +102,10 @@ void StlBinary(benchmark::State &state)
 // Peak resident memory of a child that makes its own map and the 3MF.
 double childPeakMiB(const std::string &path)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        try {
-            writeModelFile(ModelFormat::ThreeMf, terrain(mapSize()), solidRequest(), path);
-        } catch (...) {
-            ::_exit(1);
-        }
+    const long kib = childPeakKib([&] {
+        writeModelFile(ModelFormat::ThreeMf, terrain(mapSize()), solidRequest(), path);
         ::unlink(path.c_str());
-        rusage usage;
-        ::getrusage(RUSAGE_SELF, &usage);
-        const long kib = usage.ru_maxrss;
-        (void)!::write(channel[1], &kib, sizeof kib);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    long kib = -1024;
-    (void)!::read(channel[0], &kib, sizeof kib);
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
+    });
     return kib / 1024.0;
 }
 
