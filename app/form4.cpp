@@ -157,6 +157,7 @@ void TForm4::buildMenu()
     ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
     ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
     ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
+    ExportThreeMfItem = addItem(exportMenu, "Export 3MF", "ExportThreeMfItem");
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     Lighting1 = addItem(view, "Lighting", "Lighting1");
     Lighting1->setCheckable(true);
@@ -253,6 +254,7 @@ void TForm4::connectHandlers()
     connect(ExportObjItem, &QAction::triggered, this, &TForm4::ExportObjClick);
     connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
     connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
+    connect(ExportThreeMfItem, &QAction::triggered, this, &TForm4::ExportThreeMfClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
     connect(Lighting1, &QAction::toggled, GLSceneViewer1, &TGLSceneViewer::setLighting);

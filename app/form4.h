@@ -83,7 +83,7 @@ public:
 
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
-        *ExportStlAsciiItem, *ExportStlBinaryItem, *HowtoConvert1, *About2;
+        *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
     // Depth map: as loaded, working, preview
@@ -125,6 +125,7 @@ public slots:
     void ExportObjClick();
     void ExportStlAsciiClick();
     void ExportStlBinaryClick();
+    void ExportThreeMfClick();
     // form4Mesh.cpp
     void Button1Click();
     void RadioButton4Click();

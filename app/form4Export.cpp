@@ -1,13 +1,15 @@
 // Export commands of the main window: the working depth map as OBJ, ASCII
-// STL or binary STL beside the opened bitmap.
+// STL, binary STL or 3MF beside the opened bitmap.
 #include "form4.h"
 
 #include "exportPart.h"
 #include "imageIOVideo.h"
+#include "modelExport.h"
 #include "objWriter.h"
 #include "outputPath.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "threeMfWriter.h"
 #include "timage.h"
 
 #include <QFile>
@@ -19,7 +21,7 @@ void TForm4::createExportPart() { m_export.reset(new ExportPart); }
 
 namespace {
 
-enum class Writer { Obj, StlAscii, StlBinary };
+enum class Writer { Obj, StlAscii, StlBinary, ThreeMf };
 
 struct WriterTexts {
     std::string_view suffix;
@@ -39,6 +41,9 @@ WriterTexts textsOf(Writer writer)
     case Writer::StlBinary:
         return {kStlBinarySuffix, QStringLiteral("Working..."),
                 QStringLiteral("Done...Save STL (Binary) in ")};
+    case Writer::ThreeMf:
+        return {kThreeMfSuffix, QStringLiteral("Working..."),
+                QStringLiteral("Done...Save 3MF in ")};
     }
     return {};
 }
@@ -71,6 +76,8 @@ void exportWith(TForm4 &form, Writer writer)
         case Writer::Obj: writeObjFile(map, path, events); break;
         case Writer::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
         case Writer::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
+        // The pixel-unit surface, as the command line writes it without options.
+        case Writer::ThreeMf: writeModelFile(ModelFormat::ThreeMf, map, {}, path, events); break;
         }
     } catch (...) {
         form.setStatusNow(previous);
@@ -84,3 +91,4 @@ void exportWith(TForm4 &form, Writer writer)
 void TForm4::ExportObjClick() { exportWith(*this, Writer::Obj); }
 void TForm4::ExportStlAsciiClick() { exportWith(*this, Writer::StlAscii); }
 void TForm4::ExportStlBinaryClick() { exportWith(*this, Writer::StlBinary); }
+void TForm4::ExportThreeMfClick() { exportWith(*this, Writer::ThreeMf); }

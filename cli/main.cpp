@@ -1,14 +1,17 @@
-// vardelo-export: writes the OBJ, ASCII STL or binary STL mesh of each
-// depth map given on the command line, as the program's Export menu does.
+// vardelo-export: writes the OBJ, ASCII STL, binary STL or 3MF mesh of
+// each depth map given on the command line, as the program's Export menu
+// does, sized and closed on request.
 #include "depthMapFile.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
+#include "modelExport.h"
 #include "objWriter.h"
 #include "options.h"
 #include "outputPath.h"
 #include "progressBar.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "threeMfWriter.h"
 
 #include <QFile>
 #include <QImage>
@@ -34,6 +37,7 @@ FormatInfo infoOf(ExportFormat format)
     case ExportFormat::Obj: return {kObjSuffix, "Done...Save OBJ in "};
     case ExportFormat::StlAscii: return {kStlAsciiSuffix, "Done...Save STL (ASCII) in "};
     case ExportFormat::StlBinary: return {kStlBinarySuffix, "Done...Save STL (Binary) in "};
+    case ExportFormat::ThreeMf: return {kThreeMfSuffix, "Done...Save 3MF in "};
     }
     return {};
 }
@@ -46,7 +50,7 @@ HeightField redChannel(const QImage &picture)
 {
     const int width = picture.width(), height = picture.height();
     HeightField map{width, height,
-                 std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
+                    std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
     const int band = std::max(1, (1 << 20) / std::max(1, width));
     for (int y = 0; y < height; y += band) {
         const HeightField part =
@@ -73,21 +77,54 @@ HeightField readDepthMap(const std::string &input, bool invert)
     return map;
 }
 
+ModelFormat modelFormatOf(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Obj: return ModelFormat::Obj;
+    case ExportFormat::StlAscii: return ModelFormat::StlAscii;
+    case ExportFormat::StlBinary: return ModelFormat::StlBinary;
+    case ExportFormat::ThreeMf: break;
+    }
+    return ModelFormat::ThreeMf;
+}
+
+ModelRequest modelRequestOf(const SolidOptions &solid)
+{
+    ModelRequest request;
+    request.size = {solid.size, solid.height, solid.base};
+    request.solid = solid.solid;
+    return request;
+}
+
+// Sized, closed and 3MF models; plain pixel-unit surfaces keep the grid
+// writers and their bytes.
+bool needsModel(ExportFormat format, const SolidOptions &solid)
+{
+    return format == ExportFormat::ThreeMf || solid.any();
+}
+
 // Writes one file; returns false after reporting a failure. The STL writers
 // keep the map in their tables, so the last format takes it over.
-bool writeOne(ExportFormat format, HeightField map, const std::string &path, ProgressBar &bar)
+bool writeOne(ExportFormat format, HeightField map, const std::string &path,
+              const SolidOptions &solid, ProgressBar &bar)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
         bar.start(path);
         GridTables tables;
-        switch (format) {
-        case ExportFormat::Obj: writeObjFile(map, path, events); break;
-        case ExportFormat::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
-        case ExportFormat::StlBinary:
-            writeStlBinaryFile(tables, std::move(map), path, events);
-            break;
-        }
+        if (needsModel(format, solid))
+            writeModelFile(modelFormatOf(format), map, modelRequestOf(solid), path, events);
+        else
+            switch (format) {
+            case ExportFormat::Obj: writeObjFile(map, path, events); break;
+            case ExportFormat::StlAscii:
+                writeStlAsciiFile(tables, std::move(map), path, events);
+                break;
+            case ExportFormat::StlBinary:
+                writeStlBinaryFile(tables, std::move(map), path, events);
+                break;
+            case ExportFormat::ThreeMf: break;
+            }
         bar.finish();
     } catch (const std::bad_alloc &) {
         bar.finish();
@@ -123,8 +160,14 @@ int main(int argc, char **argv)
     // clean up after, not kill the process with a half-written file.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    if (std::find(options.formats.begin(), options.formats.end(), ExportFormat::ThreeMf) !=
+            options.formats.end() &&
+        !(options.solid.size > 0))
+        report("note: without --size, 3MF files are written with one model unit (a pixel, a "
+               "height unit) as 1 mm");
+
     ProgressBar bar;
-    bool failed = false;
+    bool failed = false, refused = false;
     for (const std::string &input : options.inputs) {
         HeightField map;
         try {
@@ -138,14 +181,26 @@ int main(int argc, char **argv)
             failed = true;
             continue;
         }
+        // A model that cannot be made from this map writes none of its files.
+        if (std::any_of(options.formats.begin(), options.formats.end(),
+                        [&](ExportFormat f) { return needsModel(f, options.solid); })) {
+            try {
+                checkedFrame(map, modelRequestOf(options.solid));
+            } catch (const std::invalid_argument &error) {
+                report(("Cannot make a model of \"" + input + "\": " + error.what()).c_str());
+                refused = true;
+                continue;
+            }
+        }
         auto pathOf = [&](ExportFormat format) {
             return options.output.empty() ? outputPath(input, infoOf(format).suffix)
                                           : options.output;
         };
         const std::vector<ExportFormat> &formats = options.formats;
         for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, pathOf(formats[i]), bar);
-        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), bar);
+            failed |= !writeOne(formats[i], map, pathOf(formats[i]), options.solid, bar);
+        failed |=
+            !writeOne(formats.back(), std::move(map), pathOf(formats.back()), options.solid, bar);
     }
-    return failed ? 1 : 0;
+    return refused ? 2 : failed ? 1 : 0;
 }

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libgl-dev libgl1-mesa-dri
   libopencv-dev libpng-dev libtiff-dev
+  zlib1g-dev lib3mf-dev admesh
   xvfb xauth fonts-dejavu-core
 )
 # The sanitizer and fuzzing builds need clang with its runtimes.

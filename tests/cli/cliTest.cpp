@@ -128,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{"OutputWithTwoInputs", "--output x.obj a.pgm b.pgm",
                                "exactly one input and one format"},
                     BadCommand{"OutputWithTwoFormats", "--format obj --format stl --output x a.pgm",
-                               "exactly one input and one format"}),
+                               "exactly one input and one format"},
+                    BadCommand{"BaseZero", "--solid --base 0 a.pgm", "--base must be above 0"},
+                    BadCommand{"BaseNegative", "--solid --base=-1 a.pgm", "--base must be above 0"},
+                    BadCommand{"SizeZero", "--size 0 a.pgm", "--size must be above 0"},
+                    BadCommand{"SizeNotANumber", "--size wide a.pgm", "--size needs a number"},
+                    BadCommand{"BaseWithoutSolid", "--base 2 a.pgm", "--base needs --solid"}),
     [](const testing::TestParamInfo<BadCommand> &info) { return std::string(info.param.name); });
 
 struct BadInput {
@@ -215,12 +220,65 @@ TEST_F(Cli, DrawsAProgressBarOnlyOnATerminal)
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(Cli, ASolidOfAMapNarrowerThanTwoByTwoExitsWithTwoAndWritesNothing)
+{
+    writePgm("line.pgm", 1, 3, {1, 2, 3});
+    const Outcome r = run("--solid --format 3mf --format obj line.pgm");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("at least 2 x 2"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"line.pgm"}));
+}
+
+TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
+{
+    writePgm("a.pgm", 3, 2, {10, 20, 30, 40, 50, 60});
+    writePgm("b.pgm", 2, 2, {1, 2, 3, 4});
+    const Outcome sized = run("--solid --size 120 --height 15 --format 3mf --format stl a.pgm");
+    EXPECT_EQ(sized.exitCode, 0) << sized.err;
+    EXPECT_EQ(sized.out, "Done...Save 3MF in a.3mf\nDone...Save STL (ASCII) in a.stl\n");
+    EXPECT_EQ(sized.err, "");
+    // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm.
+    EXPECT_NE(read(path("a.stl")).find("vertex 120 60 3.5294118"), std::string::npos);
+
+    const Outcome pixels = run("--solid --format 3mf a.pgm b.pgm");
+    EXPECT_EQ(pixels.exitCode, 0) << pixels.err;
+    EXPECT_EQ(pixels.out, "Done...Save 3MF in a.3mf\nDone...Save 3MF in b.3mf\n");
+    const std::string note = "as 1 mm";
+    ASSERT_NE(pixels.err.find(note), std::string::npos) << pixels.err;
+    EXPECT_EQ(pixels.err.find(note), pixels.err.rfind(note));
+}
+
+// A float map starts at its lowest sample under --height, its highest at Z.
+TEST_F(Cli, ASolidOfAFloatMapSpansTheHeightAskedAboveItsBase)
+{
+    const float samples[] = {-4, 0, 6, 2, 1, -1};
+    write(path("f.pfm"),
+          "Pf\n3 2\n-1\n" + std::string(reinterpret_cast<const char *>(samples), sizeof samples));
+    const Outcome r = run("--solid --size 10 --height 5 --format stl f.pfm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream stl(read(path("f.stl")));
+    std::vector<double> z;
+    for (std::string word; stl >> word;)
+        if (word == "vertex") {
+            double x, y, h;
+            stl >> x >> y >> h;
+            z.push_back(h);
+        }
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(*std::max_element(z.begin(), z.end()), 5);
+    EXPECT_EQ(*std::min_element(z.begin(), z.end()), -2);
+    std::erase(z, -2.0);
+    EXPECT_EQ(*std::min_element(z.begin(), z.end()), 0); // the lowest sample, above the base
+}
+
 TEST_F(Cli, HelpDocumentsEveryOption)
 {
     const Outcome r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl",
-                             "Exit status", "Done...Save STL (ASCII) in"})
+                             "Exit status", "Done...Save STL (ASCII) in", "3mf", "--solid",
+                             "--size", "--height", "--base", "Done...Save 3MF in"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

@@ -47,6 +47,8 @@ private:
             return w.ExportObjItem;
         if (name == "stl")
             return w.ExportStlAsciiItem;
+        if (name == "3mf")
+            return w.ExportThreeMfItem;
         return w.ExportStlBinaryItem;
     }
 
@@ -74,6 +76,10 @@ private:
                                     << "relief_bin.stl"
                                     << "Working..."
                                     << "Done...Save STL (Binary) in ";
+        QTest::newRow("3mf") << "3mf"
+                             << "relief.3mf"
+                             << "Working..."
+                             << "Done...Save 3MF in ";
     }
 
 private slots:
@@ -130,11 +136,13 @@ private slots:
         } else if (format == "stl") {
             QVERIFY(bytes.startsWith(("solid " + target + "\r\n\r\nfacet normal ").toUtf8()));
             QCOMPARE(bytes.count("facet normal"), 12);
+        } else if (format == "3mf") {
+            QVERIFY(bytes.startsWith("PK")); // a zip package
         } else {
             QCOMPARE(bytes.size(), 684);
         }
         // The STL writers leave their tables holding the grid just written.
-        if (format != "obj") {
+        if (format.startsWith("stl")) {
             QCOMPARE(w.exportPart().tables.vertices.size(), std::size_t(12));
             QCOMPARE(w.exportPart().tables.faces.size(), std::size_t(36));
         }
@@ -157,7 +165,9 @@ private slots:
         connect(gauge, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
         guitest::throughEventLoop([&] { actionOf(w, format)->trigger(); });
         QVERIFY(guitest::errors().isEmpty());
-        QVERIFY2(values.size() > 10, qPrintable(QString::number(values.size())));
+        // The 3MF writer reports once per piece of 65536 lines, six here.
+        const int least = format == "3mf" ? 3 : 11;
+        QVERIFY2(values.size() >= least, qPrintable(QString::number(values.size())));
         QVERIFY(values.size() <= 101); // redrawn only when the shown value changes
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QVERIFY(!gauge->isVisible());
