@@ -1,5 +1,6 @@
 // vardelo-export: writes the OBJ, ASCII STL or binary STL mesh of each
 // depth map given on the command line, as the program's Export menu does.
+#include "adaptiveExport.h"
 #include "imageIOVideo.h"
 #include "objWriter.h"
 #include "options.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -69,21 +71,28 @@ HeightField readDepthMap(const std::string &input, bool invert)
     return map;
 }
 
-// Writes one file; returns false after reporting a failure. The STL writers
-// keep the map in their tables, so the last format takes it over.
-bool writeOne(ExportFormat format, HeightField map, const std::string &path, ProgressBar &bar)
+// Writes one file, of meshed when given, else the grid of map; returns false
+// after reporting a failure. The STL writers keep the map in their tables,
+// so the last format takes it over.
+bool writeOne(ExportFormat format, HeightField map, const std::string &path, ProgressBar &bar,
+              const MeshedMap *meshed = nullptr)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
         bar.start(path);
         GridTables tables;
-        switch (format) {
-        case ExportFormat::Obj: writeObjFile(map, path, events); break;
-        case ExportFormat::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
-        case ExportFormat::StlBinary:
-            writeStlBinaryFile(tables, std::move(map), path, events);
-            break;
-        }
+        if (meshed)
+            writeMeshFile(format, meshed->mesh, path, events);
+        else
+            switch (format) {
+            case ExportFormat::Obj: writeObjFile(map, path, events); break;
+            case ExportFormat::StlAscii:
+                writeStlAsciiFile(tables, std::move(map), path, events);
+                break;
+            case ExportFormat::StlBinary:
+                writeStlBinaryFile(tables, std::move(map), path, events);
+                break;
+            }
         bar.finish();
     } catch (const std::bad_alloc &) {
         bar.finish();
@@ -94,8 +103,39 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &path, Pro
         report(error.what());
         return false;
     }
-    std::printf("%s%s\n", infoOf(format).doneText, path.c_str());
+    std::printf("%s%s%s\n", infoOf(format).doneText, path.c_str(),
+                meshed ? meshSummary(*meshed).c_str() : "");
     std::fflush(stdout);
+    return true;
+}
+
+// For --mesh adaptive: meshes map once for all its formats; returns false
+// after reporting a failure. A map without a grid cell has no surface to
+// mesh and keeps the grid export, with a note.
+bool meshInput(const std::string &input, const HeightField &map, const MeshOptions &options,
+               ProgressBar &bar, std::optional<MeshedMap> &meshed)
+{
+    if (map.width < 2 || map.height < 2) {
+        const std::string note = "note: \"" + input + "\" is " + std::to_string(map.width) + " x " +
+                                 std::to_string(map.height) +
+                                 " pixels, too few for a surface (at least 2 x 2): written as "
+                                 "the grid export writes it, without triangles";
+        report(note.c_str());
+        return true;
+    }
+    try {
+        bar.start(input + " (meshing)");
+        meshed = meshForExport(map, options, [&](double f) { bar.update(f); });
+        bar.finish();
+    } catch (const std::bad_alloc &) {
+        bar.finish();
+        report(("Cannot mesh \"" + input + "\": out of memory").c_str());
+        return false;
+    } catch (const std::exception &error) {
+        bar.finish();
+        report(("Cannot mesh \"" + input + "\": " + error.what()).c_str());
+        return false;
+    }
     return true;
 }
 
@@ -138,10 +178,20 @@ int main(int argc, char **argv)
             return options.output.empty() ? outputPath(input, infoOf(format).suffix)
                                           : options.output;
         };
+        std::optional<MeshedMap> meshed;
+        if (options.mesh.kind == MeshKind::Adaptive) {
+            if (!meshInput(input, map, options.mesh, bar, meshed)) {
+                failed = true;
+                continue;
+            }
+            if (meshed)
+                map = HeightField{}; // the mesh is all the writers need
+        }
+        const MeshedMap *mesh = meshed ? &*meshed : nullptr;
         const std::vector<ExportFormat> &formats = options.formats;
         for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, pathOf(formats[i]), bar);
-        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), bar);
+            failed |= !writeOne(formats[i], map, pathOf(formats[i]), bar, mesh);
+        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), bar, mesh);
     }
     return failed ? 1 : 0;
 }

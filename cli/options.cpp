@@ -94,12 +94,15 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
             options.output = value("--output");
             if (options.output.empty())
                 throw std::invalid_argument("--output needs a path");
+        } else if (const std::string_view name = meshOptionName(arg); !name.empty()) {
+            parseMeshOption(name, value(name), options.mesh);
         } else {
             throw std::invalid_argument("unknown option " + std::string(arg));
         }
     }
     if (options.help)
         return options;
+    finishMeshOptions(options.mesh);
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
     if (options.inputs.empty())

@@ -1,6 +1,8 @@
 // The command line of vardelo-export.
 #pragma once
 
+#include "meshOptions.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@ struct Options {
     std::vector<ExportFormat> formats; // in the order given, each once
     std::string output;                // "" = beside each input
     bool invert = false;
+    MeshOptions mesh;
     bool help = false;
     std::vector<std::string> inputs;
 };

@@ -9,8 +9,18 @@
 //                 vs_plain_write = export time / plain write time;
 //   PeakMemory/F  the file export in a child process; vs_budget = its peak
 //                 resident memory / (3 x W x H + 64 MiB).
+//
+// The indexed-mesh writers, over the full grid of the relief as a mesh
+// (kind 0: whole heights, the bytes of the grid writers) and over the same
+// mesh with fractional heights (kind 1, as a 16-bit map gives):
+//   MeshFormat/F/K  the writer into a counting sink; vs_grid_writer = its
+//                   time / the grid writer's time on the same relief;
+//   MeshExport/F/K  the file export; vs_plain_write as for Export.
 #include "byteSink.h"
 #include "gridTables.h"
+#include "meshObjWriter.h"
+#include "meshStlAsciiWriter.h"
+#include "meshStlBinaryWriter.h"
 #include "objWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
@@ -23,6 +33,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -102,6 +113,17 @@ double seconds(std::chrono::steady_clock::duration d)
 
 std::size_t g_bytes[FormatCount];
 
+// The grid writer of format over the map the tables hold.
+void writeGrid(int format, const GridTables &tables, ByteSink &sink)
+{
+    if (format == Obj)
+        writeObj(tables.vertices.map(), sink);
+    else if (format == StlAscii)
+        writeStlAscii(tables, outputFile(format), sink);
+    else
+        writeStlBinary(tables, sink);
+}
+
 // The output size of a format, from its Format run or counted now.
 std::size_t bytesOf(int format)
 {
@@ -109,12 +131,7 @@ std::size_t bytesOf(int format)
         GridTables tables;
         FillGridTables(tables, relief());
         CountingSink sink;
-        if (format == Obj)
-            writeObj(relief(), sink);
-        else if (format == StlAscii)
-            writeStlAscii(tables, outputFile(format), sink);
-        else
-            writeStlBinary(tables, sink);
+        writeGrid(format, tables, sink);
         g_bytes[format] = sink.count;
     }
     return g_bytes[format];
@@ -130,12 +147,7 @@ void Format(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         CountingSink sink;
-        if (format == Obj)
-            writeObj(map, sink);
-        else if (format == StlAscii)
-            writeStlAscii(tables, outputFile(format), sink);
-        else
-            writeStlBinary(tables, sink);
+        writeGrid(format, tables, sink);
         g_bytes[format] = sink.count;
         elapsed = seconds(std::chrono::steady_clock::now() - start);
     }
@@ -163,19 +175,17 @@ double plainWrite(const std::string &path, std::size_t bytes)
 // Each iteration times the plain write of the same byte count to the same
 // folder, then the export, each file deleted after; the fastest of each
 // gives the ratio, so a stall of the disk in one run does not decide it.
-void Export(benchmark::State &state)
+void timeAgainstPlainWrite(benchmark::State &state, const std::string &path, std::size_t bytes,
+                           const std::function<void()> &exportIt)
 {
-    const int format = int(state.range(0));
-    const std::string path = outputFile(format);
     const std::string plainPath = (scratch() / "plain").string();
-    const std::size_t bytes = bytesOf(format);
     double bestPlain = 1e300, bestExport = 1e300;
     for (auto _ : state) {
         state.PauseTiming();
         bestPlain = std::min(bestPlain, plainWrite(plainPath, bytes));
         ::unlink(plainPath.c_str());
         const auto start = std::chrono::steady_clock::now();
-        exportFile(format, relief(), path);
+        exportIt();
         const double s = seconds(std::chrono::steady_clock::now() - start);
         bestExport = std::min(bestExport, s);
         state.SetIterationTime(s);
@@ -186,6 +196,14 @@ void Export(benchmark::State &state)
     state.counters["export_s"] = bestExport;
     state.counters["export_GBps"] = double(bytes) / bestExport / 1e9;
     state.counters["vs_plain_write"] = bestExport / bestPlain;
+}
+
+void Export(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const std::string path = outputFile(format);
+    timeAgainstPlainWrite(state, path, bytesOf(format),
+                          [&] { exportFile(format, relief(), path); });
     state.SetLabel(kNames[format]);
 }
 
@@ -233,10 +251,99 @@ void PeakMemory(benchmark::State &state)
     state.SetLabel(kNames[format]);
 }
 
+// The relief's full grid as an indexed mesh; fractional heights divide by
+// 257 as 16-bit samples do.
+const TriangleMesh &reliefMesh(int kind)
+{
+    static TriangleMesh meshes[2];
+    TriangleMesh &mesh = meshes[kind];
+    if (mesh.vertices.empty()) {
+        const HeightField &map = relief();
+        for (int r = 0; r < map.height; ++r)
+            for (int c = 0; c < map.width; ++c) {
+                const float h = map.at(c, r);
+                mesh.vertices.push_back({float(c), float(r), kind == 0 ? h : h * 256.5f / 257.0f});
+            }
+        const auto w = std::uint32_t(map.width);
+        for (std::uint32_t r = 0; r + 1 < std::uint32_t(map.height); ++r)
+            for (std::uint32_t c = 0; c + 1 < w; ++c) {
+                const std::uint32_t tl = r * w + c;
+                mesh.triangles.push_back({tl, tl + 1, tl + w});
+                mesh.triangles.push_back({tl + 1, tl + w + 1, tl + w});
+            }
+    }
+    return mesh;
+}
+
+void writeMesh(int format, const TriangleMesh &mesh, ByteSink &sink)
+{
+    if (format == Obj)
+        writeMeshObj(mesh, sink);
+    else if (format == StlAscii)
+        writeMeshStlAscii(mesh, outputFile(format), sink);
+    else
+        writeMeshStlBinary(mesh, sink);
+}
+
+double g_gridFormatSeconds[FormatCount];
+
+void MeshFormat(benchmark::State &state)
+{
+    const int format = int(state.range(0)), kind = int(state.range(1));
+    const TriangleMesh &mesh = reliefMesh(kind);
+    if (g_gridFormatSeconds[format] == 0) {
+        GridTables tables;
+        FillGridTables(tables, relief());
+        const auto start = std::chrono::steady_clock::now();
+        CountingSink sink;
+        writeGrid(format, tables, sink);
+        g_gridFormatSeconds[format] = seconds(std::chrono::steady_clock::now() - start);
+    }
+    double best = 1e300;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CountingSink sink;
+        writeMesh(format, mesh, sink);
+        best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+        bytes = sink.count;
+    }
+    state.counters["format_GBps"] = double(bytes) / best / 1e9;
+    state.counters["vs_grid_writer"] = best / g_gridFormatSeconds[format];
+    state.SetLabel(std::string(kNames[format]) + (kind == 0 ? " whole" : " fractional"));
+}
+
+void MeshExport(benchmark::State &state)
+{
+    const int format = int(state.range(0)), kind = int(state.range(1));
+    const TriangleMesh &mesh = reliefMesh(kind);
+    const std::string path = outputFile(format);
+    CountingSink counted;
+    writeMesh(format, mesh, counted);
+    timeAgainstPlainWrite(state, path, counted.count, [&] {
+        if (format == Obj)
+            writeMeshObjFile(mesh, path);
+        else if (format == StlAscii)
+            writeMeshStlAsciiFile(mesh, path);
+        else
+            writeMeshStlBinaryFile(mesh, path);
+    });
+    state.SetLabel(std::string(kNames[format]) + (kind == 0 ? " whole" : " fractional"));
+}
+
 } // namespace
 
 BENCHMARK(Format)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Export)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshFormat)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshExport)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
