@@ -4,12 +4,15 @@
 #include <stdexcept>
 
 const char kUsage[] =
-    R"(Usage: vardelo-export [--format obj|stl|stl-binary]... [--output PATH] [--invert] INPUT...
+    R"(Usage: vardelo-export [--format obj|stl|stl-binary]... [--output PATH] [--invert]
+                      [--mesh grid|adaptive] [--max-error E[%]] [--max-triangles N]
+                      [--threads N] INPUT...
 
-Turns depth maps into regular-grid triangle meshes. The height of a pixel is
-the red channel of the picture (the grey level of a greyscale one), 0 to 255;
-pixel (column, row) becomes the vertex (column, row, height), and each grid
-cell gives two triangles.
+Turns depth maps into triangle meshes. The height of a pixel is the red
+channel of the picture (the grey level of a greyscale one), 0 to 255; pixel
+(column, row) becomes the vertex (column, row, height). The grid mesh gives
+each grid cell two triangles; the adaptive mesh uses as few triangles as keep
+every pixel within a bound of the surface.
 
   --format FORMAT  obj         Wavefront OBJ, INPUT's name with ".obj"
                    stl         ASCII STL, INPUT's name with ".stl"
@@ -17,6 +20,20 @@ cell gives two triangles.
                    Default obj. Give it several times for several files.
   --output PATH    Write to PATH instead; only with one INPUT and one format.
   --invert         Use 255 - height.
+  --mesh MESH      grid      every pixel a vertex, two triangles a cell (default)
+                   adaptive  few triangles, every pixel's height within the
+                             bound of the surface
+                   --max-error or --max-triangles imply adaptive; with
+                   --mesh grid they are refused.
+  --max-error E    The bound in height units: grey levels for integer maps,
+                   the file's unit for float maps. E% is E percent of the
+                   map's height range (highest minus lowest). Default 1.
+  --max-triangles N
+                   At most N triangles (2 or more): the smallest bound whose
+                   mesh has no more. With --max-error too, the stricter wins:
+                   the bound E unless its mesh has more than N triangles.
+  --threads N      Threads for the adaptive mesh (1 or more); the same
+                   bytes for any number. Default: all cores.
   --help           Show this text.
 
 Without --output each file lands beside its input: the input's extension
@@ -28,6 +45,11 @@ For each file written one line goes to standard output:
   Done...Save OBJ in PATH
   Done...Save STL (ASCII) in PATH
   Done...Save STL (Binary) in PATH
+With --mesh adaptive each line ends with the triangle count and the bound
+the mesh meets, in height units:
+  Done...Save OBJ in PATH (812,314 triangles, max error 1)
+A map 1 pixel wide or high has no surface: it is written as the grid export
+writes it, without triangles, and a note says so on standard error.
 Errors go to standard error, naming the file and the reason; the remaining
 inputs are still processed. A progress bar is drawn on standard error when
 it is a terminal.

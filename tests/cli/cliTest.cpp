@@ -1,4 +1,4 @@
-#include "scratchFolder.h"
+#include "cliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +27,6 @@ std::string crlf(std::initializer_list<const char *> lines)
 
 const std::string kObj2x2 =
     crlf({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"});
-
-struct Outcome {
-    int exitCode;
-    std::string out, err;
-};
-
-class Cli : public ScratchFolder {
-protected:
-    // A binary greyscale PGM.
-    void writePgm(const std::string &name, int width, int height,
-                  const std::vector<std::uint8_t> &grey)
-    {
-        write(path(name), "P5\n" + std::to_string(width) + " " + std::to_string(height) +
-                              "\n255\n" + std::string(grey.begin(), grey.end()));
-    }
-
-    // Runs the program in the scratch folder; shellPrefix runs first in the same shell.
-    Outcome run(const std::string &arguments, const std::string &shellPrefix = "")
-    {
-        const std::string out = path(".out"), err = path(".err");
-        const std::string command = "cd '" + folder.string() + "' && " + shellPrefix + "exec " +
-                                    VARDELO_EXPORT_PROGRAM + " " + arguments + " >'" + out +
-                                    "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return result;
-    }
-};
 
 } // namespace
 
@@ -250,7 +220,8 @@ TEST_F(Cli, HelpDocumentsEveryOption)
     const Outcome r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl",
-                             "Exit status", "Done...Save STL (ASCII) in"})
+                             "Exit status", "Done...Save STL (ASCII) in", "--mesh", "adaptive",
+                             "--max-error", "--max-triangles", "--threads"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
