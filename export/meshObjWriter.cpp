@@ -4,40 +4,49 @@
 #include "coordinateText.h"
 #include "decimal.h"
 #include "meshWalk.h"
-#include "outputBuffer.h"
+#include "orderedBlocks.h"
 
 namespace {
 
 void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
                   const std::function<void(double)> &report)
 {
-    OutputBuffer out(sink);
     MeshProgress progress(report, mesh.vertices.size() + mesh.triangles.size());
-    walkInBlocks(mesh.vertices.size(), progress, [&](std::size_t i) {
-        const MeshVertex &v = mesh.vertices[i];
-        char *p = out.reserve(8 + 3 * kMaxFloatText);
-        *p++ = 'v', *p++ = ' ';
-        p = formatCoordinate(p, v.x);
-        *p++ = ' ';
-        p = formatCoordinate(p, v.y);
-        *p++ = ' ';
-        p = formatCoordinate(p, v.z);
-        *p++ = '\r', *p++ = '\n';
-        out.commit(p);
-    });
-    walkInBlocks(mesh.triangles.size(), progress, [&](std::size_t i) {
-        const MeshTriangle &t = mesh.triangles[i];
-        char *p = out.reserve(8 + 3 * 20);
-        *p++ = 'f', *p++ = ' ';
-        p = writeDecimal(p, std::uint64_t(t.a) + 1);
-        *p++ = ' ';
-        p = writeDecimal(p, std::uint64_t(t.b) + 1);
-        *p++ = ' ';
-        p = writeDecimal(p, std::uint64_t(t.c) + 1);
-        *p++ = '\r', *p++ = '\n';
-        out.commit(p);
-    });
-    out.flush();
+    const auto advance = [&](std::size_t items) { progress.advance(items); };
+    writeBlocksInOrder(
+        mesh.vertices.size(), sink,
+        [&](std::size_t begin, std::size_t end, BlockBuffer &out) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const MeshVertex &v = mesh.vertices[i];
+                char *p = out.reserve(8 + 3 * kMaxFloatText);
+                *p++ = 'v', *p++ = ' ';
+                p = formatCoordinate(p, v.x);
+                *p++ = ' ';
+                p = formatCoordinate(p, v.y);
+                *p++ = ' ';
+                p = formatCoordinate(p, v.z);
+                *p++ = '\r', *p++ = '\n';
+                out.commit(p);
+            }
+        },
+        advance);
+    writeBlocksInOrder(
+        mesh.triangles.size(), sink,
+        [&](std::size_t begin, std::size_t end, BlockBuffer &out) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const MeshTriangle &t = mesh.triangles[i];
+                char *p = out.reserve(8 + 3 * 20);
+                *p++ = 'f', *p++ = ' ';
+                p = writeDecimal(p, std::uint64_t(t.a) + 1);
+                *p++ = ' ';
+                p = writeDecimal(p, std::uint64_t(t.b) + 1);
+                *p++ = ' ';
+                p = writeDecimal(p, std::uint64_t(t.c) + 1);
+                *p++ = '\r', *p++ = '\n';
+                out.commit(p);
+            }
+        },
+        advance);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "atomicFile.h"
 #include "coordinateText.h"
 #include "meshWalk.h"
-#include "outputBuffer.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -15,7 +15,6 @@ constexpr char kVertexPrefix[] = "    vertex ";
 constexpr char kFacetEnd[] = "  endloop\r\nendfacet\r\n";
 // The longest facet: every number at its longest, and the fixed text.
 constexpr std::size_t kMaxFacet = 256 + 12 * (kMaxFloatText + 1);
-static_assert(kMaxFacet <= OutputBuffer::kMaxRoom);
 
 template <std::size_t N>
 char *put(char *p, const char (&text)[N])
@@ -35,31 +34,30 @@ char *putTriple(char *p, float x, float y, float z)
     return p;
 }
 
-void writeName(OutputBuffer &out, std::string_view before, std::string_view name,
+void writeName(ByteSink &sink, std::string_view before, std::string_view name,
                std::string_view after)
 {
-    out.append(before.data(), before.size());
-    out.append(name.data(), name.size());
-    out.append(after.data(), after.size());
+    std::string text;
+    text.reserve(before.size() + name.size() + after.size());
+    text.append(before).append(name).append(after);
+    sink.write(text.data(), text.size());
 }
 
 void writeChecked(const TriangleMesh &mesh, std::string_view name, ByteSink &sink,
-                  const std::function<void(double)> &progress)
+                  const std::function<void(double)> &report)
 {
-    OutputBuffer out(sink);
-    writeName(out, "solid ", name, "\r\n\r\n");
-    walkMeshFacets(mesh, progress,
-                   [&](const MeshVertex &p1, const MeshVertex &p2, const MeshVertex &p3,
-                       const Normal &normal) {
-                       char *p = out.reserve(kMaxFacet);
-                       p = putTriple(put(p, kNormalPrefix), normal.x, normal.y, normal.z);
-                       p = put(p, kOuterLoop);
-                       for (const MeshVertex *v : {&p1, &p2, &p3})
-                           p = putTriple(put(p, kVertexPrefix), v->x, v->y, v->z);
-                       out.commit(put(p, kFacetEnd));
-                   });
-    writeName(out, "\r\nendsolid ", name, "\r\n");
-    out.flush();
+    writeName(sink, "solid ", name, "\r\n\r\n");
+    writeMeshFacets(mesh, sink, report,
+                    [](BlockBuffer &out, const MeshVertex &p1, const MeshVertex &p2,
+                       const MeshVertex &p3, const Normal &normal) {
+                        char *p = out.reserve(kMaxFacet);
+                        p = putTriple(put(p, kNormalPrefix), normal.x, normal.y, normal.z);
+                        p = put(p, kOuterLoop);
+                        for (const MeshVertex *v : {&p1, &p2, &p3})
+                            p = putTriple(put(p, kVertexPrefix), v->x, v->y, v->z);
+                        out.commit(put(p, kFacetEnd));
+                    });
+    writeName(sink, "\r\nendsolid ", name, "\r\n");
 }
 
 } // namespace

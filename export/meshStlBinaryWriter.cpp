@@ -2,7 +2,6 @@
 
 #include "atomicFile.h"
 #include "meshWalk.h"
-#include "outputBuffer.h"
 
 #include <bit>
 #include <cstdint>
@@ -27,26 +26,24 @@ void check(const TriangleMesh &mesh)
 }
 
 void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
-                  const std::function<void(double)> &progress)
+                  const std::function<void(double)> &report)
 {
-    OutputBuffer out(sink);
     char header[84];
     std::memset(header, 'a', 80);
     const auto count = std::uint32_t(mesh.triangles.size());
     std::memcpy(header + 80, &count, 4);
-    out.append(header, sizeof header);
-    walkMeshFacets(mesh, progress,
-                   [&](const MeshVertex &p1, const MeshVertex &p2, const MeshVertex &p3,
-                       const Normal &normal) {
-                       char *p = out.reserve(kRecordSize);
-                       std::memcpy(p, &normal, 12);
-                       std::memcpy(p + 12, &p1, 12);
-                       std::memcpy(p + 24, &p2, 12);
-                       std::memcpy(p + 36, &p3, 12);
-                       p[48] = p[49] = 0;
-                       out.commit(p + kRecordSize);
-                   });
-    out.flush();
+    sink.write(header, sizeof header);
+    writeMeshFacets(mesh, sink, report,
+                    [](BlockBuffer &out, const MeshVertex &p1, const MeshVertex &p2,
+                       const MeshVertex &p3, const Normal &normal) {
+                        char *p = out.reserve(kRecordSize);
+                        std::memcpy(p, &normal, 12);
+                        std::memcpy(p + 12, &p1, 12);
+                        std::memcpy(p + 24, &p2, 12);
+                        std::memcpy(p + 36, &p3, 12);
+                        p[48] = p[49] = 0;
+                        out.commit(p + kRecordSize);
+                    });
 }
 
 } // namespace

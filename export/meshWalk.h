@@ -1,8 +1,10 @@
-// What the indexed-mesh writers share: the check that a mesh is whole, and
-// a walk over its elements in blocks with progress after each block.
+// What the indexed-mesh writers share: the check that a mesh is whole,
+// progress over its elements, and the walk over its facets with normals.
 #pragma once
 
+#include "byteSink.h"
 #include "facetNormal.h"
+#include "orderedBlocks.h"
 #include "triangleMesh.h"
 
 #include <cstddef>
@@ -31,20 +33,6 @@ private:
     std::size_t m_done = 0;
 };
 
-// Calls each(i) for every i below count, in order, and advances progress
-// after each block: often enough for a bar, rare enough to cost nothing.
-template <class Each>
-void walkInBlocks(std::size_t count, MeshProgress &progress, Each &&each)
-{
-    constexpr std::size_t kBlock = 1u << 14;
-    for (std::size_t start = 0; start < count; start += kBlock) {
-        const std::size_t end = count - start < kBlock ? count : start + kBlock;
-        for (std::size_t i = start; i < end; ++i)
-            each(i);
-        progress.advance(end - start);
-    }
-}
-
 // The unit normal of a facet from its float corners, as the grid writers
 // compute theirs: a triangle without area gives 0 0 0.
 inline Normal meshFacetNormal(const MeshVertex &p1, const MeshVertex &p2, const MeshVertex &p3)
@@ -53,17 +41,24 @@ inline Normal meshFacetNormal(const MeshVertex &p1, const MeshVertex &p2, const 
     return facetNormal(a, b, c);
 }
 
-// Calls facet(p1, p2, p3, normal) for every triangle in order, with progress
-// over the triangles. The indices must have been checked.
+// Hands every facet's text to sink in order: facet(out, p1, p2, p3, normal)
+// appends it to out, on worker threads (see orderedBlocks.h), with
+// progress over the facets on the calling thread. The indices must have
+// been checked.
 template <class Facet>
-void walkMeshFacets(const TriangleMesh &mesh, const std::function<void(double)> &report,
-                    Facet &&facet)
+void writeMeshFacets(const TriangleMesh &mesh, ByteSink &sink,
+                     const std::function<void(double)> &report, const Facet &facet)
 {
     MeshProgress progress(report, mesh.triangles.size());
     const MeshVertex *vertices = mesh.vertices.data();
-    walkInBlocks(mesh.triangles.size(), progress, [&](std::size_t i) {
-        const MeshTriangle &t = mesh.triangles[i];
-        const MeshVertex &p1 = vertices[t.a], &p2 = vertices[t.b], &p3 = vertices[t.c];
-        facet(p1, p2, p3, meshFacetNormal(p1, p2, p3));
-    });
+    writeBlocksInOrder(
+        mesh.triangles.size(), sink,
+        [&](std::size_t begin, std::size_t end, BlockBuffer &out) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const MeshTriangle &t = mesh.triangles[i];
+                const MeshVertex &p1 = vertices[t.a], &p2 = vertices[t.b], &p3 = vertices[t.c];
+                facet(out, p1, p2, p3, meshFacetNormal(p1, p2, p3));
+            }
+        },
+        [&](std::size_t items) { progress.advance(items); });
 }

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -99,6 +99,27 @@ TriangleMesh randomMesh(std::size_t vertices, std::size_t triangles, std::uint32
                                   lcg(seed) % std::uint32_t(vertices),
                                   lcg(seed) % std::uint32_t(vertices)});
     return mesh;
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]*[1-9])?: positional, no exponent, no leading or
+// trailing zeros.
+bool isPlainDecimal(const std::string &token)
+{
+    std::size_t i = token.starts_with('-') ? 1 : 0;
+    const std::size_t intStart = i;
+    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i])))
+        ++i;
+    const std::size_t intLength = i - intStart;
+    if (intLength == 0 || (intLength > 1 && token[intStart] == '0'))
+        return false;
+    if (i == token.size())
+        return true;
+    if (token[i++] != '.' || i == token.size() || token.back() == '0')
+        return false;
+    for (; i < token.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(token[i])))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -189,11 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Grids, MeshWritersOnGrids,
 TEST(MeshWriters, FilesReadBackAsTheMesh)
 {
     const TriangleMesh mesh = randomMesh(500, 3000, 7);
-    const std::regex number(R"(-?(0|[1-9][0-9]*)(\.[0-9]*[1-9])?)");
     auto readFloat = [&](std::istream &in) {
         std::string token;
         in >> token;
-        EXPECT_TRUE(std::regex_match(token, number)) << token;
+        EXPECT_TRUE(isPlainDecimal(token)) << token;
         EXPECT_NE(token, "-0");
         return std::stof(token);
     };
