@@ -8,6 +8,9 @@
 
 namespace {
 
+// One to two megabytes of text in each block handed to the disk.
+constexpr std::size_t kLinesPerBlock = 1u << 16;
+
 void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
                   const std::function<void(double)> &report)
 {
@@ -29,7 +32,7 @@ void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
                 out.commit(p);
             }
         },
-        advance);
+        advance, 0, kLinesPerBlock);
     writeBlocksInOrder(
         mesh.triangles.size(), sink,
         [&](std::size_t begin, std::size_t end, BlockBuffer &out) {
@@ -46,7 +49,7 @@ void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
                 out.commit(p);
             }
         },
-        advance);
+        advance, 0, kLinesPerBlock);
 }
 
 } // namespace

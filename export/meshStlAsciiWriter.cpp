@@ -15,6 +15,9 @@ constexpr char kVertexPrefix[] = "    vertex ";
 constexpr char kFacetEnd[] = "  endloop\r\nendfacet\r\n";
 // The longest facet: every number at its longest, and the fixed text.
 constexpr std::size_t kMaxFacet = 256 + 12 * (kMaxFloatText + 1);
+// About 1.5 MB of text: few hand-overs to the disk, and the blocks in
+// flight still fit the caches.
+constexpr std::size_t kFacetsPerBlock = 1u << 13;
 
 template <std::size_t N>
 char *put(char *p, const char (&text)[N])
@@ -47,7 +50,7 @@ void writeChecked(const TriangleMesh &mesh, std::string_view name, ByteSink &sin
                   const std::function<void(double)> &report)
 {
     writeName(sink, "solid ", name, "\r\n\r\n");
-    writeMeshFacets(mesh, sink, report,
+    writeMeshFacets(mesh, sink, report, kFacetsPerBlock,
                     [](BlockBuffer &out, const MeshVertex &p1, const MeshVertex &p2,
                        const MeshVertex &p3, const Normal &normal) {
                         char *p = out.reserve(kMaxFacet);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kRecordSize = 50;
 static_assert(sizeof(Normal) == 12, "a normal copies as three floats");
+constexpr std::size_t kFacetsPerBlock = 1u << 15; // 1.6 MB
 
 void check(const TriangleMesh &mesh)
 {
@@ -33,7 +34,7 @@ void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
     const auto count = std::uint32_t(mesh.triangles.size());
     std::memcpy(header + 80, &count, 4);
     sink.write(header, sizeof header);
-    writeMeshFacets(mesh, sink, report,
+    writeMeshFacets(mesh, sink, report, kFacetsPerBlock,
                     [](BlockBuffer &out, const MeshVertex &p1, const MeshVertex &p2,
                        const MeshVertex &p3, const Normal &normal) {
                         char *p = out.reserve(kRecordSize);

@@ -42,12 +42,13 @@ inline Normal meshFacetNormal(const MeshVertex &p1, const MeshVertex &p2, const 
 }
 
 // Hands every facet's text to sink in order: facet(out, p1, p2, p3, normal)
-// appends it to out, on worker threads (see orderedBlocks.h), with
-// progress over the facets on the calling thread. The indices must have
-// been checked.
+// appends it to out, on worker threads in blocks of perBlock facets (see
+// orderedBlocks.h), with progress over the facets on the calling thread.
+// The indices must have been checked.
 template <class Facet>
 void writeMeshFacets(const TriangleMesh &mesh, ByteSink &sink,
-                     const std::function<void(double)> &report, const Facet &facet)
+                     const std::function<void(double)> &report, std::size_t perBlock,
+                     const Facet &facet)
 {
     MeshProgress progress(report, mesh.triangles.size());
     const MeshVertex *vertices = mesh.vertices.data();
@@ -60,5 +61,5 @@ void writeMeshFacets(const TriangleMesh &mesh, ByteSink &sink,
                 facet(out, p1, p2, p3, meshFacetNormal(p1, p2, p3));
             }
         },
-        [&](std::size_t items) { progress.advance(items); });
+        [&](std::size_t items) { progress.advance(items); }, 0, perBlock);
 }

@@ -31,8 +31,10 @@ class BlockPipeline {
 public:
     using Format = std::function<void(std::size_t, std::size_t, BlockBuffer &)>;
 
-    BlockPipeline(std::size_t count, std::size_t blocks, int threads, const Format &format)
-        : m_count(count), m_blocks(blocks), m_slots(2 * std::size_t(threads)), m_format(format)
+    BlockPipeline(std::size_t count, std::size_t perBlock, std::size_t blocks, int threads,
+                  const Format &format)
+        : m_count(count), m_perBlock(perBlock), m_blocks(blocks), m_slots(2 * std::size_t(threads)),
+          m_format(format)
     {
         for (int t = 0; t < threads; ++t)
             m_workers.emplace_back([this] { work(); });
@@ -86,8 +88,7 @@ private:
             Slot &slot = m_slots[b % m_slots.size()];
             try {
                 slot.buffer.clear();
-                m_format(b * kItemsPerBlock, std::min(m_count, (b + 1) * kItemsPerBlock),
-                         slot.buffer);
+                m_format(b * m_perBlock, std::min(m_count, (b + 1) * m_perBlock), slot.buffer);
             } catch (...) {
                 std::lock_guard lock(m_mutex);
                 if (!m_failure)
@@ -104,7 +105,7 @@ private:
         }
     }
 
-    const std::size_t m_count, m_blocks;
+    const std::size_t m_count, m_perBlock, m_blocks;
     std::vector<Slot> m_slots;
     const Format &m_format;
     std::mutex m_mutex;
@@ -128,24 +129,26 @@ int workerCount(int threads, std::size_t blocks)
 
 void writeBlocksInOrder(std::size_t count, ByteSink &sink,
                         const std::function<void(std::size_t, std::size_t, BlockBuffer &)> &format,
-                        const std::function<void(std::size_t)> &done, int threads)
+                        const std::function<void(std::size_t)> &done, int threads,
+                        std::size_t perBlock)
 {
-    const std::size_t blocks = (count + kItemsPerBlock - 1) / kItemsPerBlock;
+    perBlock = std::max<std::size_t>(perBlock, 1);
+    const std::size_t blocks = (count + perBlock - 1) / perBlock;
     auto itemsOf = [&](std::size_t b) {
-        return std::min(count, (b + 1) * kItemsPerBlock) - b * kItemsPerBlock;
+        return std::min(count, (b + 1) * perBlock) - b * perBlock;
     };
     const int workers = workerCount(threads, blocks);
     if (blocks < 3 || workers < 2) {
         BlockBuffer buffer;
         for (std::size_t b = 0; b < blocks; ++b) {
             buffer.clear();
-            format(b * kItemsPerBlock, b * kItemsPerBlock + itemsOf(b), buffer);
+            format(b * perBlock, b * perBlock + itemsOf(b), buffer);
             sink.write(buffer.data(), buffer.size());
             done(itemsOf(b));
         }
         return;
     }
-    BlockPipeline pipeline(count, blocks, workers, format);
+    BlockPipeline pipeline(count, perBlock, blocks, workers, format);
     // While the sink takes block b, the caller waits for block b + 1.
     bool inFlight = false;
     try {

@@ -31,15 +31,16 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// Items in one block: a few megabytes of text, many blocks in a big mesh.
+// Items in one block by default: a few megabytes of text.
 inline constexpr std::size_t kItemsPerBlock = 1u << 14;
 
-// Calls format(begin, end, buffer) for consecutive blocks of
-// kItemsPerBlock items, on up to threads worker threads (0: the machine's
-// cores, at most 4), and hands each buffer to sink in order; done(items)
-// follows each block, on the calling thread. Fewer than three blocks are
-// formatted on the calling thread. A failure of format or of the sink stops
-// the workers and is thrown.
+// Calls format(begin, end, buffer) for consecutive blocks of itemsPerBlock
+// items, on up to threads worker threads (0: the machine's cores, at most
+// 4), and hands each buffer to sink in order; done(items) follows each
+// block, on the calling thread. Fewer than three blocks are formatted on the
+// calling thread. A failure of format or of the sink stops the workers and
+// is thrown.
 void writeBlocksInOrder(std::size_t count, ByteSink &sink,
                         const std::function<void(std::size_t, std::size_t, BlockBuffer &)> &format,
-                        const std::function<void(std::size_t)> &done, int threads = 0);
+                        const std::function<void(std::size_t)> &done, int threads = 0,
+                        std::size_t itemsPerBlock = kItemsPerBlock);

@@ -302,7 +302,7 @@ TEST(MeshWriters, FilesReadBackAsTheMesh)
 
 TEST(MeshWriters, ReportProgressUpToTheEnd)
 {
-    const TriangleMesh mesh = randomMesh(30000, 70000, 3);
+    const TriangleMesh mesh = randomMesh(30000, 200000, 3);
     for (Format format : kFormats) {
         std::vector<double> seen;
         meshBytes(format, mesh, [&](double f) { seen.push_back(f); });
@@ -354,7 +354,7 @@ TEST_P(MeshFileWriters, RefuseABadIndexBeforeWriting)
 // after the path, as the grid writer names it.
 TEST_P(MeshFileWriters, WriteTheSameBytesAsIntoMemory)
 {
-    const TriangleMesh mesh = randomMesh(20000, 60000, 11);
+    const TriangleMesh mesh = randomMesh(20000, 200000, 11);
     const std::string target = path("mesh.out");
     StringSink memory;
     switch (GetParam()) {
