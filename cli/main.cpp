@@ -1,6 +1,7 @@
 // vardelo-export: writes the OBJ, ASCII STL, binary STL or 3MF mesh of
 // each depth map given on the command line, as the program's Export menu
-// does, sized and closed on request.
+// does: the full grid or an adaptive mesh, sized and closed on request.
+#include "adaptiveExport.h"
 #include "depthMapFile.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -88,11 +90,13 @@ ModelFormat modelFormatOf(ExportFormat format)
     return ModelFormat::ThreeMf;
 }
 
-ModelRequest modelRequestOf(const SolidOptions &solid)
+ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed = nullptr)
 {
     ModelRequest request;
     request.size = {solid.size, solid.height, solid.base};
     request.solid = solid.solid;
+    if (meshed)
+        request.top = &meshed->mesh;
     return request;
 }
 
@@ -103,17 +107,21 @@ bool needsModel(ExportFormat format, const SolidOptions &solid)
     return format == ExportFormat::ThreeMf || solid.any();
 }
 
-// Writes one file; returns false after reporting a failure. The STL writers
-// keep the map in their tables, so the last format takes it over.
+// Writes one file: a model when one is asked for, else the adaptive mesh
+// when given, else the grid of map; returns false after reporting a
+// failure. The STL writers keep the map in their tables, so the last format
+// takes it over.
 bool writeOne(ExportFormat format, HeightField map, const std::string &path,
-              const SolidOptions &solid, ProgressBar &bar)
+              const SolidOptions &solid, ProgressBar &bar, const MeshedMap *meshed = nullptr)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
         bar.start(path);
         GridTables tables;
         if (needsModel(format, solid))
-            writeModelFile(modelFormatOf(format), map, modelRequestOf(solid), path, events);
+            writeModelFile(modelFormatOf(format), map, modelRequestOf(solid, meshed), path, events);
+        else if (meshed)
+            writeMeshFile(format, meshed->mesh, path, events);
         else
             switch (format) {
             case ExportFormat::Obj: writeObjFile(map, path, events); break;
@@ -135,8 +143,39 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &path,
         report(error.what());
         return false;
     }
-    std::printf("%s%s\n", infoOf(format).doneText, path.c_str());
+    std::printf("%s%s%s\n", infoOf(format).doneText, path.c_str(),
+                meshed ? meshSummary(*meshed).c_str() : "");
     std::fflush(stdout);
+    return true;
+}
+
+// For --mesh adaptive: meshes map once for all its formats; returns false
+// after reporting a failure. A map without a grid cell has no surface to
+// mesh and keeps the grid export, with a note.
+bool meshInput(const std::string &input, const HeightField &map, const MeshOptions &options,
+               ProgressBar &bar, std::optional<MeshedMap> &meshed)
+{
+    if (map.width < 2 || map.height < 2) {
+        const std::string note = "note: \"" + input + "\" is " + std::to_string(map.width) + " x " +
+                                 std::to_string(map.height) +
+                                 " pixels, too few for a surface (at least 2 x 2): written as "
+                                 "the grid export writes it, without triangles";
+        report(note.c_str());
+        return true;
+    }
+    try {
+        bar.start(input + " (meshing)");
+        meshed = meshForExport(map, options, [&](double f) { bar.update(f); });
+        bar.finish();
+    } catch (const std::bad_alloc &) {
+        bar.finish();
+        report(("Cannot mesh \"" + input + "\": out of memory").c_str());
+        return false;
+    } catch (const std::exception &error) {
+        bar.finish();
+        report(("Cannot mesh \"" + input + "\": " + error.what()).c_str());
+        return false;
+    }
     return true;
 }
 
@@ -196,11 +235,28 @@ int main(int argc, char **argv)
             return options.output.empty() ? outputPath(input, infoOf(format).suffix)
                                           : options.output;
         };
+        std::optional<MeshedMap> meshed;
+        if (options.mesh.kind == MeshKind::Adaptive) {
+            MeshOptions mesh = options.mesh;
+            if (mesh.maxError && mesh.maxError->millimetres)
+                mesh.maxError = ErrorBound{checkedFrame(map, modelRequestOf(options.solid))
+                                               .heightUnits(mesh.maxError->value)};
+            if (!meshInput(input, map, mesh, bar, meshed)) {
+                failed = true;
+                continue;
+            }
+            // Plain adaptive files need only the mesh; models also take the map.
+            if (meshed &&
+                std::none_of(options.formats.begin(), options.formats.end(),
+                             [&](ExportFormat f) { return needsModel(f, options.solid); }))
+                map = HeightField{};
+        }
+        const MeshedMap *mesh = meshed ? &*meshed : nullptr;
         const std::vector<ExportFormat> &formats = options.formats;
         for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, pathOf(formats[i]), options.solid, bar);
-        failed |=
-            !writeOne(formats.back(), std::move(map), pathOf(formats.back()), options.solid, bar);
+            failed |= !writeOne(formats[i], map, pathOf(formats[i]), options.solid, bar, mesh);
+        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), options.solid,
+                            bar, mesh);
     }
     return refused ? 2 : failed ? 1 : 0;
 }

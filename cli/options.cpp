@@ -5,12 +5,14 @@
 
 const char kUsage[] =
     R"(Usage: vardelo-export [--format obj|stl|stl-binary|3mf]... [--output PATH] [--invert]
-                     [--solid] [--size W] [--height Z] [--base T] INPUT...
+                      [--mesh grid|adaptive] [--max-error E[%|mm]] [--max-triangles N]
+                      [--threads N] [--solid] [--size W] [--height Z] [--base T] INPUT...
 
-Turns depth maps into regular-grid triangle meshes. The height of a pixel is
-the red channel of the picture (the grey level of a greyscale one), 0 to 255;
-pixel (column, row) becomes the vertex (column, row, height), and each grid
-cell gives two triangles.
+Turns depth maps into triangle meshes. The height of a pixel is the red
+channel of the picture (the grey level of a greyscale one), 0 to 255; pixel
+(column, row) becomes the vertex (column, row, height). The grid mesh gives
+each grid cell two triangles; the adaptive mesh uses as few triangles as keep
+every pixel within a bound of the surface.
 
 16-bit PNG, 16-bit and 32-bit float TIFF, 16-bit PGM (P5, maxval above 255)
 and PFM keep their precision, recognised by their content: a 16-bit sample s
@@ -37,6 +39,21 @@ undefined (NaN) samples is refused.
                    highest sample, and their lowest goes to 0).
   --base T         The solid's thickness below height 0: default 2 mm with
                    --size, 2 height units without. Needs --solid.
+  --mesh MESH      grid      every pixel a vertex, two triangles a cell (default)
+                   adaptive  few triangles, every pixel's height within the
+                             bound of the surface
+                   --max-error or --max-triangles imply adaptive; with
+                   --mesh grid they are refused.
+  --max-error E    The bound in height units: grey levels for integer maps,
+                   the file's unit for float maps. E% is E percent of the
+                   map's height range (highest minus lowest). Emm is E
+                   millimetres, once --size is given. Default 1.
+  --max-triangles N
+                   At most N triangles (2 or more): the smallest bound whose
+                   mesh has no more. With --max-error too, the stricter wins:
+                   the bound E unless its mesh has more than N triangles.
+  --threads N      Threads for the adaptive mesh (1 or more); the same
+                   bytes for any number. Default: all cores.
   --help           Show this text.
 
 Without --size and --height the model keeps pixel and height units, as the
@@ -53,6 +70,11 @@ For each file written one line goes to standard output:
   Done...Save STL (ASCII) in PATH
   Done...Save STL (Binary) in PATH
   Done...Save 3MF in PATH
+With --mesh adaptive each line ends with the triangle count and the bound
+the mesh meets, in height units:
+  Done...Save OBJ in PATH (812,314 triangles, max error 1)
+A map 1 pixel wide or high has no surface: it is written as the grid export
+writes it, without triangles, and a note says so on standard error.
 Errors go to standard error, naming the file and the reason; the remaining
 inputs are still processed. A progress bar is drawn on standard error when
 it is a terminal.
@@ -123,6 +145,8 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
             options.output = value("--output");
             if (options.output.empty())
                 throw std::invalid_argument("--output needs a path");
+        } else if (const std::string_view name = meshOptionName(arg); !name.empty()) {
+            parseMeshOption(name, value(name), options.mesh);
         } else if (parseSolidOption(arg, is, value, options.solid)) {
         } else {
             throw std::invalid_argument("unknown option " + std::string(arg));
@@ -130,7 +154,10 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
     }
     if (options.help)
         return options;
+    finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
+    if (options.mesh.maxError && options.mesh.maxError->millimetres && !(options.solid.size > 0))
+        throw std::invalid_argument("an error bound in mm needs --size");
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
     if (options.inputs.empty())

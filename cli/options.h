@@ -1,6 +1,7 @@
 // The command line of vardelo-export.
 #pragma once
 
+#include "meshOptions.h"
 #include "solidOptions.h"
 
 #include <string>
@@ -13,6 +14,7 @@ struct Options {
     std::vector<ExportFormat> formats; // in the order given, each once
     std::string output;                // "" = beside each input
     bool invert = false;
+    MeshOptions mesh;
     bool help = false;
     std::vector<std::string> inputs;
     SolidOptions solid; // print-ready models

@@ -55,21 +55,3 @@ void checkSolidOptions(const SolidOptions &options)
     if (options.base > 0 && !options.solid)
         throw std::invalid_argument("--base needs --solid");
 }
-
-ErrorBound parseErrorBound(std::string_view text, const SolidOptions &options)
-{
-    ErrorBound bound;
-    std::string_view number = text;
-    if (number.ends_with("mm")) {
-        if (!(options.size > 0))
-            throw std::invalid_argument("an error bound in mm (\"" + std::string(text) +
-                                        "\") needs --size");
-        bound.millimetres = true;
-        number.remove_suffix(2);
-    }
-    if (!readNumber(number, bound.value) || bound.value < 0)
-        throw std::invalid_argument("--max-error needs a number of 0 or more, or one with mm, "
-                                    "not \"" +
-                                    std::string(text) + "\"");
-    return bound;
-}

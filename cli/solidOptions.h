@@ -22,11 +22,3 @@ bool parseSolidOption(std::string_view arg, const std::function<bool(std::string
                       SolidOptions &options);
 // The checks across options, once all are read.
 void checkSolidOptions(const SolidOptions &options);
-
-// An error bound as given: "0.5" in height units or "0.05mm", which needs
-// a size. Throws std::invalid_argument for anything else.
-struct ErrorBound {
-    double value = 0;
-    bool millimetres = false;
-};
-ErrorBound parseErrorBound(std::string_view text, const SolidOptions &options);

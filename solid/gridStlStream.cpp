@@ -1,9 +1,9 @@
 #include "gridStlStream.h"
 
 #include "facetWalk.h"
-#include "meshWriters.h"
 #include "outputBuffer.h"
 #include "solidBuilder.h"
+#include "stlRecords.h"
 
 #include <cstring>
 #include <memory>

@@ -3,7 +3,9 @@
 #include "atomicFile.h"
 #include "gridMeshSource.h"
 #include "gridStlStream.h"
-#include "meshWriters.h"
+#include "meshObjWriter.h"
+#include "meshStlAsciiWriter.h"
+#include "meshStlBinaryWriter.h"
 #include "solidBuilder.h"
 #include "threeMfWriter.h"
 
@@ -20,7 +22,8 @@ ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request)
 TriangleMesh buildModel(const HeightField &field, const ModelRequest &request)
 {
     const ModelFrame frame = checkedFrame(field, request);
-    Surface top = request.adaptive
+    Surface top = request.top ? placedSurface(*request.top, field, frame)
+                  : request.adaptive
                       ? placedSurface(meshAdaptive(field, *request.adaptive), field, frame)
                       : gridSurface(field, frame);
     if (!request.solid)
@@ -33,13 +36,13 @@ void writeModelFile(ModelFormat format, const HeightField &field, const ModelReq
 {
     const ModelFrame frame = checkedFrame(field, request);
     // The full grid streams: it is never held as an indexed mesh.
-    if (format == ModelFormat::StlBinary && !request.adaptive) {
+    if (format == ModelFormat::StlBinary && request.fullGrid()) {
         writeFileAtomically(path, events.created, [&](ByteSink &sink) {
             writeGridStlBinary(field, frame, request.solid, sink, events.progress);
         });
         return;
     }
-    if (format == ModelFormat::ThreeMf && !request.adaptive) {
+    if (format == ModelFormat::ThreeMf && request.fullGrid()) {
         writeFileAtomically(path, events.created, [&](ByteSink &sink) {
             writeThreeMf(GridMeshSource(field, frame, request.solid), sink, events.progress);
         });

@@ -17,6 +17,11 @@ struct ModelRequest {
     bool solid = false;
     // The adaptive mesher's options for an adaptive top; null = full grid.
     const AdaptiveOptions *adaptive = nullptr;
+    // An adaptive top already meshed from the same field (sample positions,
+    // as meshAdaptive gives them), so several formats mesh once; wins over
+    // adaptive.
+    const TriangleMesh *top = nullptr;
+    bool fullGrid() const { return !adaptive && !top; }
 };
 
 // The model's frame, with every check a request can fail (bad lengths, a

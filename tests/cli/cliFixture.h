@@ -1,4 +1,5 @@
-// vardelo-export run as a subprocess in a scratch folder, as a shell would.
+// Runs vardelo-export in a scratch folder as a shell would, and writes
+// small greyscale maps for it.
 #pragma once
 
 #include "scratchFolder.h"

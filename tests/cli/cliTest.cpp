@@ -278,7 +278,8 @@ TEST_F(Cli, HelpDocumentsEveryOption)
     EXPECT_EQ(r.exitCode, 0);
     for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl",
                              "Exit status", "Done...Save STL (ASCII) in", "3mf", "--solid",
-                             "--size", "--height", "--base", "Done...Save 3MF in"})
+                             "--size", "--height", "--base", "Done...Save 3MF in", "--mesh",
+                             "adaptive", "--max-error", "--max-triangles", "--threads"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

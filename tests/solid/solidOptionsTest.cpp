@@ -1,4 +1,5 @@
 // The command line's solid options, parsed on their own.
+#include "options.h"
 #include "solidOptions.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +49,17 @@ TEST(SolidOptions, ReadsLengthsAndRefusesBadOnes)
 
 TEST(SolidOptions, AnErrorInMillimetresNeedsASize)
 {
-    SolidOptions sized;
-    sized.size = 100;
-    const ErrorBound mm = parseErrorBound("0.05mm", sized);
-    EXPECT_TRUE(mm.millimetres);
-    EXPECT_EQ(mm.value, 0.05);
-    const ErrorBound units = parseErrorBound("1.5", SolidOptions{});
-    EXPECT_FALSE(units.millimetres);
-    EXPECT_EQ(units.value, 1.5);
-    EXPECT_THROW(parseErrorBound("0.05mm", SolidOptions{}), std::invalid_argument);
+    auto parseLine = [](std::vector<std::string_view> words) { return parseOptions(words); };
+    const Options sized = parseLine({"--size", "100", "--max-error", "0.05mm", "x.png"});
+    ASSERT_TRUE(sized.mesh.maxError);
+    EXPECT_TRUE(sized.mesh.maxError->millimetres);
+    EXPECT_EQ(sized.mesh.maxError->value, 0.05);
+    const Options units = parseLine({"--max-error", "1.5", "x.png"});
+    EXPECT_FALSE(units.mesh.maxError->millimetres);
+    EXPECT_EQ(units.mesh.maxError->value, 1.5);
+    EXPECT_THROW(parseLine({"--max-error", "0.05mm", "x.png"}), std::invalid_argument);
     for (const char *bad : {"", "mm", "-1", "1cm", "0.05 mm"})
-        EXPECT_THROW(parseErrorBound(bad, sized), std::invalid_argument) << bad;
+        EXPECT_THROW(parseLine({"--size", "100", "--max-error", bad, "x.png"}),
+                     std::invalid_argument)
+            << bad;
 }

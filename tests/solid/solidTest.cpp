@@ -4,7 +4,7 @@
 #include "gridMeshSource.h"
 #include "gridStlStream.h"
 #include "meshFiles.h"
-#include "meshWriters.h"
+#include "meshStlBinaryWriter.h"
 #include "modelExport.h"
 #include "scratchFolder.h"
 #include "solidBuilder.h"

@@ -1,0 +1,79 @@
+#include "adaptiveExport.h"
+
+#include "heightFieldOps.h"
+
+#include "adaptiveMesher.h"
+#include "meshObjWriter.h"
+#include "meshStlAsciiWriter.h"
+#include "meshStlBinaryWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+std::string withThousands(std::uint64_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+// The shortest text that reads back as value.
+std::string shortest(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+} // namespace
+
+MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
+                        const std::function<void(double)> &progress)
+{
+    AdaptiveOptions adaptive;
+    adaptive.threads = options.threads;
+    adaptive.progress = progress;
+    // At the height range two triangles meet any map, so a search for the
+    // budget need not look higher.
+    const HeightRange span = heightRange(map);
+    const double range = span.high - span.low;
+    double searchLimit = range;
+    if (options.maxError || options.maxTriangles == 0) {
+        const ErrorBound bound = options.maxError.value_or(ErrorBound{});
+        adaptive.maxError = bound.percent ? range * bound.value / 100 : bound.value;
+        MeshedMap meshed{meshAdaptive(map, adaptive), adaptive.maxError};
+        if (options.maxTriangles == 0 || meshed.mesh.triangles.size() <= options.maxTriangles)
+            return meshed;
+        // Over budget: the budget is the stricter limit.
+        searchLimit = std::max(range, adaptive.maxError);
+    }
+    adaptive.maxError = searchLimit;
+    AdaptiveResult within = meshAdaptiveWithin(map, options.maxTriangles, adaptive);
+    if (within.mesh.triangles.size() > options.maxTriangles)
+        throw std::runtime_error("the mesher found no mesh within " +
+                                 withThousands(options.maxTriangles) + " triangles (its best has " +
+                                 withThousands(within.mesh.triangles.size()) + ")");
+    return {std::move(within.mesh), within.maxError};
+}
+
+void writeMeshFile(ExportFormat format, const TriangleMesh &mesh, const std::string &path,
+                   const ExportEvents &events)
+{
+    switch (format) {
+    case ExportFormat::Obj: writeMeshObjFile(mesh, path, events); break;
+    case ExportFormat::StlAscii: writeMeshStlAsciiFile(mesh, path, events); break;
+    case ExportFormat::StlBinary: writeMeshStlBinaryFile(mesh, path, events); break;
+    // 3MF is always a model (modelExport.h), written there.
+    case ExportFormat::ThreeMf: throw std::logic_error("3MF is written as a model");
+    }
+}
+
+std::string meshSummary(const MeshedMap &meshed)
+{
+    return " (" + withThousands(meshed.mesh.triangles.size()) + " triangles, max error " +
+           shortest(meshed.maxError) + ")";
+}

@@ -1,0 +1,29 @@
+// The adaptive side of vardelo-export: a map meshed once within the bound
+// or budget the options ask for, then written in each format.
+#pragma once
+
+#include "exportEvents.h"
+#include "heightField.h"
+#include "meshOptions.h"
+#include "options.h"
+#include "triangleMesh.h"
+
+#include <functional>
+#include <string>
+
+struct MeshedMap {
+    TriangleMesh mesh;
+    double maxError = 0; // the bound the mesh meets, in height units
+};
+
+// Meshes map (at least 2 x 2) within --max-error, --max-triangles or both,
+// the stricter winning. Throws std::runtime_error when the budget is not met.
+MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
+                        const std::function<void(double)> &progress);
+
+// Writes mesh to path atomically in format.
+void writeMeshFile(ExportFormat format, const TriangleMesh &mesh, const std::string &path,
+                   const ExportEvents &events);
+
+// " (812,314 triangles, max error 1)": what the line after each file gains.
+std::string meshSummary(const MeshedMap &meshed);

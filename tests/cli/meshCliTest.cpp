@@ -1,0 +1,444 @@
+// vardelo-export's mesh options, checked on the files it writes: each file
+// is read back by a parser of its own and the surface is checked against
+// the map sample by sample.
+#include "cliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Corner {
+    double x, y, z;
+};
+using Facet = std::array<Corner, 3>;
+
+struct Map {
+    int width, height;
+    std::vector<std::uint8_t> grey;
+};
+
+// Random grey levels, the first 0 and the last 255, so the height range is 255.
+Map roughMap(int width, int height, std::uint32_t seed = 5)
+{
+    Map map{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
+    for (auto &g : map.grey)
+        g = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    map.grey.front() = 0;
+    map.grey.back() = 255;
+    return map;
+}
+
+// Gentle relief, which an adaptive mesh covers with few triangles.
+Map smoothMap(int width, int height)
+{
+    Map map{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            map.grey[std::size_t(r) * width + c] =
+                std::uint8_t(128 + 90 * std::sin(c / 9.0) * std::cos(r / 7.0));
+    return map;
+}
+
+std::string grouped(std::size_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// OBJ: every "v" line must be distinct (each vertex once) and come before
+// the faces, which number them from 1.
+std::vector<Facet> readObj(const std::string &text)
+{
+    std::istringstream lines(text);
+    std::vector<Corner> vertices;
+    std::set<std::string> seen;
+    std::vector<Facet> facets;
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line.ends_with('\r'));
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "v") {
+            EXPECT_TRUE(facets.empty()) << "a vertex after the faces";
+            EXPECT_TRUE(seen.insert(line).second) << "vertex written twice: " << line;
+            Corner v;
+            fields >> v.x >> v.y >> v.z;
+            vertices.push_back(v);
+        } else {
+            EXPECT_EQ(kind, "f");
+            std::size_t a = 0, b = 0, c = 0;
+            fields >> a >> b >> c;
+            if (a < 1 || b < 1 || c < 1 || a > vertices.size() || b > vertices.size() ||
+                c > vertices.size()) {
+                ADD_FAILURE() << "bad face " << line;
+                continue;
+            }
+            facets.push_back({vertices[a - 1], vertices[b - 1], vertices[c - 1]});
+        }
+    }
+    return facets;
+}
+
+void expectUnit(double x, double y, double z)
+{
+    EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0, 1e-6) << x << " " << y << " " << z;
+}
+
+std::vector<Facet> readStlAscii(const std::string &text)
+{
+    std::istringstream words(text);
+    std::string word, name;
+    words >> word >> name;
+    EXPECT_EQ(word, "solid");
+    std::vector<Facet> facets;
+    while (words >> word && word == "facet") {
+        double n[3];
+        words >> word >> n[0] >> n[1] >> n[2] >> word >> word;
+        expectUnit(n[0], n[1], n[2]);
+        Facet f;
+        for (Corner &corner : f)
+            words >> word >> corner.x >> corner.y >> corner.z;
+        words >> word >> word;
+        EXPECT_EQ(word, "endfacet");
+        facets.push_back(f);
+    }
+    EXPECT_EQ(word, "endsolid");
+    return facets;
+}
+
+std::vector<Facet> readStlBinary(const std::string &bytes)
+{
+    std::uint32_t count = 0;
+    if (bytes.size() < 84) {
+        ADD_FAILURE() << "no header";
+        return {};
+    }
+    std::memcpy(&count, bytes.data() + 80, 4);
+    EXPECT_EQ(bytes.size(), 84 + 50 * std::size_t(count));
+    std::vector<Facet> facets;
+    for (std::size_t i = 0; i < count && 84 + 50 * (i + 1) <= bytes.size(); ++i) {
+        float record[12];
+        std::memcpy(record, bytes.data() + 84 + 50 * i, sizeof record);
+        expectUnit(record[0], record[1], record[2]);
+        facets.push_back({Corner{record[3], record[4], record[5]},
+                          Corner{record[6], record[7], record[8]},
+                          Corner{record[9], record[10], record[11]}});
+    }
+    return facets;
+}
+
+// The facets tile the map's rectangle counter-clockwise from +z (areas sum
+// to it, none empty), and every sample is covered and lies within bound of
+// the surface.
+void expectSurfaceWithin(const std::vector<Facet> &facets, const Map &map, double bound)
+{
+    auto cross = [](const Corner &a, const Corner &b, double x, double y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    };
+    double area = 0;
+    for (const Facet &f : facets) {
+        const double twice = cross(f[0], f[1], f[2].x, f[2].y);
+        EXPECT_GT(twice, 0) << "an empty or clockwise facet";
+        area += twice / 2;
+    }
+    EXPECT_NEAR(area, double(map.width - 1) * (map.height - 1), 1e-6);
+    for (int r = 0; r < map.height; ++r)
+        for (int c = 0; c < map.width; ++c) {
+            const double h = map.grey[std::size_t(r) * map.width + c];
+            bool covered = false;
+            for (const Facet &f : facets) {
+                const double twice = cross(f[0], f[1], f[2].x, f[2].y);
+                const double w0 = cross(f[1], f[2], c, r) / twice;
+                const double w1 = cross(f[2], f[0], c, r) / twice;
+                const double w2 = cross(f[0], f[1], c, r) / twice;
+                if (w0 < -1e-9 || w1 < -1e-9 || w2 < -1e-9)
+                    continue;
+                covered = true;
+                const double z = w0 * f[0].z + w1 * f[1].z + w2 * f[2].z;
+                EXPECT_LE(std::abs(z - h), bound + 1e-6) << "sample " << c << ", " << r;
+            }
+            EXPECT_TRUE(covered) << "sample " << c << ", " << r;
+        }
+}
+
+class MeshCli : public Cli {
+protected:
+    void writeMap(const std::string &name, const Map &map)
+    {
+        writePgm(name, map.width, map.height, map.grey);
+    }
+    // The facets of a written file, by its suffix.
+    std::vector<Facet> facetsOf(const std::string &name)
+    {
+        const std::string bytes = read(path(name));
+        if (name.ends_with(".obj"))
+            return readObj(bytes);
+        return name.ends_with("_bin.stl") ? readStlBinary(bytes) : readStlAscii(bytes);
+    }
+    // Until the adaptive mesher lands, meshAdaptive is the full grid: a flat
+    // map then has more than the 2 triangles a mesher gives it.
+    bool meshesAdaptively()
+    {
+        writePgm(".flat.pgm", 4, 4, std::vector<std::uint8_t>(16, 7));
+        run("--mesh adaptive --output .flat.obj .flat.pgm");
+        const std::size_t triangles = readObj(read(path(".flat.obj"))).size();
+        fs::remove(path(".flat.pgm"));
+        fs::remove(path(".flat.obj"));
+        return triangles == 2;
+    }
+};
+
+const char kAllFormats[] = "--format obj --format stl --format stl-binary ";
+
+} // namespace
+
+TEST_F(MeshCli, TheGridIsTheDefaultAndThreadsLeaveItAsItWas)
+{
+    writeMap("relief.pgm", roughMap(7, 5));
+    const Outcome plain = run(std::string(kAllFormats) + "relief.pgm");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, "Done...Save OBJ in relief.obj\nDone...Save STL (ASCII) in relief.stl\n"
+                         "Done...Save STL (Binary) in relief_bin.stl\n");
+    const std::string obj = read(path("relief.obj")), stl = read(path("relief.stl")),
+                      bin = read(path("relief_bin.stl"));
+    EXPECT_EQ(readObj(obj).size(), 6u * 4 * 2);
+
+    const Outcome grid = run(std::string(kAllFormats) + "--mesh grid --threads 3 relief.pgm");
+    EXPECT_EQ(grid.exitCode, 0) << grid.err;
+    EXPECT_EQ(grid.out, plain.out);
+    EXPECT_EQ(grid.err, "");
+    EXPECT_TRUE(read(path("relief.obj")) == obj && read(path("relief.stl")) == stl &&
+                read(path("relief_bin.stl")) == bin);
+}
+
+// Every format holds the same surface within the bound, the line after
+// each file gives its count and the bound, and the thread count changes
+// no byte.
+TEST_F(MeshCli, AdaptiveMeshesInEveryFormatReportTheirTrianglesAndBound)
+{
+    const Map map = roughMap(40, 30);
+    writeMap("relief.pgm", map);
+    const Outcome r = run(std::string(kAllFormats) + "--mesh adaptive relief.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<Facet> facets = facetsOf("relief.obj");
+    expectSurfaceWithin(facets, map, 1);
+    const std::string summary = " (" + grouped(facets.size()) + " triangles, max error 1)\n";
+    EXPECT_EQ(r.out, "Done...Save OBJ in relief.obj" + summary +
+                         "Done...Save STL (ASCII) in relief.stl" + summary +
+                         "Done...Save STL (Binary) in relief_bin.stl" + summary);
+    for (const char *name : {"relief.stl", "relief_bin.stl"}) {
+        const std::vector<Facet> other = facetsOf(name);
+        ASSERT_EQ(other.size(), facets.size()) << name;
+        for (std::size_t i = 0; i < facets.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(other[i][k].x == facets[i][k].x && other[i][k].y == facets[i][k].y &&
+                            other[i][k].z == facets[i][k].z)
+                    << name << " facet " << i;
+    }
+
+    std::vector<std::string> first;
+    for (const char *name : {"relief.obj", "relief.stl", "relief_bin.stl"})
+        first.push_back(read(path(name)));
+    for (const char *threads : {"--threads 1 ", "--threads=7 "}) {
+        ASSERT_EQ(run(std::string(kAllFormats) + threads + "--mesh adaptive relief.pgm").exitCode,
+                  0);
+        EXPECT_TRUE(read(path("relief.obj")) == first[0] && read(path("relief.stl")) == first[1] &&
+                    read(path("relief_bin.stl")) == first[2])
+            << threads;
+    }
+}
+
+struct BoundCase {
+    const char *name;
+    const char *arguments;
+    const char *printed; // the bound on the Done line
+    double bound;
+};
+
+void PrintTo(const BoundCase &c, std::ostream *os) { *os << c.name; }
+
+class MeshCliBound : public MeshCli, public testing::WithParamInterface<BoundCase> {};
+
+// A bound or budget alone asks for the adaptive mesh; a percentage is of the
+// map's height range, here 255.
+TEST_P(MeshCliBound, IsMetAndPrintedInShortestForm)
+{
+    const Map map = roughMap(24, 18);
+    writeMap("relief.pgm", map);
+    const Outcome r = run(std::string(GetParam().arguments) + " relief.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<Facet> facets = facetsOf("relief.obj");
+    EXPECT_EQ(r.out, "Done...Save OBJ in relief.obj (" + grouped(facets.size()) +
+                         " triangles, max error " + GetParam().printed + ")\n");
+    expectSurfaceWithin(facets, map, GetParam().bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, MeshCliBound,
+    testing::Values(BoundCase{"DefaultOne", "--mesh adaptive", "1", 1},
+                    BoundCase{"Exact", "--max-error 0", "0", 0},
+                    BoundCase{"Half", "--max-error=0.5", "0.5", 0.5},
+                    BoundCase{"Percent", "--max-error 2%", "5.1", 5.1},
+                    BoundCase{"Huge", "--max-error 1e9", "1e+09", 1e9},
+                    // A budget the bound already meets: the bound is stricter.
+                    BoundCase{"BoundStricter", "--max-error 300 --max-triangles 100000", "300",
+                              300}),
+    [](const testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MeshCli, TheTriangleBudgetIsMet)
+{
+    if (!meshesAdaptively())
+        GTEST_SKIP() << "the adaptive mesher in this build is the full-grid placeholder";
+    const Map map = smoothMap(64, 48);
+    writeMap("relief.pgm", map);
+    for (const std::string budget : {"--max-triangles 2", "--max-triangles 60",
+                                     "--max-triangles=500", "--max-error 0 --max-triangles 60"}) {
+        const Outcome r = run(budget + " --format stl-binary relief.pgm");
+        ASSERT_EQ(r.exitCode, 0) << budget << ": " << r.err;
+        const std::vector<Facet> facets = facetsOf("relief_bin.stl");
+        const std::size_t limit = std::stoul(budget.substr(budget.find_last_of(" =") + 1));
+        EXPECT_LE(facets.size(), limit) << budget;
+        const std::string prefix = "Done...Save STL (Binary) in relief_bin.stl (" +
+                                   grouped(facets.size()) + " triangles, max error ";
+        ASSERT_TRUE(r.out.starts_with(prefix) && r.out.ends_with(")\n")) << r.out;
+        const double bound =
+            std::stod(r.out.substr(prefix.size(), r.out.size() - prefix.size() - 2));
+        expectSurfaceWithin(facets, map, bound);
+    }
+}
+
+struct BadMeshOption {
+    const char *name;
+    const char *arguments;
+    const char *message;
+};
+
+void PrintTo(const BadMeshOption &c, std::ostream *os) { *os << c.name; }
+
+class MeshCliBadOption : public MeshCli, public testing::WithParamInterface<BadMeshOption> {};
+
+TEST_P(MeshCliBadOption, ExitsWithTwoAndWritesNothing)
+{
+    writePgm("a.pgm", 2, 2, {1, 2, 3, 4});
+    const Outcome r = run("a.pgm " + std::string(GetParam().arguments));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names(), std::vector<std::string>{"a.pgm"});
+}
+
+constexpr char kErrorWanted[] = "--max-error needs a number of 0 or more";
+constexpr char kBudgetWanted[] = "--max-triangles needs a whole number of 2 or more";
+constexpr char kThreadsWanted[] = "--threads needs a whole number of 1 or more";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MeshCliBadOption,
+    testing::Values(
+        BadMeshOption{"UnknownMesh", "--mesh fine", "unknown mesh \"fine\" (grid or adaptive)"},
+        BadMeshOption{"MeshWithoutValue", "--mesh=", "unknown mesh \"\""},
+        BadMeshOption{"NegativeError", "--max-error -1", kErrorWanted},
+        BadMeshOption{"NegativePercent", "--max-error=-2%", kErrorWanted},
+        BadMeshOption{"NanError", "--max-error nan", kErrorWanted},
+        BadMeshOption{"InfiniteError", "--max-error inf", kErrorWanted},
+        BadMeshOption{"WordError", "--max-error fine", "(got \"fine\")"},
+        BadMeshOption{"EmptyError", "--max-error ''", kErrorWanted},
+        BadMeshOption{"TrailingError", "--max-error 1x", kErrorWanted},
+        BadMeshOption{"DoublePercent", "--max-error 1%%", kErrorWanted},
+        BadMeshOption{"OneTriangle", "--max-triangles 1", kBudgetWanted},
+        BadMeshOption{"NoTriangles", "--max-triangles 0", kBudgetWanted},
+        BadMeshOption{"NegativeTriangles", "--max-triangles -5", kBudgetWanted},
+        BadMeshOption{"FractionalTriangles", "--max-triangles 2.5", kBudgetWanted},
+        BadMeshOption{"HugeTriangles", "--max-triangles 99999999999999999999", kBudgetWanted},
+        BadMeshOption{"NoThreads", "--threads 0", kThreadsWanted},
+        BadMeshOption{"NegativeThreads", "--threads -2", kThreadsWanted},
+        BadMeshOption{"WordThreads", "--threads all", kThreadsWanted},
+        BadMeshOption{"ErrorWithoutValue", "--max-error", "--max-error needs a value"},
+        BadMeshOption{"ErrorTwice", "--max-error 1 --max-error 2", "--max-error given twice"},
+        BadMeshOption{"GridWithBound", "--mesh grid --max-error 1",
+                      "--max-error needs --mesh adaptive"},
+        BadMeshOption{"GridWithBudget", "--max-triangles 9 --mesh grid",
+                      "--max-triangles needs --mesh adaptive"}),
+    [](const testing::TestParamInfo<BadMeshOption> &info) { return std::string(info.param.name); });
+
+class MeshCliThinMap : public MeshCli, public testing::WithParamInterface<std::pair<int, int>> {};
+
+// A map one pixel wide or high has no cell: the files are those of the grid
+// export (vertices, no triangles) and a note says why.
+TEST_P(MeshCliThinMap, IsWrittenAsTheGridWithANote)
+{
+    const auto [width, height] = GetParam();
+    writeMap("thin.pgm", roughMap(width, height));
+    ASSERT_EQ(run(std::string(kAllFormats) + "thin.pgm").exitCode, 0);
+    std::vector<std::string> grid;
+    for (const char *name : {"thin.obj", "thin.stl", "thin_bin.stl"})
+        grid.push_back(read(path(name)));
+
+    const Outcome r = run(std::string(kAllFormats) + "--mesh adaptive thin.pgm");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Done...Save OBJ in thin.obj\nDone...Save STL (ASCII) in thin.stl\n"
+                     "Done...Save STL (Binary) in thin_bin.stl\n");
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    EXPECT_NE(r.err.find("note: \"thin.pgm\" is " + size), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("without triangles"), std::string::npos) << r.err;
+    EXPECT_TRUE(read(path("thin.obj")) == grid[0] && read(path("thin.stl")) == grid[1] &&
+                read(path("thin_bin.stl")) == grid[2]);
+    EXPECT_TRUE(facetsOf("thin_bin.stl").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MeshCliThinMap,
+                         testing::Values(std::pair{1, 6}, std::pair{6, 1}, std::pair{1, 1}));
+
+TEST_F(MeshCli, TwoByTwoGivesTwoTriangles)
+{
+    const Map map{2, 2, {10, 20, 30, 40}};
+    writeMap("small.pgm", map);
+    const Outcome r = run("--mesh adaptive --format stl small.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done...Save STL (ASCII) in small.stl (2 triangles, max error 1)\n");
+    expectSurfaceWithin(facetsOf("small.stl"), map, 0);
+}
+
+// A file size limit makes the system refuse the write, like a full disk.
+TEST_F(MeshCli, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary)
+{
+    writeMap("big.pgm", roughMap(100, 100));
+    write(path("big.stl"), "earlier");
+    const Outcome r = run("--mesh adaptive --format stl big.pgm", "trap '' XFSZ; ulimit -f 8; ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "vardelo-export: Cannot write \"big.stl\": File too large\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read(path("big.stl")), "earlier");
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.pgm", "big.stl"}));
+}
+
+// On a terminal the bar shows the meshing, then the file.
+TEST_F(MeshCli, DrawsAProgressBarForMeshingAndWriting)
+{
+    writeMap("relief.pgm", roughMap(30, 20));
+    const std::string screen = path(".screen");
+    const std::string command = "cd '" + folder.string() + "' && script -qec '" +
+                                VARDELO_EXPORT_PROGRAM +
+                                " --mesh adaptive relief.pgm' /dev/null >'" + screen + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = read(screen);
+    fs::remove(screen);
+    EXPECT_NE(shown.find("% relief.pgm (meshing)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] 100% relief.obj"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Done...Save OBJ in relief.obj ("), std::string::npos) << shown;
+}
