@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libgl-dev libgl1-mesa-dri
   libopencv-dev
+  nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
 )
 # The sanitizer and fuzzing builds need clang with its runtimes.
