@@ -142,6 +142,8 @@ void TForm4::buildMenu()
     ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
     ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
     ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
+    ExportPlyItem = addItem(exportMenu, "Export PLY", "ExportPlyItem");
+    ExportGlbItem = addItem(exportMenu, "Export glTF (GLB)", "ExportGlbItem");
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
     About2 = addItem(help, "About", "About2");
@@ -231,6 +233,8 @@ void TForm4::connectHandlers()
     connect(ExportObjItem, &QAction::triggered, this, &TForm4::ExportObjClick);
     connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
     connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
+    connect(ExportPlyItem, &QAction::triggered, this, &TForm4::ExportPlyClick);
+    connect(ExportGlbItem, &QAction::triggered, this, &TForm4::ExportGlbClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
 

@@ -61,7 +61,8 @@ public:
 
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
-        *ExportStlAsciiItem, *ExportStlBinaryItem, *HowtoConvert1, *About2;
+        *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportPlyItem, *ExportGlbItem, *HowtoConvert1,
+        *About2;
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
@@ -101,6 +102,8 @@ public slots:
     void ExportObjClick();
     void ExportStlAsciiClick();
     void ExportStlBinaryClick();
+    void ExportPlyClick();
+    void ExportGlbClick();
     // form4Mesh.cpp
     void Button1Click();
     void RadioButton4Click();

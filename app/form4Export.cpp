@@ -1,16 +1,19 @@
 // Export commands of the main window: the working depth map as OBJ, ASCII
-// STL or binary STL beside the opened bitmap.
+// STL, binary STL, PLY or GLB beside the opened bitmap.
 #include "form4.h"
 
 #include "exportPart.h"
+#include "glbWriter.h"
 #include "imageIOVideo.h"
 #include "objWriter.h"
 #include "outputPath.h"
+#include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 #include "timage.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <string_view>
 
@@ -19,7 +22,7 @@ void TForm4::createExportPart() { m_export.reset(new ExportPart); }
 
 namespace {
 
-enum class Writer { Obj, StlAscii, StlBinary };
+enum class Writer { Obj, StlAscii, StlBinary, Ply, Glb };
 
 struct WriterTexts {
     std::string_view suffix;
@@ -39,6 +42,10 @@ WriterTexts textsOf(Writer writer)
     case Writer::StlBinary:
         return {kStlBinarySuffix, QStringLiteral("Working..."),
                 QStringLiteral("Done...Save STL (Binary) in ")};
+    case Writer::Ply:
+        return {kPlySuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save PLY in ")};
+    case Writer::Glb:
+        return {kGlbSuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save GLB in ")};
     }
     return {};
 }
@@ -56,6 +63,8 @@ void exportWith(TForm4 &form, Writer writer)
     const std::string path =
         outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
     const QString shownPath = QFile::decodeName(path.c_str());
+    // The bitmap's file name, which PLY and GLB files carry.
+    const std::string source = QFileInfo(form.sourcePath()).fileName().toStdString();
     const QString previous = form.statusText();
     HeightField map = depthMapFromBitmap(form.Image3->picture());
     // A gauge beside the status text while the file is written.
@@ -71,6 +80,8 @@ void exportWith(TForm4 &form, Writer writer)
         case Writer::Obj: writeObjFile(map, path, events); break;
         case Writer::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
         case Writer::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
+        case Writer::Ply: writePlyFile(map, source, path, events); break;
+        case Writer::Glb: writeGlbFile(map, {1, source}, path, events); break;
         }
     } catch (...) {
         form.setStatusNow(previous);
@@ -84,3 +95,5 @@ void exportWith(TForm4 &form, Writer writer)
 void TForm4::ExportObjClick() { exportWith(*this, Writer::Obj); }
 void TForm4::ExportStlAsciiClick() { exportWith(*this, Writer::StlAscii); }
 void TForm4::ExportStlBinaryClick() { exportWith(*this, Writer::StlBinary); }
+void TForm4::ExportPlyClick() { exportWith(*this, Writer::Ply); }
+void TForm4::ExportGlbClick() { exportWith(*this, Writer::Glb); }

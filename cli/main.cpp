@@ -1,9 +1,11 @@
-// vardelo-export: writes the OBJ, ASCII STL or binary STL mesh of each
+// vardelo-export: writes the OBJ, ASCII STL, binary STL, PLY or GLB mesh of each
 // depth map given on the command line, as the program's Export menu does.
+#include "glbWriter.h"
 #include "imageIOVideo.h"
 #include "objWriter.h"
 #include "options.h"
 #include "outputPath.h"
+#include "plyWriter.h"
 #include "progressBar.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
@@ -32,6 +34,8 @@ FormatInfo infoOf(ExportFormat format)
     case ExportFormat::Obj: return {kObjSuffix, "Done...Save OBJ in "};
     case ExportFormat::StlAscii: return {kStlAsciiSuffix, "Done...Save STL (ASCII) in "};
     case ExportFormat::StlBinary: return {kStlBinarySuffix, "Done...Save STL (Binary) in "};
+    case ExportFormat::Ply: return {kPlySuffix, "Done...Save PLY in "};
+    case ExportFormat::Glb: return {kGlbSuffix, "Done...Save GLB in "};
     }
     return {};
 }
@@ -44,7 +48,7 @@ HeightField redChannel(const QImage &picture)
 {
     const int width = picture.width(), height = picture.height();
     HeightField map{width, height,
-                 std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
+                    std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
     const int band = std::max(1, (1 << 20) / std::max(1, width));
     for (int y = 0; y < height; y += band) {
         const HeightField part =
@@ -69,9 +73,17 @@ HeightField readDepthMap(const std::string &input, bool invert)
     return map;
 }
 
+// The input's file name, which PLY and GLB files carry.
+std::string fileNameOf(const std::string &input)
+{
+    const std::size_t slash = input.rfind('/');
+    return slash == std::string::npos ? input : input.substr(slash + 1);
+}
+
 // Writes one file; returns false after reporting a failure. The STL writers
 // keep the map in their tables, so the last format takes it over.
-bool writeOne(ExportFormat format, HeightField map, const std::string &path, ProgressBar &bar)
+bool writeOne(ExportFormat format, HeightField map, const std::string &source,
+              const std::string &path, ProgressBar &bar)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
@@ -83,6 +95,8 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &path, Pro
         case ExportFormat::StlBinary:
             writeStlBinaryFile(tables, std::move(map), path, events);
             break;
+        case ExportFormat::Ply: writePlyFile(map, source, path, events); break;
+        case ExportFormat::Glb: writeGlbFile(map, {1, source}, path, events); break;
         }
         bar.finish();
     } catch (const std::bad_alloc &) {
@@ -140,8 +154,9 @@ int main(int argc, char **argv)
         };
         const std::vector<ExportFormat> &formats = options.formats;
         for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, pathOf(formats[i]), bar);
-        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), bar);
+            failed |= !writeOne(formats[i], map, fileNameOf(input), pathOf(formats[i]), bar);
+        failed |= !writeOne(formats.back(), std::move(map), fileNameOf(input),
+                            pathOf(formats.back()), bar);
     }
     return failed ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 const char kUsage[] =
-    R"(Usage: vardelo-export [--format obj|stl|stl-binary]... [--output PATH] [--invert] INPUT...
+    R"(Usage: vardelo-export [--format obj|stl|stl-binary|ply|glb]... [--output PATH] [--invert] INPUT...
 
 Turns depth maps into regular-grid triangle meshes. The height of a pixel is
 the red channel of the picture (the grey level of a greyscale one), 0 to 255;
@@ -14,10 +14,17 @@ cell gives two triangles.
   --format FORMAT  obj         Wavefront OBJ, INPUT's name with ".obj"
                    stl         ASCII STL, INPUT's name with ".stl"
                    stl-binary  binary STL, INPUT's name with "_bin.stl"
+                   ply         binary PLY, INPUT's name with ".ply"
+                   glb         glTF binary (GLB), INPUT's name with ".glb"
                    Default obj. Give it several times for several files.
   --output PATH    Write to PATH instead; only with one INPUT and one format.
   --invert         Use 255 - height.
   --help           Show this text.
+
+PLY and GLB vertices carry the grey of their height as colour, the grey
+the viewer shows. PLY keeps the (column, row, height) axes; GLB, with
+per-vertex normals, is in glTF's axes: height up (+Y), columns along +X,
+rows along +Z, one unit = 1 metre.
 
 Without --output each file lands beside its input: the input's extension
 (from the last '.' of its file name) is replaced by the suffix, so
@@ -28,6 +35,8 @@ For each file written one line goes to standard output:
   Done...Save OBJ in PATH
   Done...Save STL (ASCII) in PATH
   Done...Save STL (Binary) in PATH
+  Done...Save PLY in PATH
+  Done...Save GLB in PATH
 Errors go to standard error, naming the file and the reason; the remaining
 inputs are still processed. A progress bar is drawn on standard error when
 it is a terminal.
@@ -46,8 +55,12 @@ ExportFormat parseFormat(std::string_view name)
         return ExportFormat::StlAscii;
     if (name == "stl-binary")
         return ExportFormat::StlBinary;
+    if (name == "ply")
+        return ExportFormat::Ply;
+    if (name == "glb")
+        return ExportFormat::Glb;
     throw std::invalid_argument("unknown format \"" + std::string(name) +
-                                "\" (obj, stl or stl-binary)");
+                                "\" (obj, stl, stl-binary, ply or glb)");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ExportFormat { Obj, StlAscii, StlBinary };
+enum class ExportFormat { Obj, StlAscii, StlBinary, Ply, Glb };
 
 struct Options {
     std::vector<ExportFormat> formats; // in the order given, each once

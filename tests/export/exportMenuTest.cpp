@@ -47,6 +47,10 @@ private:
             return w.ExportObjItem;
         if (name == "stl")
             return w.ExportStlAsciiItem;
+        if (name == "ply")
+            return w.ExportPlyItem;
+        if (name == "glb")
+            return w.ExportGlbItem;
         return w.ExportStlBinaryItem;
     }
 
@@ -74,6 +78,14 @@ private:
                                     << "relief_bin.stl"
                                     << "Working..."
                                     << "Done...Save STL (Binary) in ";
+        QTest::newRow("ply") << "ply"
+                             << "relief.ply"
+                             << "Working..."
+                             << "Done...Save PLY in ";
+        QTest::newRow("glb") << "glb"
+                             << "relief.glb"
+                             << "Working..."
+                             << "Done...Save GLB in ";
     }
 
 private slots:
@@ -130,11 +142,20 @@ private slots:
         } else if (format == "stl") {
             QVERIFY(bytes.startsWith(("solid " + target + "\r\n\r\nfacet normal ").toUtf8()));
             QCOMPARE(bytes.count("facet normal"), 12);
+        } else if (format == "ply") {
+            QVERIFY(bytes.startsWith("ply\nformat binary_little_endian 1.0\n"));
+            QVERIFY(bytes.contains("\ncomment source relief.bmp\nelement vertex 12\n"));
+            QVERIFY(bytes.contains("\nelement face 12\n"));
+            QCOMPARE(bytes.size() - bytes.indexOf("end_header\n") - 11, 12 * 15 + 12 * 13);
+        } else if (format == "glb") {
+            QVERIFY(bytes.startsWith("glTF"));
+            QVERIFY(bytes.contains("\"name\":\"relief.bmp\""));
+            QVERIFY(bytes.endsWith(QByteArray::fromRawData("\x07\0\0\0\x0a\0\0\0\x0b\0\0\0", 12)));
         } else {
             QCOMPARE(bytes.size(), 684);
         }
         // The STL writers leave their tables holding the grid just written.
-        if (format != "obj") {
+        if (format.startsWith("stl")) {
             QCOMPARE(w.exportPart().tables.vertices.size(), std::size_t(12));
             QCOMPARE(w.exportPart().tables.faces.size(), std::size_t(36));
         }
