@@ -2,11 +2,14 @@
 
 #include "atomicFile.h"
 #include "glbLayout.h"
+#include "gridBands.h"
 #include "gridNormals.h"
 #include "heightRows.h"
 #include "meshIndices.h"
+#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
+#include "recordBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,19 +40,16 @@ struct Axes {
 
 char *putVertex(char *p, const float position[3], const UnitNormal &n, std::uint8_t grey)
 {
-    const float normal[3] = {n.x, n.z, n.y}; // the same swap as the positions
-    std::memcpy(p, position, 12);
-    std::memcpy(p + 12, normal, 12);
-    p[24] = p[25] = p[26] = char(grey);
-    p[27] = char(255);
-    return p + kGlbVertexRecord;
+    p = putBytes(putBytes(putBytes(p, position[0]), position[1]), position[2]);
+    p = putBytes(putBytes(putBytes(p, n.x), n.z), n.y); // the same swap as the positions
+    p[0] = p[1] = p[2] = char(grey);
+    p[3] = char(255);
+    return p + 4;
 }
 
 char *putTriangle(char *p, std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
-    const std::uint32_t abc[3] = {a, c, b}; // reversed: the axis swap mirrors
-    std::memcpy(p, abc, 12);
-    return p + 12;
+    return putBytes(putBytes(putBytes(p, a), c), b); // reversed: the axis swap mirrors
 }
 
 GlbContent gridContent(const HeightField &field, const GlbOptions &options)
@@ -67,14 +67,7 @@ GlbContent gridContent(const HeightField &field, const GlbOptions &options)
         throw std::runtime_error("The depth map has " + std::to_string(field.sampleCount()) +
                                  " pixels, more than a GLB file can hold (4 GiB)");
     // The mapping is monotonic, so the bounds are those of the extremes.
-    std::vector<float> heights(std::size_t(field.width));
-    float low = 0, high = 0;
-    for (int r = 0; r < field.height; ++r) {
-        heightRowFloats(field, r, heights.data());
-        const auto [l, h] = std::minmax_element(heights.begin(), heights.end());
-        low = r == 0 ? *l : std::min(low, *l);
-        high = r == 0 ? *h : std::max(high, *h);
-    }
+    const auto [low, high] = heightRange(field);
     const Axes axes{options.scale};
     axes.position(0, 0, low, content.min);
     axes.position(float(field.width - 1), float(field.height - 1), high, content.max);
@@ -105,43 +98,65 @@ GlbContent meshContent(const TriangleMesh &mesh, const GlbOptions &options)
     return content;
 }
 
-void writeGridGlb(const HeightField &field, const GlbContent &content, double scale, ByteSink &sink,
-                  const std::function<void(double)> &progress)
+// The vertex records of pixel rows first .. last - 1.
+std::size_t gridVertexBand(const HeightField &field, const GreyScale &grey, double scale, int first,
+                           int last, char *out)
 {
-    const int width = field.width, height = field.height;
-    OutputBuffer out(sink);
-    const std::string prologue = glbPrologue(content);
-    out.append(prologue.data(), prologue.size());
-
-    const GreyScale grey = greyScaleOf(field);
-    const Axes axes{scale};
-    ProgressSteps steps(progress, std::size_t(height) + std::size_t(height > 1 ? height - 1 : 0));
-    std::vector<float> heights(static_cast<std::size_t>(width));
-    std::vector<UnitNormal> normals(static_cast<std::size_t>(width));
+    const std::size_t width = std::size_t(field.width);
+    std::vector<float> heights(width);
+    std::vector<UnitNormal> normals(width);
+    std::vector<std::uint8_t> greys(width);
     GridNormalRows normalRows(field);
-    for (int r = 0; r < height; ++r) {
+    char *p = out;
+    for (int r = first; r < last; ++r) {
         heightRowFloats(field, r, heights.data());
         normalRows.row(r, normals.data());
-        for (int c = 0; c < width; ++c) {
-            const float h = heights[std::size_t(c)];
-            float position[3];
-            axes.position(float(c), float(r), h, position);
-            out.commit(putVertex(out.reserve(kGlbVertexRecord), position, normals[std::size_t(c)],
-                                 grey(h)));
+        const float z = float(r * scale);
+        for (std::size_t c = 0; c < width; ++c) {
+            greys[c] = grey(heights[c]);
+            heights[c] = float(heights[c] * scale);
         }
-        steps.step();
+        for (std::size_t c = 0; c < width; ++c) {
+            const float position[3] = {float(double(c) * scale), heights[c], z};
+            p = putVertex(p, position, normals[c], greys[c]);
+        }
     }
-    for (int r = 0; r + 1 < height; ++r) {
-        std::uint32_t tl = std::uint32_t(r) * std::uint32_t(width);
-        for (int c = 0; c + 1 < width; ++c, ++tl) {
+    return std::size_t(p - out);
+}
+
+// The triangles of cell rows first .. last - 1, as glTF winds them.
+std::size_t gridCellBand(int width, int first, int last, char *out)
+{
+    char *p = out;
+    for (int r = first; r < last; ++r) {
+        const std::uint32_t rowStart = std::uint32_t(r) * std::uint32_t(width);
+        for (std::uint32_t tl = rowStart; tl + 1 < rowStart + std::uint32_t(width); ++tl) {
             const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
-            char *p = out.reserve(24);
             p = putTriangle(p, tl, tr, bl);
-            out.commit(putTriangle(p, tr, br, bl));
+            p = putTriangle(p, tr, br, bl);
         }
-        steps.step();
     }
-    out.flush();
+    return std::size_t(p - out);
+}
+
+void writeGridGlb(const HeightField &field, const GlbContent &content, const GlbOptions &options,
+                  ByteSink &sink, const std::function<void(double)> &progress)
+{
+    const std::string prologue = glbPrologue(content);
+    sink.write(prologue.data(), prologue.size());
+
+    const GridBands bands(field.width, field.height, kGlbVertexRecord, 24);
+    const GreyScale grey = greyScaleOf(field);
+    ProgressSteps steps(progress, bands.count());
+    writeOrderedBlocks(
+        sink, bands.count(), bands.capacity(), workerThreads(options.threads),
+        [&](std::size_t i, char *out) {
+            const GridBands::Band band = bands.band(i);
+            return band.vertices
+                       ? gridVertexBand(field, grey, options.scale, band.first, band.last, out)
+                       : gridCellBand(field.width, band.first, band.last, out);
+        },
+        [&](std::size_t) { steps.step(); });
 }
 
 // Sums each triangle's cross product (twice its area times its unit normal)
@@ -200,7 +215,7 @@ void writeMeshGlb(const TriangleMesh &mesh, const GreyScale &grey, const GlbCont
 void writeGlb(const HeightField &field, const GlbOptions &options, ByteSink &sink,
               const std::function<void(double)> &progress)
 {
-    writeGridGlb(field, gridContent(field, options), options.scale, sink, progress);
+    writeGridGlb(field, gridContent(field, options), options, sink, progress);
 }
 
 void writeGlb(const TriangleMesh &mesh, const GreyScale &grey, const GlbOptions &options,
@@ -215,7 +230,7 @@ void writeGlbFile(const HeightField &field, const GlbOptions &options, const std
     const GlbContent content = gridContent(field, options);
     glbPrologue(content); // the size checks, before the file exists
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-        writeGridGlb(field, content, options.scale, sink, events.progress);
+        writeGridGlb(field, content, options, sink, events.progress);
     });
 }
 

@@ -26,6 +26,9 @@ struct GlbOptions {
     double scale = 1;
     // The mesh's name in the file, e.g. the source file's name.
     std::string name;
+    // Threads making the full grid's bytes, 0 = the cores, at most 4; the
+    // bytes are the same for any count.
+    int threads = 0;
 };
 
 // The full grid, streamed from the field. Throws std::invalid_argument for

@@ -1,20 +1,19 @@
 #include "plyWriter.h"
 
 #include "atomicFile.h"
+#include "gridBands.h"
 #include "heightRows.h"
 #include "meshIndices.h"
+#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
+#include "recordBytes.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <vector>
-
-// Records are built by copying native floats and integers.
-static_assert(std::endian::native == std::endian::little, "binary PLY needs a little-endian host");
 
 namespace {
 
@@ -41,18 +40,15 @@ std::string header(std::string_view source, std::uint64_t vertices, std::uint64_
 
 char *putVertex(char *p, float x, float y, float z, std::uint8_t grey)
 {
-    const float xyz[3] = {x, y, z};
-    std::memcpy(p, xyz, 12);
-    p[12] = p[13] = p[14] = char(grey);
-    return p + kVertexRecord;
+    p = putBytes(putBytes(putBytes(p, x), y), z);
+    p[0] = p[1] = p[2] = char(grey);
+    return p + 3;
 }
 
 char *putFace(char *p, std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
-    const std::uint32_t abc[3] = {a, b, c};
     *p = 3;
-    std::memcpy(p + 1, abc, 12);
-    return p + kFaceRecord;
+    return putBytes(putBytes(putBytes(p + 1, a), b), c);
 }
 
 std::uint64_t gridFaces(const HeightField &field)
@@ -69,40 +65,56 @@ void checkGrid(const HeightField &field)
                                  " pixels, more than a PLY file's 32-bit indices can name");
 }
 
+// The vertex records of pixel rows first .. last - 1.
+std::size_t vertexBand(const HeightField &field, const GreyScale &grey, int first, int last,
+                       char *out)
+{
+    std::vector<float> heights(std::size_t(field.width));
+    char *p = out;
+    for (int r = first; r < last; ++r) {
+        heightRowFloats(field, r, heights.data());
+        for (int c = 0; c < field.width; ++c) {
+            const float h = heights[std::size_t(c)];
+            p = putVertex(p, float(c), float(r), h, grey(h));
+        }
+    }
+    return std::size_t(p - out);
+}
+
+// The face records of cell rows first .. last - 1; cell (c, r) has corners
+// top left, top right, bottom left and bottom right.
+std::size_t cellBand(int width, int first, int last, char *out)
+{
+    char *p = out;
+    for (int r = first; r < last; ++r) {
+        const std::uint32_t rowStart = std::uint32_t(r) * std::uint32_t(width);
+        for (std::uint32_t tl = rowStart; tl + 1 < rowStart + std::uint32_t(width); ++tl) {
+            const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
+            p = putFace(putFace(p, tl, tr, bl), tr, br, bl);
+        }
+    }
+    return std::size_t(p - out);
+}
+
 } // namespace
 
 void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
               const std::function<void(double)> &progress)
 {
     checkGrid(field);
-    const int width = field.width, height = field.height;
-    OutputBuffer out(sink);
     const std::string head = header(source, field.sampleCount(), gridFaces(field));
-    out.append(head.data(), head.size());
-
+    sink.write(head.data(), head.size());
+    const GridBands bands(field.width, field.height, kVertexRecord, 2 * kFaceRecord);
     const GreyScale grey = greyScaleOf(field);
-    ProgressSteps steps(progress, std::size_t(height) + std::size_t(height > 1 ? height - 1 : 0));
-    std::vector<float> heights(static_cast<std::size_t>(width));
-    for (int r = 0; r < height; ++r) {
-        heightRowFloats(field, r, heights.data());
-        for (int c = 0; c < width; ++c) {
-            const float h = heights[std::size_t(c)];
-            out.commit(putVertex(out.reserve(kVertexRecord), float(c), float(r), h, grey(h)));
-        }
-        steps.step();
-    }
-    for (int r = 0; r + 1 < height; ++r) {
-        // Cell (c, r): top left, top right, bottom left, bottom right.
-        std::uint32_t tl = std::uint32_t(r) * std::uint32_t(width);
-        for (int c = 0; c + 1 < width; ++c, ++tl) {
-            const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
-            char *p = out.reserve(2 * kFaceRecord);
-            p = putFace(p, tl, tr, bl);
-            out.commit(putFace(p, tr, br, bl));
-        }
-        steps.step();
-    }
-    out.flush();
+    ProgressSteps steps(progress, bands.count());
+    writeOrderedBlocks(
+        sink, bands.count(), bands.capacity(), workerThreads(0),
+        [&](std::size_t i, char *out) {
+            const GridBands::Band band = bands.band(i);
+            return band.vertices ? vertexBand(field, grey, band.first, band.last, out)
+                                 : cellBand(field.width, band.first, band.last, out);
+        },
+        [&](std::size_t) { steps.step(); });
 }
 
 void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,

@@ -8,10 +8,18 @@
 //                 the same number of bytes in 4 MiB blocks to the same folder:
 //                 vs_plain_write = export time / plain write time;
 //   PeakMemory/F  the file export in a child process; vs_budget = its peak
-//                 resident memory / (3 x W x H + 64 MiB).
+//                 resident memory / (3 x W x H + 64 MiB), for PLY and GLB
+//                 / (3 x W x H x 4 + 64 MiB);
+//   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of terrain T
+//                 (noisy: the relief; smooth: a 16-bit relief without
+//                 noise) against the full grid's binary STL of the same
+//                 map: vs_grid_stl = GLB bytes / STL bytes.
+#include "adaptiveMesher.h"
 #include "byteSink.h"
+#include "glbWriter.h"
 #include "gridTables.h"
 #include "objWriter.h"
+#include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 
@@ -33,8 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Format { Obj, StlAscii, StlBinary, FormatCount };
-const char *const kNames[] = {"obj", "stl", "stl-binary"};
+enum Format { Obj, StlAscii, StlBinary, Ply, Glb, FormatCount };
+const char *const kNames[] = {"obj", "stl", "stl-binary", "ply", "glb"};
+// Bytes of the peak memory budget per pixel, besides 64 MiB.
+const double kBudgetPerPixel[] = {3, 3, 3, 12, 12};
 
 int mapSize()
 {
@@ -80,7 +90,8 @@ const fs::path &scratch()
 
 std::string outputFile(int format)
 {
-    const char *names[] = {"relief.obj", "relief.stl", "relief_bin.stl"};
+    const char *names[] = {"relief.obj", "relief.stl", "relief_bin.stl", "relief.ply",
+                           "relief.glb"};
     return (scratch() / names[format]).string();
 }
 
@@ -89,6 +100,10 @@ void exportFile(int format, const HeightField &map, const std::string &path)
     GridTables tables;
     if (format == Obj)
         writeObjFile(map, path);
+    else if (format == Ply)
+        writePlyFile(map, "relief", path);
+    else if (format == Glb)
+        writeGlbFile(map, {}, path);
     else if (format == StlAscii)
         writeStlAsciiFile(tables, map, path);
     else
@@ -111,6 +126,10 @@ std::size_t bytesOf(int format)
         CountingSink sink;
         if (format == Obj)
             writeObj(relief(), sink);
+        else if (format == Ply)
+            writePly(relief(), "relief", sink);
+        else if (format == Glb)
+            writeGlb(relief(), {}, sink);
         else if (format == StlAscii)
             writeStlAscii(tables, outputFile(format), sink);
         else
@@ -132,6 +151,10 @@ void Format(benchmark::State &state)
         CountingSink sink;
         if (format == Obj)
             writeObj(map, sink);
+        else if (format == Ply)
+            writePly(map, "relief", sink);
+        else if (format == Glb)
+            writeGlb(map, {}, sink);
         else if (format == StlAscii)
             writeStlAscii(tables, outputFile(format), sink);
         else
@@ -226,17 +249,56 @@ void PeakMemory(benchmark::State &state)
             state.SkipWithError("the child reported nothing");
             return;
         }
-        const double budget = 3.0 * size * size + 64.0 * 1024 * 1024;
+        const double budget = kBudgetPerPixel[format] * size * size + 64.0 * 1024 * 1024;
         state.counters["peak_MiB"] = kib / 1024.0;
         state.counters["vs_budget"] = kib * 1024.0 / budget;
     }
     state.SetLabel(kNames[format]);
 }
 
+// A 16-bit relief of the same size without noise.
+HeightField makeSmoothRelief(int size)
+{
+    HeightField map{size, size, {}, SampleDepth::U16};
+    map.wide.resize(std::size_t(size) * size);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) +
+                             35 * std::sin((c + r) / 370.0);
+            map.wide[std::size_t(r) * size + c] = std::uint16_t(std::clamp(h, 0.0, 255.0) * 257);
+        }
+    return map;
+}
+
+void AdaptiveGlb(benchmark::State &state)
+{
+    const bool smooth = state.range(0) == 1;
+    const HeightField smoothMap = smooth ? makeSmoothRelief(mapSize()) : HeightField{};
+    const HeightField &map = smooth ? smoothMap : relief();
+    std::size_t glb = 0, triangles = 0;
+    for (auto _ : state) {
+        const TriangleMesh mesh = meshAdaptive(map, {1.0, 0, {}});
+        CountingSink sink;
+        writeGlb(mesh, greyScaleOf(map), {}, sink);
+        glb = sink.count;
+        triangles = mesh.triangles.size();
+    }
+    const double stl = 84.0 + 50.0 * 2 * double(map.width - 1) * double(map.height - 1);
+    state.counters["glb_MB"] = double(glb) / 1e6;
+    state.counters["triangles"] = double(triangles);
+    state.counters["vs_grid_stl"] = double(glb) / stl;
+    state.SetLabel(smooth ? "smooth" : "noisy");
+}
+
 } // namespace
 
-BENCHMARK(Format)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Export)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PeakMemory)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Format)->DenseRange(0, FormatCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Export)
+    ->DenseRange(0, FormatCount - 1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemory)->DenseRange(0, FormatCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(AdaptiveGlb)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -361,3 +361,22 @@ TEST_F(ScratchFolder, TheValidatorFindsASpoiledNormal)
 }
 
 } // namespace
+
+namespace {
+
+// The grid is made in bands on several threads: the bytes are the same for
+// any count, and the same as from one thread.
+TEST(MeshFormatThreads, TheGridGlbIsTheSameOnAnyNumberOfThreads)
+{
+    const HeightField field = random16(700, 300); // several bands of each kind
+    StringSink one, three;
+    writeGlb(field, {1, "", 1}, one);
+    writeGlb(field, {1, "", 3}, three);
+    ASSERT_GT(one.bytes.size(), 8u << 20);
+    EXPECT_TRUE(one.bytes == three.bytes);
+    const ReadMesh back = readGlb(one.bytes);
+    EXPECT_EQ(back.positions.size(), 700u * 300u);
+    EXPECT_EQ(back.positions.back(), (std::array<float, 3>{699, field.heightFloat(699, 299), 299}));
+}
+
+} // namespace
