@@ -8,6 +8,21 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+template <class Action>
+std::exception_ptr attempt(Action &&action)
+{
+    try {
+        action();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 int workerThreads(int asked)
 {
     if (asked > 0)
@@ -46,12 +61,7 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
             const std::size_t block = next++;
             lock.unlock();
             std::size_t size = 0;
-            std::exception_ptr error;
-            try {
-                size = make(block, buffer.get());
-            } catch (...) {
-                error = std::current_exception();
-            }
+            std::exception_ptr error = attempt([&] { size = make(block, buffer.get()); });
             lock.lock();
             if (error) {
                 fail(error);
@@ -61,11 +71,7 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
             if (stop)
                 return;
             lock.unlock();
-            try {
-                sink.write(buffer.get(), size);
-            } catch (...) {
-                error = std::current_exception();
-            }
+            error = attempt([&] { sink.write(buffer.get(), size); });
             lock.lock();
             if (error) {
                 fail(error);
@@ -91,13 +97,10 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
         changed.wait(lock, [&] { return stop || turn > reported; });
         while (reported < turn && !stop) {
             lock.unlock();
-            std::exception_ptr error;
-            try {
+            const std::exception_ptr error = attempt([&] {
                 if (done)
                     done(reported);
-            } catch (...) {
-                error = std::current_exception();
-            }
+            });
             lock.lock();
             if (error)
                 fail(error);
