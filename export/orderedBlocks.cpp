@@ -47,7 +47,7 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
     std::size_t turn = 0; // the next block to write; the ones before are written
     bool stop = false;
     std::exception_ptr failure;
-    auto fail = [&](std::exception_ptr error) {
+    auto fail = [&](const std::exception_ptr &error) {
         if (!failure)
             failure = error;
         stop = true;

@@ -111,15 +111,14 @@ std::uint8_t expectedGrey(const HeightField &field, double h)
 }
 
 class MeshFormats : public ScratchFolder,
-                    public testing::WithParamInterface<std::tuple<Source, Kind, int>> {
-protected:
-    const MapCase &map() const { return kMaps[std::get<2>(GetParam())]; }
-};
+                    public testing::WithParamInterface<std::tuple<Source, Kind, int>> {};
 
 TEST_P(MeshFormats, ReadBackAsTheFieldGives)
 {
-    const auto [source, kind, mapIndex] = GetParam();
-    const MapCase &map = kMaps[mapIndex];
+    // Named copies rather than bindings, which lambdas cannot capture in C++20.
+    const Source source = std::get<0>(GetParam());
+    const Kind kind = std::get<1>(GetParam());
+    const MapCase &map = kMaps[std::get<2>(GetParam())];
     const HeightField field = map.make();
     const TriangleMesh mesh = meshAdaptive(field, {});
     const GlbOptions options{map.scale, "relief.png"};
