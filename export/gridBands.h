@@ -1,7 +1,8 @@
 // The full grid's output cut into bands of whole rows for
 // writeOrderedBlocks: first the vertex records of the pixel rows, then the
 // triangle records of the cell rows, each band about 512 KiB (one row at
-// least), so it stays in the cache of the core that makes and writes it.
+// least), so it stays in the cache of the core that makes and writes it,
+// and at most a 64th of the rows, so progress moves in small steps.
 #pragma once
 
 #include <algorithm>
@@ -22,7 +23,7 @@ public:
     {
         const std::size_t vertexRow = std::size_t(width) * vertexBytes;
         const std::size_t cellRow = std::size_t(std::max(width - 1, 0)) * cellBytes;
-        const std::size_t rows = std::size_t(std::max(height, 1));
+        const std::size_t rows = std::size_t(std::max(height / 64, 1));
         m_vertexRows =
             int(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(vertexRow, 1), 1, rows));
         m_cellRows =
