@@ -1,8 +1,8 @@
 // The full grid's output cut into bands of whole rows for
 // writeOrderedBlocks: first the vertex records of the pixel rows, then the
-// triangle records of the cell rows, each band about 512 KiB (one row at
-// least), so it stays in the cache of the core that makes and writes it,
-// and at most a 64th of the rows, so progress moves in small steps.
+// triangle records of the cell rows, each band about 4 MiB (one row at
+// least), as the other writers' blocks, and at most a 64th of the rows, so
+// progress moves in small steps.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 class GridBands {
 public:
-    static constexpr std::size_t kBandBytes = 512u << 10;
+    static constexpr std::size_t kBandBytes = 4u << 20;
 
     struct Band {
         bool vertices; // pixel rows, else cell rows

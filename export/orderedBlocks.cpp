@@ -40,11 +40,21 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
     if (count == 0)
         return;
     const std::size_t workers = std::min(std::size_t(std::max(1, threads)), count);
+    // Each worker fills a slot while this thread writes another; the spare
+    // ones let the workers run ahead of a write that stalls.
+    struct Slot {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t block = ~std::size_t(0); // the block the slot holds once made
+    };
+    std::vector<Slot> slots(workers + 2);
+    for (Slot &slot : slots)
+        slot.data.reset(new char[capacity]);
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t next = 0; // the next block a worker takes
-    std::size_t turn = 0; // the next block to write; the ones before are written
+    std::size_t next = 0;    // the next block a worker takes
+    std::size_t written = 0; // blocks written; their slots may be reused
     bool stop = false;
     std::exception_ptr failure;
     auto fail = [&](const std::exception_ptr &error) {
@@ -55,58 +65,56 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
     };
 
     auto work = [&] {
-        const std::unique_ptr<char[]> buffer(new char[capacity]);
         std::unique_lock lock(mutex);
         while (!stop && next < count) {
             const std::size_t block = next++;
-            lock.unlock();
-            std::size_t size = 0;
-            std::exception_ptr error = attempt([&] { size = make(block, buffer.get()); });
-            lock.lock();
-            if (error) {
-                fail(error);
-                return;
-            }
-            changed.wait(lock, [&] { return stop || turn == block; });
+            Slot &slot = slots[block % slots.size()];
+            changed.wait(lock, [&] { return stop || block < written + slots.size(); });
             if (stop)
                 return;
             lock.unlock();
-            error = attempt([&] { sink.write(buffer.get(), size); });
+            std::size_t size = 0;
+            const std::exception_ptr error = attempt([&] { size = make(block, slot.data.get()); });
             lock.lock();
             if (error) {
                 fail(error);
                 return;
             }
-            turn = block + 1;
+            slot.size = size;
+            slot.block = block;
             changed.notify_all();
         }
     };
 
     std::vector<std::thread> pool;
     pool.reserve(workers);
+    std::unique_lock lock(mutex);
     try {
         for (std::size_t i = 0; i < workers; ++i)
             pool.emplace_back(work);
     } catch (...) {
-        std::lock_guard lock(mutex);
         fail(std::current_exception());
     }
-    // Reports each block written, on this thread.
-    std::unique_lock lock(mutex);
-    for (std::size_t reported = 0; reported < count && !stop;) {
-        changed.wait(lock, [&] { return stop || turn > reported; });
-        while (reported < turn && !stop) {
-            lock.unlock();
-            const std::exception_ptr error = attempt([&] {
-                if (done)
-                    done(reported);
-            });
-            lock.lock();
-            if (error)
-                fail(error);
-            ++reported;
-        }
+    // The blocks are written here, in order, as they come ready.
+    for (std::size_t block = 0; block < count && !stop; ++block) {
+        const Slot &slot = slots[block % slots.size()];
+        changed.wait(lock, [&] { return stop || slot.block == block; });
+        if (stop)
+            break;
+        lock.unlock();
+        const std::exception_ptr error = attempt([&] {
+            sink.write(slot.data.get(), slot.size);
+            if (done)
+                done(block);
+        });
+        lock.lock();
+        if (error)
+            fail(error);
+        written = block + 1;
+        changed.notify_all();
     }
+    stop = true;
+    changed.notify_all();
     lock.unlock();
     for (std::thread &t : pool)
         t.join();

@@ -1,8 +1,7 @@
 // Output made in blocks on several threads and written to a sink in block
-// order, so the bytes do not depend on the thread count. The thread that
-// made a block writes it when its turn comes, straight from the buffer it
-// made it in, which is still in that core's cache; meanwhile the other
-// threads make the next blocks.
+// order, so the bytes do not depend on the thread count. The calling thread
+// writes each block straight from the buffer it was made in, while the
+// workers make the next ones into buffers of their own.
 #pragma once
 
 #include "byteSink.h"
