@@ -27,10 +27,10 @@ int workerThreads(int asked)
 {
     if (asked > 0)
         return asked;
-    // Making blocks is bound by memory bandwidth past a few threads; more
-    // only crowd a shared machine.
+    // Two threads make blocks faster than one thread writes them; more only
+    // crowd the memory bus the writes need.
     const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 4u));
+    return int(std::clamp(cores, 1u, 2u));
 }
 
 void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity, int threads,
@@ -40,14 +40,15 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
     if (count == 0)
         return;
     const std::size_t workers = std::min(std::size_t(std::max(1, threads)), count);
-    // Each worker fills a slot while this thread writes another; the spare
-    // ones let the workers run ahead of a write that stalls.
+    // Each worker fills a slot while this thread writes another; a deeper
+    // queue would only let blocks fall out of the cache before they are
+    // written.
     struct Slot {
         std::unique_ptr<char[]> data;
         std::size_t size = 0;
         std::size_t block = ~std::size_t(0); // the block the slot holds once made
     };
-    std::vector<Slot> slots(workers + 2);
+    std::vector<Slot> slots(workers + 1);
     for (Slot &slot : slots)
         slot.data.reset(new char[capacity]);
 

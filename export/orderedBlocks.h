@@ -18,6 +18,6 @@ void writeOrderedBlocks(ByteSink &sink, std::size_t count, std::size_t capacity,
                         const std::function<std::size_t(std::size_t, char *)> &make,
                         const std::function<void(std::size_t)> &done = {});
 
-// The threads to use for a count asked for, or for 0: the cores, at most 4,
-// past which block making is bound by memory bandwidth.
+// The threads to use for a count asked for, or for 0: the cores, at most 2,
+// which make blocks faster than they are written.
 int workerThreads(int asked);
