@@ -10,7 +10,6 @@
 #include "recordBytes.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <vector>
