@@ -364,8 +364,8 @@ TEST_F(ScratchFolder, TheValidatorFindsASpoiledNormal)
 namespace {
 
 // The grid is made in bands on several threads: the bytes are the same for
-// any count, and the same as from one thread.
-TEST(MeshFormatThreads, TheGridGlbIsTheSameOnAnyNumberOfThreads)
+// any count, and a file of many bands passes the validator.
+TEST_F(ScratchFolder, TheGridGlbIsTheSameOnAnyNumberOfThreads)
 {
     const HeightField field = random16(700, 300); // several bands of each kind
     StringSink one, three;
@@ -376,6 +376,9 @@ TEST(MeshFormatThreads, TheGridGlbIsTheSameOnAnyNumberOfThreads)
     const ReadMesh back = readGlb(one.bytes);
     EXPECT_EQ(back.positions.size(), 700u * 300u);
     EXPECT_EQ(back.positions.back(), (std::array<float, 3>{699, field.heightFloat(699, 299), 299}));
+    write(path("bands.glb"), one.bytes);
+    const ValidatorVerdict verdict = validateGlbFile(path("bands.glb"));
+    EXPECT_TRUE(verdict.clean()) << describe(verdict);
 }
 
 } // namespace
