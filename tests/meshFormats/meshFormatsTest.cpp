@@ -381,4 +381,19 @@ TEST_F(ScratchFolder, TheGridGlbIsTheSameOnAnyNumberOfThreads)
     EXPECT_TRUE(verdict.clean()) << describe(verdict);
 }
 
+// The PLY grid comes in bands too: read back whole, every face in order.
+TEST(MeshFormatBands, APlyOfManyBandsReadsBackWhole)
+{
+    const HeightField field = random16(700, 300);
+    StringSink sink;
+    writePly(field, "bands.png", sink);
+    const ReadMesh back = readPly(sink.bytes);
+    ASSERT_EQ(back.positions.size(), 700u * 300u);
+    ASSERT_EQ(back.triangles.size(), 2u * 699u * 299u);
+    EXPECT_EQ(back.positions[700 * 150 + 350],
+              (std::array<float, 3>{350, 150, field.heightFloat(350, 150)}));
+    EXPECT_EQ(back.triangles.back(),
+              (std::array<std::uint32_t, 3>{700 * 299 - 1, 700 * 300 - 1, 700 * 300 - 2}));
+}
+
 } // namespace
