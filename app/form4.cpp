@@ -1,14 +1,19 @@
 #include "form4.h"
 
+#include "anchorLayout.h"
+#include "depthMapFile.h"
 #include "form1.h"
 #include "form2.h"
+#include "heightFieldOps.h"
 #include "imageIOVideo.h"
+#include "recentFiles.h"
 #include "sceneViewer.h"
 #include "timage.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -93,14 +98,15 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     chooseOpenFile = [this] {
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("Open BMP file"), samplesFolder(),
-            QStringLiteral(
-                "Windows bitmaps (*.bmp);;Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;"
-                "All files (*)"));
+            QStringLiteral("Windows bitmaps (*.bmp);;"
+                           "16-bit and float depth maps (*.png *.tif *.tiff *.pgm *.pfm);;"
+                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;All files (*)"));
     };
 
     buildMenu();
     auto *central = new QWidget(this);
     setCentralWidget(central);
+    m_anchors = new AnchorLayout(central);
     buildLeftColumn(central);
     buildRightColumn(central);
     statusBar()->setSizeGripEnabled(true);
@@ -110,6 +116,12 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     m_statusProgress->hide();
     statusBar()->addPermanentWidget(m_statusProgress);
     resize(972, 757);
+    // At this size every control stands where it was placed; a larger
+    // window gives the room to the viewer. Smaller would hide controls.
+    layout()->activate();
+    m_anchors->setReferenceSize(central->size());
+    setMinimumSize(size());
+    setAcceptDrops(true);
 
     connectHandlers();
     FormCreate();
@@ -133,6 +145,9 @@ void TForm4::buildMenu()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     OpenBMPfile1 = addItem(file, "Open BMP file", "OpenBMPfile1");
+    OpenRecent1 = file->addMenu(QStringLiteral("Open Recent"));
+    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
+    rebuildRecentMenu();
     Exit1 = addItem(file, "Exit", "Exit1");
     QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
     InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
@@ -142,8 +157,12 @@ void TForm4::buildMenu()
     ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
     ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
     ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
+    ExportThreeMfItem = addItem(exportMenu, "Export 3MF", "ExportThreeMfItem");
     ExportPlyItem = addItem(exportMenu, "Export PLY", "ExportPlyItem");
     ExportGlbItem = addItem(exportMenu, "Export glTF (GLB)", "ExportGlbItem");
+    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    Lighting1 = addItem(view, "Lighting", "Lighting1");
+    Lighting1->setCheckable(true);
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
     About2 = addItem(help, "About", "About2");
@@ -220,6 +239,10 @@ void TForm4::buildRightColumn(QWidget *central)
     Button1 = new QPushButton(QStringLiteral("Convert Depthmap"), GroupBox5);
     Button1->setGeometry(500, 10, 134, 24);
 
+    m_anchors->place(GLSceneViewer1, AnchorLayout::Widen | AnchorLayout::Heighten);
+    for (QGroupBox *group : {GroupBox3, GroupBox5})
+        m_anchors->place(group, AnchorLayout::MoveDown);
+
     for (QGroupBox *group : {GroupBox3, GroupBox5})
         group->setEnabled(false);
 }
@@ -233,10 +256,12 @@ void TForm4::connectHandlers()
     connect(ExportObjItem, &QAction::triggered, this, &TForm4::ExportObjClick);
     connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
     connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
+    connect(ExportThreeMfItem, &QAction::triggered, this, &TForm4::ExportThreeMfClick);
     connect(ExportPlyItem, &QAction::triggered, this, &TForm4::ExportPlyClick);
     connect(ExportGlbItem, &QAction::triggered, this, &TForm4::ExportGlbClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
+    connect(Lighting1, &QAction::toggled, GLSceneViewer1, &TGLSceneViewer::setLighting);
 
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm4::TrackBar2Change);
@@ -297,20 +322,54 @@ void TForm4::OpenBMPfile1Click()
     const QString path = chooseOpenFile ? chooseOpenFile() : QString();
     if (path.isEmpty())
         return;
+    openDepthMap(path);
+}
+
+void TForm4::openDepthMap(const QString &path)
+{
     // Loaded before anything changes, so a failure leaves the window as it was.
-    const QImage bitmap = loadBitmap(path);
+    const std::string file = QFile::encodeName(path).toStdString();
+    HeightField field;
+    QImage bitmap;
+    if (isHighPrecisionDepthMap(file)) {
+        field = readDepthMapFile(file);
+        bitmap = byteViewPicture(field);
+    } else {
+        bitmap = loadBitmap(path);
+    }
     Image2->setPicture(bitmap);
     Image1->setPicture(bitmap);
     Image3->setPicture(bitmap);
+    m_workingField = field;
+    m_loadedField = std::move(field);
     m_sourcePath = path;
     Label11->setText(path);
     Label11->setToolTip(path);
-    setStatusNow(QStringLiteral("Image %1 loaded (Dimensions Width:%2 Height: %3)")
-                     .arg(path)
-                     .arg(bitmap.width())
-                     .arg(bitmap.height()));
+    QString status = QStringLiteral("Image %1 loaded (Dimensions Width:%2 Height: %3)")
+                         .arg(path)
+                         .arg(bitmap.width())
+                         .arg(bitmap.height());
+    if (highPrecisionLoaded())
+        status += QLatin1Char(' ') + QLatin1String(depthName(m_loadedField.depth));
+    setStatusNow(status);
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
+    recentFiles::add(path);
+    rebuildRecentMenu();
+}
+
+void TForm4::setWorkingField(HeightField map)
+{
+    const QImage view = byteViewPicture(map);
+    m_workingField = std::move(map);
+    Image1->setPicture(view);
+    Image3->setPicture(view);
+    Image1->repaint();
+}
+
+HeightField TForm4::workingDepthMap() const
+{
+    return highPrecisionLoaded() ? m_workingField : depthMapFromBitmap(Image3->picture());
 }
 
 void TForm4::Exit1Click() { close(); }

@@ -4,6 +4,7 @@
 // over form4*.cpp by subject.
 #pragma once
 
+#include "heightField.h"
 #include "kestrovApi.h"
 #include "tfimage.h"
 
@@ -13,9 +14,13 @@
 #include <functional>
 #include <memory>
 
+class AnchorLayout;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -47,6 +52,12 @@ public:
 
     // Seam for the open dialog: returns the chosen path, or "" on cancel.
     std::function<QString()> chooseOpenFile;
+    // Opens a depth map as the open dialog's choice: a bitmap as ever, a
+    // 16-bit or float map at its own precision with its 8-bit view in the
+    // pictures. Loaded before anything changes, so a failure throws and
+    // leaves the window as it was. The command line, a drop and Open Recent
+    // come here too.
+    void openDepthMap(const QString &path);
 
     // Sets the status line and redraws the window at once, so the text is
     // on screen while a long command blocks the event loop.
@@ -58,11 +69,24 @@ public:
     // The path of the opened bitmap, "" before the first open.
     const QString &sourcePath() const { return m_sourcePath; }
     bool depthMapLoaded() const { return !m_sourcePath.isEmpty(); }
+    // A 16-bit or float map is open: filters, conversion and export take the
+    // field below instead of the pictures.
+    bool highPrecisionLoaded() const { return !m_loadedField.empty(); }
+    // As loaded, and after the last filter (the working map).
+    const HeightField &loadedField() const { return m_loadedField; }
+    const HeightField &workingField() const { return m_workingField; }
+    // Makes map the working map and shows its 8-bit view.
+    void setWorkingField(HeightField map);
+    // The working map at its depth: the field of a high-precision map, the
+    // working picture's red channel otherwise.
+    HeightField workingDepthMap() const;
 
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
-        *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportPlyItem, *ExportGlbItem, *HowtoConvert1,
-        *About2;
+        *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *ExportPlyItem,
+        *ExportGlbItem, *HowtoConvert1, *About2;
+    QMenu *OpenRecent1; // the last opened files, newest first
+    QAction *Lighting1; // View: checkable, off at start
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
@@ -102,6 +126,7 @@ public slots:
     void ExportObjClick();
     void ExportStlAsciiClick();
     void ExportStlBinaryClick();
+    void ExportThreeMfClick();
     void ExportPlyClick();
     void ExportGlbClick();
     // form4Mesh.cpp
@@ -129,11 +154,19 @@ public:
     MeshPart &meshPart() { return *m_mesh; }
     ExportPart &exportPart() { return *m_export; }
 
+protected:
+    // form4Files.cpp: one local file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void buildMenu();
     void buildLeftColumn(QWidget *central);
     void buildRightColumn(QWidget *central);
     void connectHandlers();
+    // form4Files.cpp
+    void rebuildRecentMenu();
+    void openRecent(const QString &path);
     void FormCreate();
     // form4Mesh.cpp: the scene steps of FormCreate.
     void createMeshPart();
@@ -142,7 +175,10 @@ private:
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
+    AnchorLayout *m_anchors = nullptr;
     QString m_sourcePath;
+    HeightField m_loadedField;  // empty for 8-bit pictures
+    HeightField m_workingField; // the filtered m_loadedField
     TForm1 *m_about = nullptr;
     TForm2 *m_howTo = nullptr;
     TForm3 *m_progress = nullptr;

@@ -1,15 +1,17 @@
 // Export commands of the main window: the working depth map as OBJ, ASCII
-// STL, binary STL, PLY or GLB beside the opened bitmap.
+// STL, binary STL, 3MF, PLY or GLB beside the opened bitmap.
 #include "form4.h"
 
 #include "exportPart.h"
 #include "glbWriter.h"
 #include "imageIOVideo.h"
+#include "modelExport.h"
 #include "objWriter.h"
 #include "outputPath.h"
 #include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "threeMfWriter.h"
 #include "timage.h"
 
 #include <QFile>
@@ -22,7 +24,7 @@ void TForm4::createExportPart() { m_export.reset(new ExportPart); }
 
 namespace {
 
-enum class Writer { Obj, StlAscii, StlBinary, Ply, Glb };
+enum class Writer { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
 
 struct WriterTexts {
     std::string_view suffix;
@@ -42,6 +44,9 @@ WriterTexts textsOf(Writer writer)
     case Writer::StlBinary:
         return {kStlBinarySuffix, QStringLiteral("Working..."),
                 QStringLiteral("Done...Save STL (Binary) in ")};
+    case Writer::ThreeMf:
+        return {kThreeMfSuffix, QStringLiteral("Working..."),
+                QStringLiteral("Done...Save 3MF in ")};
     case Writer::Ply:
         return {kPlySuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save PLY in ")};
     case Writer::Glb:
@@ -66,7 +71,7 @@ void exportWith(TForm4 &form, Writer writer)
     // The bitmap's file name, which PLY and GLB files carry.
     const std::string source = QFileInfo(form.sourcePath()).fileName().toStdString();
     const QString previous = form.statusText();
-    HeightField map = depthMapFromBitmap(form.Image3->picture());
+    HeightField map = form.workingDepthMap();
     // A gauge beside the status text while the file is written.
     struct GaugeShown {
         TForm4 &form;
@@ -80,6 +85,8 @@ void exportWith(TForm4 &form, Writer writer)
         case Writer::Obj: writeObjFile(map, path, events); break;
         case Writer::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
         case Writer::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
+        // The pixel-unit surface, as the command line writes it without options.
+        case Writer::ThreeMf: writeModelFile(ModelFormat::ThreeMf, map, {}, path, events); break;
         case Writer::Ply: writePlyFile(map, source, path, events); break;
         case Writer::Glb: writeGlbFile(map, {1, source}, path, events); break;
         }
@@ -95,5 +102,6 @@ void exportWith(TForm4 &form, Writer writer)
 void TForm4::ExportObjClick() { exportWith(*this, Writer::Obj); }
 void TForm4::ExportStlAsciiClick() { exportWith(*this, Writer::StlAscii); }
 void TForm4::ExportStlBinaryClick() { exportWith(*this, Writer::StlBinary); }
+void TForm4::ExportThreeMfClick() { exportWith(*this, Writer::ThreeMf); }
 void TForm4::ExportPlyClick() { exportWith(*this, Writer::Ply); }
 void TForm4::ExportGlbClick() { exportWith(*this, Writer::Glb); }

@@ -46,7 +46,7 @@ void TForm4::Button1Click()
     exportPart().clearVertexTexts();
     setStatusNow(QStringLiteral("Processing..."));
 
-    const HeightField map = depthMapFromBitmap(Image3->picture());
+    const HeightField map = workingDepthMap();
     const int heightPosition = TrackBar5->value();
     auto mesh = std::make_shared<const DepthMesh>(convertDepthMap(
         map, heightPosition, [&progress](int percent) { progress.setProgressNow(percent); }));

@@ -49,6 +49,14 @@ void TGLSceneViewer::setShadeModel(ShadeModel model)
     update();
 }
 
+void TGLSceneViewer::setLighting(bool on)
+{
+    if (m_scene.lighting == on)
+        return;
+    m_scene.lighting = on;
+    update();
+}
+
 void TGLSceneViewer::setMeshPolygonMode(PolygonMode mode)
 {
     if (m_scene.mesh.frontMode == mode && m_scene.mesh.backMode == mode)

@@ -17,8 +17,11 @@ public:
 
     const Scene &scene() const { return m_scene; }
     std::uint64_t meshUploads() const { return m_renderer.meshUploads(); }
+    std::uint64_t normalUploads() const { return m_renderer.normalUploads(); }
 
     void setShadeModel(ShadeModel model);
+    // Shades the mesh by its normals under one light; off, the plain grey levels.
+    void setLighting(bool on);
     void setMeshPolygonMode(PolygonMode mode); // front and back faces
     void setMeshVisible(bool visible);
     void setPointsVisible(bool visible);

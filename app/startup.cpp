@@ -5,6 +5,8 @@
 #include "form3.h"
 #include "form4.h"
 
+#include <QTimer>
+
 VardeloWindows::VardeloWindows() = default;
 VardeloWindows::VardeloWindows(VardeloWindows &&) noexcept = default;
 VardeloWindows::~VardeloWindows() = default;
@@ -19,4 +21,9 @@ VardeloWindows createWindows(const KestrovApi &kestrov)
     windows.main->setSecondaryWindows(windows.about.get(), windows.howTo.get(),
                                       windows.progress.get());
     return windows;
+}
+
+void openAtStart(TForm4 &window, const QString &path)
+{
+    QTimer::singleShot(0, &window, [&window, path] { window.openDepthMap(path); });
 }

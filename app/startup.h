@@ -9,6 +9,7 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+class QString;
 
 struct VardeloWindows {
     std::unique_ptr<TForm4> main;
@@ -23,3 +24,8 @@ struct VardeloWindows {
 // Creates the main window (which runs its start-up), then the About, How-to
 // and progress windows, all hidden.
 VardeloWindows createWindows(const KestrovApi &kestrov = linkedKestrov());
+
+// Opens the depth map named on the command line as soon as the event loop
+// runs, as the open dialog's choice would be: an error is shown by the
+// application's error display and the program goes on.
+void openAtStart(TForm4 &window, const QString &path);

@@ -1,7 +1,11 @@
-// vardelo-export: writes the OBJ, ASCII STL, binary STL, PLY or GLB mesh of each
-// depth map given on the command line, as the program's Export menu does.
+// vardelo-export: writes the OBJ, ASCII STL, binary STL, 3MF, PLY or GLB
+// mesh of each depth map given on the command line, as the program's Export
+// menu does, sized and closed on request.
+#include "depthMapFile.h"
 #include "glbWriter.h"
+#include "heightFieldOps.h"
 #include "imageIOVideo.h"
+#include "modelExport.h"
 #include "objWriter.h"
 #include "options.h"
 #include "outputPath.h"
@@ -9,6 +13,7 @@
 #include "progressBar.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "threeMfWriter.h"
 
 #include <QFile>
 #include <QImage>
@@ -34,6 +39,7 @@ FormatInfo infoOf(ExportFormat format)
     case ExportFormat::Obj: return {kObjSuffix, "Done...Save OBJ in "};
     case ExportFormat::StlAscii: return {kStlAsciiSuffix, "Done...Save STL (ASCII) in "};
     case ExportFormat::StlBinary: return {kStlBinarySuffix, "Done...Save STL (Binary) in "};
+    case ExportFormat::ThreeMf: return {kThreeMfSuffix, "Done...Save 3MF in "};
     case ExportFormat::Ply: return {kPlySuffix, "Done...Save PLY in "};
     case ExportFormat::Glb: return {kGlbSuffix, "Done...Save GLB in "};
     }
@@ -59,17 +65,19 @@ HeightField redChannel(const QImage &picture)
     return map;
 }
 
+// 16-bit and float maps keep their depth; 8-bit pictures are read as ever.
 HeightField readDepthMap(const std::string &input, bool invert)
 {
     HeightField map;
-    {
+    if (isHighPrecisionDepthMap(input)) {
+        map = readDepthMapFile(input);
+    } else {
         // The decoded picture is dropped before the export needs its memory.
         const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
         map = redChannel(picture);
     }
     if (invert)
-        for (auto &h : map.heights)
-            h = std::uint8_t(255 - h);
+        invertHeights(map);
     return map;
 }
 
@@ -80,24 +88,81 @@ std::string fileNameOf(const std::string &input)
     return slash == std::string::npos ? input : input.substr(slash + 1);
 }
 
+ModelFormat modelFormatOf(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Obj: return ModelFormat::Obj;
+    case ExportFormat::StlAscii: return ModelFormat::StlAscii;
+    case ExportFormat::StlBinary: return ModelFormat::StlBinary;
+    case ExportFormat::ThreeMf:
+    case ExportFormat::Ply:
+    case ExportFormat::Glb: break;
+    }
+    return ModelFormat::ThreeMf;
+}
+
+ModelRequest modelRequestOf(const SolidOptions &solid)
+{
+    ModelRequest request;
+    request.size = {solid.size, solid.height, solid.base};
+    request.solid = solid.solid;
+    return request;
+}
+
+// Sized, closed and 3MF models; plain pixel-unit surfaces keep the grid
+// writers and their bytes.
+bool needsModel(ExportFormat format, const SolidOptions &solid)
+{
+    return format == ExportFormat::ThreeMf || solid.any();
+}
+
+// A sized or closed model as PLY or GLB: the model's mesh, each vertex the
+// grey of the height it stands for; GLB in metres.
+void writeColouredModel(ExportFormat format, const HeightField &map, const ModelRequest &request,
+                        const std::string &source, const std::string &path,
+                        const ExportEvents &events)
+{
+    const ModelFrame frame = checkedFrame(map, request);
+    const TriangleMesh mesh = buildModel(map, request);
+    // z = (h - zOrigin) * zScale, so the grey of z is the grey of h.
+    const GreyScale heights = greyScaleOf(map);
+    const GreyScale grey = frame.zScale > 0
+                               ? GreyScale{(heights.offset - frame.zOrigin) * frame.zScale,
+                                           heights.perUnit / frame.zScale}
+                               : heights;
+    if (format == ExportFormat::Ply)
+        writePlyFile(mesh, grey, source, path, events);
+    else
+        writeGlbFile(mesh, grey, {frame.millimetres ? 0.001 : 1.0, source}, path, events);
+}
+
 // Writes one file; returns false after reporting a failure. The STL writers
 // keep the map in their tables, so the last format takes it over.
 bool writeOne(ExportFormat format, HeightField map, const std::string &source,
-              const std::string &path, ProgressBar &bar)
+              const std::string &path, const SolidOptions &solid, ProgressBar &bar)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
         bar.start(path);
         GridTables tables;
-        switch (format) {
-        case ExportFormat::Obj: writeObjFile(map, path, events); break;
-        case ExportFormat::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
-        case ExportFormat::StlBinary:
-            writeStlBinaryFile(tables, std::move(map), path, events);
-            break;
-        case ExportFormat::Ply: writePlyFile(map, source, path, events); break;
-        case ExportFormat::Glb: writeGlbFile(map, {1, source}, path, events); break;
-        }
+        if (needsModel(format, solid) &&
+            (format == ExportFormat::Ply || format == ExportFormat::Glb))
+            writeColouredModel(format, map, modelRequestOf(solid), source, path, events);
+        else if (needsModel(format, solid))
+            writeModelFile(modelFormatOf(format), map, modelRequestOf(solid), path, events);
+        else
+            switch (format) {
+            case ExportFormat::Obj: writeObjFile(map, path, events); break;
+            case ExportFormat::StlAscii:
+                writeStlAsciiFile(tables, std::move(map), path, events);
+                break;
+            case ExportFormat::StlBinary:
+                writeStlBinaryFile(tables, std::move(map), path, events);
+                break;
+            case ExportFormat::Ply: writePlyFile(map, source, path, events); break;
+            case ExportFormat::Glb: writeGlbFile(map, {1, source}, path, events); break;
+            case ExportFormat::ThreeMf: break;
+            }
         bar.finish();
     } catch (const std::bad_alloc &) {
         bar.finish();
@@ -133,8 +198,14 @@ int main(int argc, char **argv)
     // clean up after, not kill the process with a half-written file.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    if (std::find(options.formats.begin(), options.formats.end(), ExportFormat::ThreeMf) !=
+            options.formats.end() &&
+        !(options.solid.size > 0))
+        report("note: without --size, 3MF files are written with one model unit (a pixel, a "
+               "height unit) as 1 mm");
+
     ProgressBar bar;
-    bool failed = false;
+    bool failed = false, refused = false;
     for (const std::string &input : options.inputs) {
         HeightField map;
         try {
@@ -148,15 +219,27 @@ int main(int argc, char **argv)
             failed = true;
             continue;
         }
+        // A model that cannot be made from this map writes none of its files.
+        if (std::any_of(options.formats.begin(), options.formats.end(),
+                        [&](ExportFormat f) { return needsModel(f, options.solid); })) {
+            try {
+                checkedFrame(map, modelRequestOf(options.solid));
+            } catch (const std::invalid_argument &error) {
+                report(("Cannot make a model of \"" + input + "\": " + error.what()).c_str());
+                refused = true;
+                continue;
+            }
+        }
         auto pathOf = [&](ExportFormat format) {
             return options.output.empty() ? outputPath(input, infoOf(format).suffix)
                                           : options.output;
         };
         const std::vector<ExportFormat> &formats = options.formats;
         for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, fileNameOf(input), pathOf(formats[i]), bar);
+            failed |= !writeOne(formats[i], map, fileNameOf(input), pathOf(formats[i]),
+                                options.solid, bar);
         failed |= !writeOne(formats.back(), std::move(map), fileNameOf(input),
-                            pathOf(formats.back()), bar);
+                            pathOf(formats.back()), options.solid, bar);
     }
-    return failed ? 1 : 0;
+    return refused ? 2 : failed ? 1 : 0;
 }

@@ -4,27 +4,52 @@
 #include <stdexcept>
 
 const char kUsage[] =
-    R"(Usage: vardelo-export [--format obj|stl|stl-binary|ply|glb]... [--output PATH] [--invert] INPUT...
+    R"(Usage: vardelo-export [--format obj|stl|stl-binary|3mf|ply|glb]... [--output PATH] [--invert]
+                     [--solid] [--size W] [--height Z] [--base T] INPUT...
 
 Turns depth maps into regular-grid triangle meshes. The height of a pixel is
 the red channel of the picture (the grey level of a greyscale one), 0 to 255;
 pixel (column, row) becomes the vertex (column, row, height), and each grid
 cell gives two triangles.
 
+16-bit PNG, 16-bit and 32-bit float TIFF, 16-bit PGM (P5, maxval above 255)
+and PFM keep their precision, recognised by their content: a 16-bit sample s
+is the height s / 257 (the same model as the picture saved at 8 bits), a
+float sample is its own value. Fractional heights are written as the
+shortest decimal that reads back as the same 32-bit float. A float map with
+undefined (NaN) samples is refused.
+
   --format FORMAT  obj         Wavefront OBJ, INPUT's name with ".obj"
                    stl         ASCII STL, INPUT's name with ".stl"
                    stl-binary  binary STL, INPUT's name with "_bin.stl"
+                   3mf         3MF package for slicers, INPUT's name with ".3mf"
                    ply         binary PLY, INPUT's name with ".ply"
                    glb         glTF binary (GLB), INPUT's name with ".glb"
                    Default obj. Give it several times for several files.
   --output PATH    Write to PATH instead; only with one INPUT and one format.
-  --invert         Use 255 - height.
+  --invert         Use 255 - height; for float maps (max + min) - height.
+  --solid          A closed, printable solid: the surface, four vertical walls
+                   and a flat bottom --base below height 0.
+  --size W         Make the model W mm wide along X (the columns); rows get the
+                   same pixel pitch W / (columns - 1), so depth follows the
+                   picture's aspect. Heights scale by that pitch too unless
+                   --height is given.
+  --height Z       Put height 0 at z = 0 and the top of the height scale at
+                   z = Z (255 for 8- and 16-bit maps; for float maps their
+                   highest sample, and their lowest goes to 0).
+  --base T         The solid's thickness below height 0: default 2 mm with
+                   --size, 2 height units without. Needs --solid.
   --help           Show this text.
 
+Without --size and --height the model keeps pixel and height units, as the
+plain surface does. A 3MF package always says millimetre: without --size one
+unit is written as 1 mm, and a note on standard error says so once.
+
 PLY and GLB vertices carry the grey of their height as colour, the grey
-the viewer shows. PLY keeps the (column, row, height) axes; GLB, with
-per-vertex normals, is in glTF's axes: height up (+Y), columns along +X,
-rows along +Z, one unit = 1 metre.
+the viewer shows. PLY keeps the model's (column, row, height) axes; GLB,
+with per-vertex normals, is in glTF's axes: height up (+Y), columns along
++X, rows along +Z, one unit = 1 metre (a model sized in mm is written in
+metres).
 
 Without --output each file lands beside its input: the input's extension
 (from the last '.' of its file name) is replaced by the suffix, so
@@ -35,6 +60,7 @@ For each file written one line goes to standard output:
   Done...Save OBJ in PATH
   Done...Save STL (ASCII) in PATH
   Done...Save STL (Binary) in PATH
+  Done...Save 3MF in PATH
   Done...Save PLY in PATH
   Done...Save GLB in PATH
 Errors go to standard error, naming the file and the reason; the remaining
@@ -42,7 +68,9 @@ inputs are still processed. A progress bar is drawn on standard error when
 it is a terminal.
 
 Exit status: 0 when every file was written, 1 when an input or output failed,
-2 on a bad command line.
+2 on a bad command line or a model it cannot make (a --solid of a map smaller
+than 2 x 2 pixels, a --height of a float map with samples that are not
+numbers); nothing is written for that input.
 )";
 
 namespace {
@@ -55,12 +83,14 @@ ExportFormat parseFormat(std::string_view name)
         return ExportFormat::StlAscii;
     if (name == "stl-binary")
         return ExportFormat::StlBinary;
+    if (name == "3mf")
+        return ExportFormat::ThreeMf;
     if (name == "ply")
         return ExportFormat::Ply;
     if (name == "glb")
         return ExportFormat::Glb;
     throw std::invalid_argument("unknown format \"" + std::string(name) +
-                                "\" (obj, stl, stl-binary, ply or glb)");
+                                "\" (obj, stl, stl-binary, 3mf, ply or glb)");
 }
 
 } // namespace
@@ -107,12 +137,14 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
             options.output = value("--output");
             if (options.output.empty())
                 throw std::invalid_argument("--output needs a path");
+        } else if (parseSolidOption(arg, is, value, options.solid)) {
         } else {
             throw std::invalid_argument("unknown option " + std::string(arg));
         }
     }
     if (options.help)
         return options;
+    checkSolidOptions(options.solid);
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
     if (options.inputs.empty())

@@ -1,11 +1,13 @@
 // The command line of vardelo-export.
 #pragma once
 
+#include "solidOptions.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class ExportFormat { Obj, StlAscii, StlBinary, Ply, Glb };
+enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
 
 struct Options {
     std::vector<ExportFormat> formats; // in the order given, each once
@@ -13,6 +15,7 @@ struct Options {
     bool invert = false;
     bool help = false;
     std::vector<std::string> inputs;
+    SolidOptions solid; // print-ready models
 };
 
 // Throws std::invalid_argument with the message for the user.

@@ -55,13 +55,17 @@ install(FILES packaging/vardelo-256.png
 # Man pages are installed compressed, as Debian expects; -n keeps the
 # archive free of a time stamp so builds stay reproducible.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
-set(VARDELO_MAN_PAGE ${PROJECT_BINARY_DIR}/man/vardelo-export.1.gz)
-add_custom_command(
-  OUTPUT ${VARDELO_MAN_PAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/vardelo-export.1
-          ${PROJECT_BINARY_DIR}/man/vardelo-export.1
-  COMMAND ${GZIP_EXECUTABLE} -9nf ${PROJECT_BINARY_DIR}/man/vardelo-export.1
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/vardelo-export.1
-  VERBATIM)
-add_custom_target(vardelo_man_pages ALL DEPENDS ${VARDELO_MAN_PAGE})
-install(FILES ${VARDELO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(VARDELO_MAN_PAGES)
+foreach(page IN ITEMS vardelo-export.1 vardelo.1)
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${page}
+            ${PROJECT_BINARY_DIR}/man/${page}
+    COMMAND ${GZIP_EXECUTABLE} -9nf ${PROJECT_BINARY_DIR}/man/${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${page}
+    VERBATIM)
+  list(APPEND VARDELO_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(vardelo_man_pages ALL DEPENDS ${VARDELO_MAN_PAGES})
+install(FILES ${VARDELO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

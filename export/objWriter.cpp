@@ -3,6 +3,7 @@
 #include "atomicFile.h"
 #include "decimal.h"
 #include "gridWalk.h"
+#include "heightTexts.h"
 #include "outputBuffer.h"
 #include "rowPairCache.h"
 #include "textPiece.h"
@@ -12,8 +13,11 @@
 namespace {
 
 // Each vertex line is "v " and three pieces formatted once per export or
-// per row: "column ", "row " and "height\r\n".
-void writeVertices(const HeightField &map, OutputBuffer &out, const std::function<void()> &rowDone)
+// per row: "column ", "row " and the height; height(p, index) writes the
+// height of sample index with CR LF at p and returns the end.
+template <class Height>
+void writeVertexLines(const HeightField &map, OutputBuffer &out,
+                      const std::function<void()> &rowDone, Height &&height)
 {
     char digits[32];
     std::vector<TextPiece<16>> columns(std::size_t(map.width));
@@ -22,27 +26,47 @@ void writeVertices(const HeightField &map, OutputBuffer &out, const std::functio
         *end++ = ' ';
         columns[std::size_t(c)].assign(digits, end);
     }
+    for (int r = 0; r < map.height; ++r) {
+        TextPiece<16> row;
+        char *end = writeDecimal(digits, std::uint64_t(r));
+        *end++ = ' ';
+        row.assign(digits, end);
+        const std::size_t base = map.index(0, r);
+        for (int c = 0; c < map.width; ++c) {
+            char *p = out.reserve(128);
+            *p++ = 'v', *p++ = ' ';
+            p = columns[std::size_t(c)].copyTo(p);
+            p = row.copyTo(p);
+            out.commit(height(p, base + std::size_t(c)));
+        }
+        rowDone();
+    }
+}
+
+// 8-bit heights: a table of the 256 texts with their CR LF.
+void writeVertices(const HeightField &map, OutputBuffer &out, const std::function<void()> &rowDone)
+{
+    char digits[32];
     TextPiece<8> heights[256];
     for (int h = 0; h < 256; ++h) {
         char *end = writeDecimal(digits, std::uint64_t(h));
         *end++ = '\r', *end++ = '\n';
         heights[h].assign(digits, end);
     }
-    for (int r = 0; r < map.height; ++r) {
-        TextPiece<16> row;
-        char *end = writeDecimal(digits, std::uint64_t(r));
-        *end++ = ' ';
-        row.assign(digits, end);
-        const std::uint8_t *h = map.row(r);
-        for (int c = 0; c < map.width; ++c) {
-            char *p = out.reserve(64);
-            *p++ = 'v', *p++ = ' ';
-            p = columns[std::size_t(c)].copyTo(p);
-            p = row.copyTo(p);
-            out.commit(heights[h[c]].copyTo(p));
-        }
-        rowDone();
-    }
+    const std::uint8_t *samples = map.heights.data();
+    writeVertexLines(map, out, rowDone,
+                     [&](char *p, std::size_t i) { return heights[samples[i]].copyTo(p); });
+}
+
+void writeDeepVertices(const HeightField &map, OutputBuffer &out,
+                       const std::function<void()> &rowDone)
+{
+    const HeightTexts texts(map);
+    writeVertexLines(map, out, rowDone, [&](char *p, std::size_t i) {
+        p = texts.write(p, i);
+        *p++ = '\r', *p++ = '\n';
+        return p;
+    });
 }
 
 // "f a b c": vertex numbers with their trailing space, the last one's
@@ -96,7 +120,10 @@ void writeObj(const HeightField &map, ByteSink &sink, const std::function<void(d
         if (progress)
             progress(++done / steps);
     };
-    writeVertices(map, out, rowDone);
+    if (map.isByte())
+        writeVertices(map, out, rowDone);
+    else
+        writeDeepVertices(map, out, rowDone);
     writeFaces(map, out, rowDone);
     out.flush();
 }

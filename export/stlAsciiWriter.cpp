@@ -2,6 +2,7 @@
 
 #include "atomicFile.h"
 #include "facetWalk.h"
+#include "heightTexts.h"
 #include "outputBuffer.h"
 
 #include <cstring>
@@ -26,6 +27,63 @@ void writeName(OutputBuffer &out, const char *before, std::string_view name, con
     out.append(after, std::strlen(after));
 }
 
+// 16-bit and float maps: "    vertex column row height" with CR LF in a
+// larger block, since float heights can be long.
+struct DeepVertexLine {
+    char text[sizeof kVertexPrefix + 2 * 20 + HeightTexts::kRoom + 4];
+    float height;
+    std::uint8_t length;
+};
+
+// The corners' texts come from the height texts; each facet's unit normal is
+// computed from the corners' float heights and formatted.
+void writeDeepFacets(const HeightField &map, const FaceIndexTable &faces, OutputBuffer &out,
+                     const std::function<void(double)> &progress)
+{
+    const HeightTexts heights(map);
+    auto fillLines = [&](int row, DeepVertexLine *slots) {
+        char digits[24];
+        char *rowEnd = writeDecimal(digits, std::uint64_t(row));
+        for (int c = 0; c < faces.width(); ++c) {
+            DeepVertexLine &line = slots[c];
+            char *p = line.text;
+            std::memcpy(p, kVertexPrefix, sizeof kVertexPrefix - 1);
+            p = writeDecimal(p + sizeof kVertexPrefix - 1, std::uint64_t(c));
+            *p++ = ' ';
+            std::memcpy(p, digits, std::size_t(rowEnd - digits));
+            p += rowEnd - digits;
+            *p++ = ' ';
+            const std::size_t index = map.index(c, row);
+            p = heights.write(p, index);
+            *p++ = '\r', *p++ = '\n';
+            line.length = std::uint8_t(p - line.text);
+            line.height = heights.height(index);
+        }
+    };
+    walkFacetCorners<DeepVertexLine>(faces, fillLines, progress,
+                                     [&](const DeepVertexLine &p1, const DeepVertexLine &p2,
+                                         const DeepVertexLine &p3, bool first) {
+                                         const Normal n = gridFacetNormal(p1.height, p2.height,
+                                                                          p3.height, first);
+                                         char *p = out.reserve(1024);
+                                         std::memcpy(p, "facet normal ", 13);
+                                         p = formatFloat(p + 13, n.x);
+                                         *p++ = ' ';
+                                         p = formatFloat(p, n.y);
+                                         *p++ = ' ';
+                                         p = formatFloat(p, n.z);
+                                         *p++ = '\r', *p++ = '\n';
+                                         std::memcpy(p, kOuterLoop, sizeof kOuterLoop - 1);
+                                         p += sizeof kOuterLoop - 1;
+                                         for (const DeepVertexLine *line : {&p1, &p2, &p3}) {
+                                             std::memcpy(p, line->text, line->length);
+                                             p += line->length;
+                                         }
+                                         std::memcpy(p, kFacetEnd, sizeof kFacetEnd - 1);
+                                         out.commit(p + sizeof kFacetEnd - 1);
+                                     });
+}
+
 } // namespace
 
 void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &sink,
@@ -37,6 +95,12 @@ void writeStlAscii(const GridTables &tables, std::string_view name, ByteSink &si
     const VertexTextTable &vertices = tables.vertices;
     const FaceIndexTable &faces = tables.faces;
     const HeightField &map = vertices.map();
+    if (!map.isByte()) {
+        writeDeepFacets(map, faces, out, progress);
+        writeName(out, "\r\nendsolid ", name, "\r\n");
+        out.flush();
+        return;
+    }
     auto fillLines = [&](int row, VertexLine *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c) {

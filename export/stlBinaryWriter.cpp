@@ -29,6 +29,38 @@ void checkCount(const FaceIndexTable &faces)
                                  " facets, more than a binary STL file can count");
 }
 
+void writeRecord(OutputBuffer &out, const Normal &normal, const float *p1, const float *p2,
+                 const float *p3)
+{
+    char *p = out.reserve(kRecordSize);
+    std::memcpy(p, &normal, 12);
+    std::memcpy(p + 12, p1, 12);
+    std::memcpy(p + 24, p2, 12);
+    std::memcpy(p + 36, p3, 12);
+    p[48] = p[49] = 0;
+    out.commit(p + kRecordSize);
+}
+
+// 16-bit and float maps: the corners' float heights, each facet's unit
+// normal computed from them.
+void writeDeepFacets(const HeightField &map, const FaceIndexTable &faces, OutputBuffer &out,
+                     const std::function<void(double)> &progress)
+{
+    struct DeepCorner {
+        float xyz[3];
+    };
+    auto fillCorners = [&](int row, DeepCorner *slots) {
+        for (int c = 0; c < faces.width(); ++c)
+            slots[c] = {{float(c), float(row), map.heightFloat(c, row)}};
+    };
+    walkFacetCorners<DeepCorner>(
+        faces, fillCorners, progress,
+        [&](const DeepCorner &p1, const DeepCorner &p2, const DeepCorner &p3, bool first) {
+            writeRecord(out, gridFacetNormal(p1.xyz[2], p2.xyz[2], p3.xyz[2], first), p1.xyz,
+                        p2.xyz, p3.xyz);
+        });
+}
+
 } // namespace
 
 void writeStlBinary(const GridTables &tables, ByteSink &sink,
@@ -44,6 +76,11 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink,
     out.append(header, sizeof header);
 
     const HeightField &map = tables.vertices.map();
+    if (!map.isByte()) {
+        writeDeepFacets(map, faces, out, progress);
+        out.flush();
+        return;
+    }
     auto fillCorners = [&](int row, Corner *slots) {
         const std::uint8_t *heights = map.row(row);
         for (int c = 0; c < faces.width(); ++c)
@@ -52,13 +89,7 @@ void writeStlBinary(const GridTables &tables, ByteSink &sink,
     const GridNormals normals;
     walkFacets<Corner>(faces, fillCorners, progress,
                        [&](const Corner &p1, const Corner &p2, const Corner &p3, int key) {
-                           char *p = out.reserve(kRecordSize);
-                           std::memcpy(p, &normals[key], 12);
-                           std::memcpy(p + 12, p1.xyz, 12);
-                           std::memcpy(p + 24, p2.xyz, 12);
-                           std::memcpy(p + 36, p3.xyz, 12);
-                           p[48] = p[49] = 0;
-                           out.commit(p + kRecordSize);
+                           writeRecord(out, normals[key], p1.xyz, p2.xyz, p3.xyz);
                        });
     out.flush();
 }

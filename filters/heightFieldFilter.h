@@ -17,5 +17,11 @@ struct HeightFilterRequest {
 
 // The filtered field, same size and depth as source; parameters are clamped
 // as the C exports clamp them. Invert gives 255 - h for integer depths in
-// height units and (max + min) - h for float maps.
+// height units (65535 - s for 16-bit samples) and (max + min) - h for float
+// maps. An 8-bit field gets the C exports' bytes; a 16-bit one keeps the
+// heights between the 8-bit steps, rounded to the nearest sample; a float
+// one stays within its own range, which is its full range for the range
+// sigma and the anisotropic blur's edges. Throws std::invalid_argument for
+// a field whose samples do not match its size or a float map with samples
+// that are not finite.
 HeightField filterHeightField(const HeightField &source, const HeightFilterRequest &request);

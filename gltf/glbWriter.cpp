@@ -4,6 +4,7 @@
 #include "glbLayout.h"
 #include "gridBands.h"
 #include "gridNormals.h"
+#include "heightFieldOps.h"
 #include "heightRows.h"
 #include "meshIndices.h"
 #include "orderedBlocks.h"
@@ -66,10 +67,11 @@ GlbContent gridContent(const HeightField &field, const GlbOptions &options)
         throw std::runtime_error("The depth map has " + std::to_string(field.sampleCount()) +
                                  " pixels, more than a GLB file can hold (4 GiB)");
     // The mapping is monotonic, so the bounds are those of the extremes.
-    const auto [low, high] = heightRange(field);
+    // As doubles of the extreme samples, which give the floats written.
+    const HeightRange range = heightRange(field);
     const Axes axes{options.scale};
-    axes.position(0, 0, low, content.min);
-    axes.position(float(field.width - 1), float(field.height - 1), high, content.max);
+    axes.position(0, 0, float(range.low), content.min);
+    axes.position(float(field.width - 1), float(field.height - 1), float(range.high), content.max);
     return content;
 }
 

@@ -24,5 +24,6 @@ struct GreyScale {
 
 // The scale of a field: the default for 8- and 16-bit maps, whose height
 // units are grey levels; a float map's lowest to highest sample spread over
-// 0 to 255 (a flat one all 0).
+// 0 to 255 (a flat one all 0). byteView (heightFieldOps.h), the view the
+// preview and the viewer's colours show, is this scale applied.
 GreyScale greyScaleOf(const HeightField &field);

@@ -1,5 +1,6 @@
 #include "imageIOVideo.h"
 
+#include "heightFieldOps.h"
 #include "image.h"
 #include "timage.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -157,4 +159,17 @@ HeightField depthMapFromBitmap(const QImage &bitmap)
         }
     }
     return map;
+}
+
+QImage byteViewPicture(const HeightField &map)
+{
+    if (map.empty())
+        return {};
+    const std::vector<std::uint8_t> grey = byteView(map);
+    QImage picture(map.width, map.height, QImage::Format_Grayscale8);
+    if (picture.isNull())
+        throw std::bad_alloc();
+    for (int y = 0; y < map.height; ++y)
+        std::memcpy(picture.scanLine(y), grey.data() + map.index(0, y), std::size_t(map.width));
+    return picture;
 }

@@ -23,3 +23,6 @@ QImage loadBitmap(const QString &path);
 QImage decodeBitmap(QIODevice &source, const QString &name);
 // The depth map of a picture: its red channel.
 HeightField depthMapFromBitmap(const QImage &bitmap);
+// A greyscale picture of a map's 8-bit view (byteView), for the preview and
+// the 8-bit filters of a 16-bit or float map.
+QImage byteViewPicture(const HeightField &map);

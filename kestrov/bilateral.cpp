@@ -1,6 +1,8 @@
 #include "bilateral.h"
 #include "bilateralLevels.h"
 
+#include "gaussian.h"
+
 #include "parallelFor.h"
 #include "targetClones.h"
 
@@ -141,6 +143,36 @@ void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double
             writeLevels(smooth.get() + begin, out.pixels + begin, end - begin, shift);
         });
     }
+}
+
+void bilateralSmoothPlane(const float *in, float *out, int width, int height, double domainSigma,
+                          double rangeSigma, double range)
+{
+    // Thresholds in levels, here as fractions of the range.
+    const double perLevel = range / 255.0;
+    if (rangeSigma >= kGaussianLevels * perLevel && domainSigma <= kGaussianUpToDomain) {
+        gaussianBlurPlane(in, out, width, height, domainSigma);
+        return;
+    }
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    const auto [low, high] = std::minmax_element(in, in + count);
+    const float lowest = *low, span = *high - *low;
+    if (!(span > 0.0f)) { // one height throughout: nothing to smooth
+        std::copy_n(in, count, out);
+        return;
+    }
+    // The layers run from 0 to the span.
+    Floats shifted = allocateFloats(count);
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            shifted[i] = in[i] - lowest;
+    });
+    const Floats smooth =
+        smoothSamples(shifted.get(), width, height, double(span), domainSigma, rangeSigma);
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            out[i] = smooth[i] + lowest;
+    });
 }
 
 } // namespace kestrov

@@ -24,5 +24,10 @@ namespace kestrov {
 
 // domainSigma in pixels, rangeSigma in levels; both already clamped.
 void bilateralSmooth(const TFImage &in, TFImage &out, double domainSigma, double rangeSigma);
+// One row-major float plane (in may be out), rangeSigma in its units and
+// `range` its full range: range layers over the span of its samples, or
+// the plain Gaussian from 40 ranges on, as for levels.
+void bilateralSmoothPlane(const float *in, float *out, int width, int height, double domainSigma,
+                          double rangeSigma, double range);
 
 } // namespace kestrov

@@ -16,12 +16,20 @@ float clampOrLow(float value, float low, float high)
 
 } // namespace
 
+float bilateralDomainSigma(float value) { return clampOrLow(value, 0.0f, kMaxDomainSigma); }
+float bilateralRangeSigma(float value) { return clampOrLow(value, kMinRangeSigma, kMaxRangeSigma); }
+
+bool bilateralKeepsAll(float domainSigma, float rangeSigma)
+{
+    return double(rangeSigma) * 255.0 < 0.1 || domainSigma < 0.05f;
+}
+
 bool BilateralFilter::setFloat(std::string_view name, float value)
 {
     if (name == "domainSigma")
-        m_domainSigma = clampOrLow(value, 0.0f, kMaxDomainSigma);
+        m_domainSigma = bilateralDomainSigma(value);
     else if (name == "rangeSigma")
-        m_rangeSigma = clampOrLow(value, kMinRangeSigma, kMaxRangeSigma);
+        m_rangeSigma = bilateralRangeSigma(value);
     else
         return false;
     return true;
@@ -29,15 +37,12 @@ bool BilateralFilter::setFloat(std::string_view name, float value)
 
 void BilateralFilter::apply(const TFImage &in, TFImage &out)
 {
-    const double rangeLevels = double(m_rangeSigma) * 255.0;
-    // Below a tenth of a level no neighbour of another level has weight,
-    // and below a twentieth of a pixel no neighbour at all.
-    if (rangeLevels < 0.1 || m_domainSigma < 0.05f) {
+    if (bilateralKeepsAll(m_domainSigma, m_rangeSigma)) {
         if (out.pixels != in.pixels)
             std::memcpy(out.pixels, in.pixels, std::size_t(in.width) * std::size_t(in.height) * 4);
         return;
     }
-    bilateralSmooth(in, out, m_domainSigma, rangeLevels);
+    bilateralSmooth(in, out, m_domainSigma, double(m_rangeSigma) * 255.0);
 }
 
 } // namespace kestrov

@@ -14,6 +14,14 @@ inline constexpr float kMaxDomainSigma = 1000.0f;
 inline constexpr float kMinRangeSigma = 1e-4f;
 inline constexpr float kMaxRangeSigma = 1e4f;
 
+// The clamping of "domainSigma" and "rangeSigma".
+float bilateralDomainSigma(float value);
+float bilateralRangeSigma(float value);
+// Whether clamped sigmas leave every picture as it is: below a tenth of a
+// level's share of the range no neighbour of another level has weight, and
+// below a twentieth of a pixel no neighbour at all.
+bool bilateralKeepsAll(float domainSigma, float rangeSigma);
+
 class BilateralFilter final : public Filter {
 public:
     bool setFloat(std::string_view name, float value) override;

@@ -46,6 +46,9 @@ inline double cubicWeight(double t)
 // Range layers over the whole picture, each blurred recursively: the cost
 // does not grow with sigmaS.
 Floats smoothLevels(const Levels &levels, int width, int height, double sigmaS, double sigmaR);
+// The same for float samples from 0 to span, sigmaR in their units.
+Floats smoothSamples(const float *values, int width, int height, double span, double sigmaS,
+                     double sigmaR);
 // The same, tile by tile with only the layers near each tile's levels.
 Floats smoothLevelsTiled(const Levels &levels, int width, int height, double sigmaS, double sigmaR);
 // The plain Gaussian, for range sigmas from kGaussianLevels on.

@@ -12,9 +12,9 @@ namespace kestrov {
 bool BlurFilter::setInteger(std::string_view name, std::int64_t value)
 {
     if (name == "mode")
-        m_mode = int(std::clamp<std::int64_t>(value, 0, 2));
+        m_mode = blurMode(value);
     else if (name == "radius")
-        m_radius = int(std::clamp<std::int64_t>(value, 0, kMaxRadius));
+        m_radius = blurRadius(value);
     else
         return false;
     return true;

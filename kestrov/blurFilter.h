@@ -7,9 +7,18 @@
 
 #include "filter.h"
 
+#include <algorithm>
+
 namespace kestrov {
 
 inline constexpr std::int64_t kMaxRadius = 10000;
+
+// The clamping of "mode" and "radius".
+inline int blurMode(std::int64_t value) { return int(std::clamp<std::int64_t>(value, 0, 2)); }
+inline int blurRadius(std::int64_t value)
+{
+    return int(std::clamp<std::int64_t>(value, 0, kMaxRadius));
+}
 
 class BlurFilter final : public Filter {
 public:

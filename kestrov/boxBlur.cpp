@@ -2,6 +2,7 @@
 
 #include "lineKernels.h"
 #include "linePasses.h"
+#include "planePasses.h"
 
 #include <cmath>
 
@@ -25,16 +26,33 @@ std::array<int, 3> boxRadiiFor(double sigma)
     return radii;
 }
 
-void boxGaussian(const TFImage &in, TFImage &out, double sigma)
-{
-    const std::array<int, 3> radii = boxRadiiFor(sigma);
-    auto line = [&](float *x, int n, int) {
+namespace {
+
+// The three boxes along one line of lanes.
+struct BoxLines {
+    std::array<int, 3> radii;
+    void operator()(float *x, int n) const
+    {
         for (int r : radii)
             if (r > 0)
                 boxLine(x, n, r);
-    };
+    }
+};
+
+} // namespace
+
+void boxGaussian(const TFImage &in, TFImage &out, double sigma)
+{
+    const BoxLines boxes{boxRadiiFor(sigma)};
+    auto line = [&](float *x, int n, int) { boxes(x, n); };
     FloatImage work(in.width, in.height);
     filterSeparably(in, out, work, line, line);
+}
+
+void boxGaussianPlane(const float *in, float *out, int width, int height, double sigma)
+{
+    const BoxLines boxes{boxRadiiFor(sigma)};
+    filterPlaneSeparably(in, out, width, height, boxes, boxes);
 }
 
 } // namespace kestrov

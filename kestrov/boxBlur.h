@@ -13,5 +13,7 @@ namespace kestrov {
 std::array<int, 3> boxRadiiFor(double sigma);
 // in and out of the same size; they may be the same record.
 void boxGaussian(const TFImage &in, TFImage &out, double sigma);
+// The same on a row-major float plane; in may be out.
+void boxGaussianPlane(const float *in, float *out, int width, int height, double sigma);
 
 } // namespace kestrov

@@ -2,6 +2,7 @@
 
 #include "lineKernels.h"
 #include "linePasses.h"
+#include "planePasses.h"
 #include "targetClones.h"
 #include "vectorMath.h"
 
@@ -542,7 +543,7 @@ void colourDomainTransform(const TFImage &source, TFImage &out, const std::array
 // Grey pictures (red = green = blue, one alpha throughout) are smoothed as
 // one plane: kStripFloats grey pixels per lane instead of 16 of four
 // channels. The plane is stored as strips of kStripFloats columns.
-constexpr int G = kStripFloats;
+constexpr int G = kPlaneStrip;
 
 bool greyWithOneAlpha(const TFImage &in)
 {
@@ -557,28 +558,12 @@ bool greyWithOneAlpha(const TFImage &in)
     return true;
 }
 
-// 64 x 64 blocks between a strip and the lanes of a row block.
-void stripToLanes(const float *strip, int firstRow, int rows, float *lanes, int columns)
+// A plane through the passes: value(x, y) gives its samples, feedback(a, b)
+// the feedback between two samples a and b, and store(y, first, columns,
+// row) takes the result, a row of a strip at a time.
+template <class Value, class Feedback, class Store>
+void planeDomainTransform(int w, int h, Value &&value, Feedback &&feedback, Store &&store)
 {
-    for (int r = 0; r < G; ++r) {
-        const float *row = strip + std::size_t(std::min(firstRow + r, rows - 1)) * G;
-        for (int j = 0; j < columns; ++j)
-            lanes[std::size_t(j) * G + std::size_t(r)] = row[j];
-    }
-}
-
-void lanesToStrip(const float *lanes, int firstRow, float *strip, int columns)
-{
-    for (int r = 0; r < G; ++r) {
-        float *row = strip + std::size_t(firstRow + r) * G;
-        for (int j = 0; j < columns; ++j)
-            row[j] = lanes[std::size_t(j) * G + std::size_t(r)];
-    }
-}
-
-void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<float, 256> &lut)
-{
-    const int w = source.width, h = source.height;
     const int strips = (w + G - 1) / G, blocks = (h + G - 1) / G, paddedHeight = blocks * G;
     const std::size_t stripSize = std::size_t(paddedHeight) * G;
     // Plane, then lanes ([block][x][row]) for the rows and ([strip][y][column])
@@ -596,25 +581,24 @@ void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<f
         std::fill_n(plane + std::size_t(strips - 1) * stripSize, stripSize, 0.0f);
         std::fill_n(up + std::size_t(strips - 1) * std::size_t(h) * G, std::size_t(h) * G, 0.0f);
     }
-    auto grey = [&](int x, int y) {
-        return int(source.pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFF);
-    };
     parallelFor(std::size_t(blocks), [&](std::size_t begin, std::size_t end) {
         for (std::size_t b = begin; b < end; ++b)
             for (int r = 0; r < G; ++r) {
                 // Rows past the picture repeat its last row, as the lanes do.
                 const int y = std::min(int(b) * G + r, h - 1);
                 float *lanes = left + b * std::size_t(w) * G + std::size_t(r);
-                lanes[0] = lut[0];
+                lanes[0] = feedback(value(0, y), value(0, y));
                 for (int x = 1; x < w; ++x)
-                    lanes[std::size_t(x) * G] =
-                        lut[std::size_t(std::abs(grey(x, y) - grey(x - 1, y)))];
+                    lanes[std::size_t(x) * G] = feedback(value(x, y), value(x - 1, y));
                 if (int(b) * G + r >= h)
                     continue;
-                for (int x = 0; x < w; ++x)
-                    up[(std::size_t(x / G) * std::size_t(h) + std::size_t(y)) * G +
-                       std::size_t(x % G)] =
-                        lut[std::size_t(std::abs(grey(x, y) - grey(x, std::max(y - 1, 0))))];
+                const int above = std::max(y - 1, 0);
+                for (int s = 0; s < strips; ++s) {
+                    float *target = up + (std::size_t(s) * std::size_t(h) + std::size_t(y)) * G;
+                    const int first = s * G, columns = std::min(G, w - first);
+                    for (int j = 0; j < columns; ++j)
+                        target[j] = feedback(value(first + j, y), value(first + j, above));
+                }
             }
     });
 
@@ -625,10 +609,9 @@ void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<f
             const int first = int(b) * G;
             if (iteration == 0) {
                 for (int r = 0; r < G; ++r) {
-                    const TFColor32 *row =
-                        source.pixels + std::size_t(std::min(first + r, h - 1)) * std::size_t(w);
+                    const int y = std::min(first + r, h - 1);
                     for (int x = 0; x < w; ++x)
-                        lanes[std::size_t(x) * G + std::size_t(r)] = float(row[x] & 0xFF);
+                        lanes[std::size_t(x) * G + std::size_t(r)] = float(value(x, y));
                 }
             } else {
                 for (int s = 0; s < strips; ++s)
@@ -648,32 +631,51 @@ void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<f
             if (iteration + 1 < kIterations)
                 continue;
             const int first = int(s) * G, columns = std::min(G, w - first);
-            const TFColor32 alpha = source.pixels[0] & 0xFF000000u;
-            for (int y = 0; y < h; ++y) {
-                const float *row = strip + std::size_t(y) * G;
-                TFColor32 *target =
-                    out.pixels + std::size_t(y) * std::size_t(w) + std::size_t(first);
-                for (int j = 0; j < columns; ++j) {
-                    const auto v = TFColor32(std::min(std::max(0.0f, row[j] + 0.5f), 255.0f));
-                    target[j] = alpha | (v << 16) | (v << 8) | v;
-                }
-            }
+            for (int y = 0; y < h; ++y)
+                store(y, first, columns, static_cast<const float *>(strip + std::size_t(y) * G));
         }
     };
-    // The edges are measured before anything is written, so out may be source.
+    // The edges are measured before anything is written, so the result may
+    // replace the samples.
     for (; iteration < kIterations; ++iteration) {
         parallelFor(std::size_t(blocks), rowPass);
         parallelFor(std::size_t(strips), columnPass);
     }
 }
 
+void greyDomainTransform(const TFImage &source, TFImage &out, const std::array<float, 256> &lut)
+{
+    const std::size_t w = std::size_t(source.width);
+    const TFColor32 *const in = source.pixels;
+    planeDomainTransform(
+        source.width, source.height,
+        [in, w](int x, int y) { return int(in[std::size_t(y) * w + std::size_t(x)] & 0xFF); },
+        [&lut](int a, int b) { return lut[std::size_t(std::abs(a - b))]; },
+        [&](int y, int first, int columns, const float *row) {
+            // Locals, not captures: a pixel stored could otherwise be the
+            // alpha read, which keeps the loop from vectorising.
+            const TFColor32 alpha = source.pixels[0] & 0xFF000000u;
+            TFColor32 *const target = out.pixels + std::size_t(y) * w + std::size_t(first);
+            for (int j = 0; j < columns; ++j) {
+                const auto v = TFColor32(std::min(std::max(0.0f, row[j] + 0.5f), 255.0f));
+                target[j] = alpha | (v << 16) | (v << 8) | v;
+            }
+        });
+}
+
+// Feedback over a step of s levels: feedback^(1 + (sigma / edge sigma) * s / range).
+double feedbackFor(double sigma)
+{
+    const double sigmaH = sigma * std::sqrt(3.0) * std::pow(2.0, kIterations - 1) /
+                          std::sqrt(std::pow(4.0, kIterations) - 1.0);
+    return std::exp(-std::sqrt(2.0) / sigmaH);
+}
+
 } // namespace
 
 void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
 {
-    const double sigmaH = sigma * std::sqrt(3.0) * std::pow(2.0, kIterations - 1) /
-                          std::sqrt(std::pow(4.0, kIterations) - 1.0);
-    const double feedback = std::exp(-std::sqrt(2.0) / sigmaH);
+    const double feedback = feedbackFor(sigma);
     // Distance across a step of s levels: 1 + (sigma / edge sigma) * s / 255.
     std::array<float, 256> lut{};
     for (int s = 0; s < 256; ++s)
@@ -683,6 +685,35 @@ void domainTransformBlur(const TFImage &source, TFImage &out, double sigma)
         return;
     }
     colourDomainTransform(source, out, lut);
+}
+
+void domainTransformPlane(const float *in, float *out, int width, int height, double sigma,
+                          double range)
+{
+    // The table above at 65536 steps over the range: exact for 16-bit
+    // samples, and for floats a distance off by under 1 / 131070 of the
+    // range's, far below what the eye or a mesh resolves. Built by
+    // products, in double, as a pow per step cost more than the filter on
+    // a small map.
+    constexpr int kSteps = 65536;
+    const double feedback = feedbackFor(sigma);
+    const double perStep = std::pow(feedback, sigma / kEdgeSigma / (kSteps - 1));
+    std::vector<float> table(kSteps);
+    double f = feedback;
+    for (int s = 0; s < kSteps; ++s, f *= perStep)
+        table[std::size_t(s)] = float(f);
+    const float *const lut = table.data();
+    const float toStep = float((kSteps - 1) / range);
+    const std::size_t w = std::size_t(width);
+    planeDomainTransform(
+        width, height, [in, w](int x, int y) { return in[std::size_t(y) * w + std::size_t(x)]; },
+        [lut, toStep](float a, float b) {
+            const float step = std::abs(a - b) * toStep + 0.5f;
+            return lut[step < float(kSteps - 1) ? std::size_t(step) : std::size_t(kSteps - 1)];
+        },
+        [out, w](int y, int first, int columns, const float *row) {
+            std::copy_n(row, columns, out + std::size_t(y) * w + std::size_t(first));
+        });
 }
 
 } // namespace kestrov

@@ -16,5 +16,9 @@ inline constexpr double kEdgeSigma = 0.1;
 // Smooths `in` into `out` (same size, may be the same record) with spatial
 // sigma `sigma`; the edges are measured on `in`.
 void domainTransformBlur(const TFImage &in, TFImage &out, double sigma);
+// The same on a row-major float plane (in may be out), a step of
+// kEdgeSigma * range counting as the picture's step of kEdgeSigma * 255.
+void domainTransformPlane(const float *in, float *out, int width, int height, double sigma,
+                          double range);
 
 } // namespace kestrov

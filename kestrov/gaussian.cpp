@@ -1,6 +1,7 @@
 #include "gaussian.h"
 
 #include "linePasses.h"
+#include "planePasses.h"
 
 #include <cmath>
 #include <complex>
@@ -73,6 +74,12 @@ void gaussianBlur(const TFImage &in, TFImage &out, double sigma)
     auto line = [&](float *x, int n, int) { gaussian(x, n); };
     FloatImage work(in.width, in.height);
     filterSeparably(in, out, work, line, line);
+}
+
+void gaussianBlurPlane(const float *in, float *out, int width, int height, double sigma)
+{
+    const GaussianLine gaussian(sigma);
+    filterPlaneSeparably(in, out, width, height, gaussian, gaussian);
 }
 
 } // namespace kestrov

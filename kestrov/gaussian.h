@@ -32,5 +32,7 @@ private:
 
 // in and out of the same size; they may be the same record.
 void gaussianBlur(const TFImage &in, TFImage &out, double sigma);
+// The same on a row-major float plane; in may be out.
+void gaussianBlurPlane(const float *in, float *out, int width, int height, double sigma);
 
 } // namespace kestrov

@@ -16,6 +16,7 @@ DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowP
         return mesh;
     mesh.width = map.width;
     mesh.height = map.height;
+    mesh.normals = buildGridNormals(map, heightPosition / 256.0);
     mesh.strip = buildSerpentineStrip(map.width, map.height);
     return mesh;
 }

@@ -1,6 +1,8 @@
-// The result of a conversion: the grid point table and the strip over it.
+// The result of a conversion: the grid point table, its normals and the
+// strip over it.
 #pragma once
 
+#include "gridNormals.h"
 #include "gridPoints.h"
 #include "vec.h"
 
@@ -20,6 +22,7 @@ struct DepthMesh {
     int width = 0;
     int height = 0;
     std::vector<GridPoint> points;    // the grid point table
+    GridNormalTable normals;          // one per point, for the viewer's lighting
     std::vector<std::uint32_t> strip; // the strip vertex list, as table indices
 
     std::size_t vertexCount() const { return strip.size(); }
@@ -28,6 +31,6 @@ struct DepthMesh {
     bool empty() const { return strip.empty(); }
 };
 
-// Builds the table row by row (reporting each row), then the strip.
+// Builds the table row by row (reporting each row), then its normals and the strip.
 DepthMesh convertDepthMap(const HeightField &map, int heightPosition,
                           const RowProgress &progress = {});

@@ -1,5 +1,6 @@
 #include "gridPoints.h"
 
+#include "heightFieldOps.h"
 #include "heightGrey.h"
 
 #include <array>
@@ -45,6 +46,23 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
 
     points.resize(std::size_t(width) * std::size_t(height));
     GridPoint *out = points.data();
+    if (!map.isByte()) {
+        // The same arithmetic on the height in grey levels (16-bit) or in
+        // the map's own unit (float), coloured by the 8-bit view.
+        const std::vector<std::uint8_t> grey = byteView(map);
+        for (int row = 0; row < height; ++row) {
+            if (progress)
+                progress(rowPercent(row, height));
+            const float z = float((row - height / 2.0) / m);
+            for (int col = 0; col < width; ++col) {
+                const std::size_t i = map.index(col, row);
+                const std::uint8_t g = grey[i];
+                *out++ = GridPoint{
+                    xs[std::size_t(col)], float(map.heightAt(col, row) * f / m), z, {g, g, g, 255}};
+            }
+        }
+        return points;
+    }
     for (int row = 0; row < height; ++row) {
         if (progress)
             progress(rowPercent(row, height));

@@ -26,6 +26,9 @@ using RowProgress = std::function<void(int percent)>;
 int rowPercent(int row, int height);
 
 // Row-major table, index = row * W + col. heightPosition is the height-factor
-// track bar's position P (0..256), f = P / 256. An empty map gives an empty table.
+// track bar's position P (0..256), f = P / 256, y = height * f / max(W, H)
+// with the height in height units at any depth, so a 16-bit map gives its
+// 8-bit twin's points; the grey is the 8-bit view's (byteView). An empty map
+// gives an empty table.
 std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPosition,
                                        const RowProgress &progress = {});

@@ -9,6 +9,8 @@ struct Scene {
     Scene();
 
     Rgba background{0, 0, 128 / 255.0f, 1};
+    // The mesh is shaded by its normals under one light from the upper
+    // left of the view; the grid, axes and letters are never lit.
     bool lighting = false;
     ShadeModel shadeModel = ShadeModel::Smooth;
     // The camera is being dragged: a big mesh is drawn coarse meanwhile.

@@ -117,6 +117,36 @@ void unsetGridPointArrays()
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// One white directional light from the upper left of the view and in front
+// of it, fixed to the camera so the relief reads the same from every side;
+// the vertex colours are the material, so the grey levels stay.
+void lightFromUpperLeft()
+{
+    glPushMatrix();
+    glLoadIdentity();
+    const GLfloat direction[4] = {-0.57735f, 0.57735f, 0.57735f, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glPopMatrix();
+    const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1};
+    const GLfloat diffuse[4] = {0.7f, 0.7f, 0.7f, 1};
+    const GLfloat none[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+}
+
+void lightsOff()
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_COLOR_MATERIAL);
+}
+
 void drawPoints(const PointCloud &points)
 {
     if (!points.visible || points.count() == 0)
@@ -143,6 +173,10 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
         m_uploadedRevision = mesh.revision;
         return;
     }
+    // The last mesh's normals go with it; this one's follow when it is lit.
+    if (m_normalBuffer != 0)
+        glDeleteBuffers(1, &m_normalBuffer);
+    m_normalBuffer = 0;
     if (m_vertexBuffer == 0)
         glGenBuffers(1, &m_vertexBuffer);
     if (m_indexBuffer == 0)
@@ -172,12 +206,37 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
     ++m_uploads;
 }
 
-void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse)
+bool SceneRenderer::normalsReady(const StripMesh &mesh)
+{
+    const DepthMesh &data = *mesh.data;
+    if (data.normals.size() != data.points.size())
+        return false;
+    if (m_normalsRevision == mesh.revision)
+        return true;
+    if (m_normalBuffer == 0)
+        glGenBuffers(1, &m_normalBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.normals.size() * sizeof(GridNormal)),
+                 data.normals.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_normalsRevision = mesh.revision;
+    ++m_normalUploads;
+    return true;
+}
+
+void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
 {
     if (mesh.revision != m_uploadedRevision)
         uploadMesh(mesh);
     if (!mesh.visible || m_indexCount == 0)
         return;
+    lit = lit && normalsReady(mesh);
+    if (lit) {
+        lightFromUpperLeft();
+        glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_SHORT, sizeof(GridNormal), nullptr);
+    }
     glPushMatrix();
     glTranslatef(mesh.position.x, mesh.position.y, mesh.position.z);
     glPolygonMode(GL_FRONT, glMode(mesh.frontMode));
@@ -195,6 +254,10 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPopMatrix();
+    if (lit) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        lightsOff();
+    }
 }
 
 void SceneRenderer::render(const Scene &scene, int width, int height)
@@ -205,10 +268,7 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
     if (width <= 0 || height <= 0)
         return;
 
-    if (scene.lighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHTING); // only the mesh is ever lit, in drawMesh
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
@@ -224,7 +284,7 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
         drawGrid(scene.grid);
     drawAxes(scene.pivot);
     drawPoints(scene.points);
-    drawMesh(scene.mesh, scene.interacting);
+    drawMesh(scene.mesh, scene.interacting, scene.lighting);
     drawText(scene.textX);
     drawText(scene.textY);
     drawText(scene.textZ);
@@ -238,9 +298,13 @@ void SceneRenderer::release()
         glDeleteBuffers(1, &m_indexBuffer);
     if (m_previewBuffer != 0)
         glDeleteBuffers(1, &m_previewBuffer);
+    if (m_normalBuffer != 0)
+        glDeleteBuffers(1, &m_normalBuffer);
     m_vertexBuffer = 0;
     m_indexBuffer = 0;
     m_previewBuffer = 0;
+    m_normalBuffer = 0;
+    m_normalsRevision = ~std::uint64_t(0);
     m_indexCount = 0;
     m_previewCount = 0;
     m_uploadedRevision = ~std::uint64_t(0);

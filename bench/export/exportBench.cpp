@@ -1,5 +1,6 @@
 // Export speed and memory on a synthetic relief (4096 x 4096 unless
-// VARDELO_BENCH_SIZE says otherwise). Outputs go to a scratch folder in
+// VARDELO_BENCH_SIZE says otherwise), as an 8-bit and as a 16-bit map (the
+// second argument of each benchmark: 8 or 16). Outputs go to a scratch folder in
 // VARDELO_BENCH_DIR (default: the system's temp folder) and are deleted.
 //
 // Per format, in this order:
@@ -8,14 +9,17 @@
 //                 the same number of bytes in 4 MiB blocks to the same folder:
 //                 vs_plain_write = export time / plain write time;
 //   PeakMemory/F  the file export in a child process; vs_budget = its peak
-//                 resident memory / (3 x W x H + 64 MiB), for PLY and GLB
-//                 / (3 x W x H x 4 + 64 MiB);
+//                 resident memory / (3 x W x H + 64 MiB) for 8-bit maps,
+//                 / (4 x W x H x 2 + 64 MiB) for 16-bit ones, and for PLY
+//                 and GLB / (3 x W x H x 4 + 64 MiB);
 //   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of terrain T
-//                 (noisy: the relief; smooth: a 16-bit relief without
-//                 noise) against the full grid's binary STL of the same
-//                 map: vs_grid_stl = GLB bytes / STL bytes.
+//                 (0 noisy: the 8-bit relief; 1 smooth: a 16-bit relief
+//                 without noise) against the full grid's binary STL of the
+//                 same map: vs_grid_stl = GLB bytes / STL bytes.
 #include "adaptiveMesher.h"
+#include "benchScratch.h"
 #include "byteSink.h"
+#include "childPeakMemory.h"
 #include "glbWriter.h"
 #include "gridTables.h"
 #include "objWriter.h"
@@ -43,8 +47,6 @@ namespace fs = std::filesystem;
 
 enum Format { Obj, StlAscii, StlBinary, Ply, Glb, FormatCount };
 const char *const kNames[] = {"obj", "stl", "stl-binary", "ply", "glb"};
-// Bytes of the peak memory budget per pixel, besides 64 MiB.
-const double kBudgetPerPixel[] = {3, 3, 3, 12, 12};
 
 int mapSize()
 {
@@ -52,41 +54,45 @@ int mapSize()
     return size ? std::atoi(size) : 4096;
 }
 
-HeightField makeRelief(int size)
+// 16-bit maps keep the relief's fractions of a grey level.
+HeightField makeRelief(int size, int bits)
 {
     HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
+    if (bits == 16) {
+        map.depth = SampleDepth::U16;
+        map.wide.resize(map.heights.size());
+        map.heights = {};
+    }
     std::uint32_t noise = 12345;
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c) {
             noise = noise * 1664525u + 1013904223u;
             const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) +
                              35 * std::sin((c + r) / 37.0) + double(noise >> 28) - 8;
-            map.heights[std::size_t(r) * size + c] = std::uint8_t(std::clamp(h, 0.0, 255.0));
+            const std::size_t i = std::size_t(r) * size + c;
+            if (bits == 16)
+                map.wide[i] = std::uint16_t(std::clamp(h * 257, 0.0, 65535.0));
+            else
+                map.heights[i] = std::uint8_t(std::clamp(h, 0.0, 255.0));
         }
     return map;
 }
 
-const HeightField &relief()
+const HeightField &relief(int bits)
 {
-    static const HeightField map = makeRelief(mapSize());
-    return map;
+    static const HeightField eight = makeRelief(mapSize(), 8);
+    if (bits == 8)
+        return eight;
+    static const HeightField sixteen = makeRelief(mapSize(), 16);
+    return sixteen;
 }
 
-const fs::path &scratch()
+std::string labelOf(int format, int bits)
 {
-    // Never destroyed, so the exit handler that deletes it can still read it.
-    static const fs::path *folder = [] {
-        const char *base = std::getenv("VARDELO_BENCH_DIR");
-        std::string pattern =
-            ((base ? fs::path(base) : fs::temp_directory_path()) / "vardelo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a scratch folder");
-        return new fs::path(pattern);
-    }();
-    static const bool removedAtExit = std::atexit([] { fs::remove_all(*folder); }) == 0;
-    (void)removedAtExit;
-    return *folder;
+    return std::string(kNames[format]) + (bits == 16 ? " 16-bit" : " 8-bit");
 }
+
+const fs::path &scratch() { return benchScratch(); }
 
 std::string outputFile(int format)
 {
@@ -115,34 +121,37 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-std::size_t g_bytes[FormatCount];
+std::size_t g_bytes[FormatCount][2];
+
+std::size_t &bytesSlot(int format, int bits) { return g_bytes[format][bits == 16]; }
 
 // The output size of a format, from its Format run or counted now.
-std::size_t bytesOf(int format)
+std::size_t bytesOf(int format, int bits)
 {
-    if (g_bytes[format] == 0) {
+    if (bytesSlot(format, bits) == 0) {
         GridTables tables;
-        FillGridTables(tables, relief());
+        FillGridTables(tables, relief(bits));
         CountingSink sink;
         if (format == Obj)
-            writeObj(relief(), sink);
+            writeObj(relief(bits), sink);
         else if (format == Ply)
-            writePly(relief(), "relief", sink);
+            writePly(relief(bits), "relief", sink);
         else if (format == Glb)
-            writeGlb(relief(), {}, sink);
+            writeGlb(relief(bits), {}, sink);
         else if (format == StlAscii)
             writeStlAscii(tables, outputFile(format), sink);
         else
             writeStlBinary(tables, sink);
-        g_bytes[format] = sink.count;
+        bytesSlot(format, bits) = sink.count;
     }
-    return g_bytes[format];
+    return bytesSlot(format, bits);
 }
 
 void Format(benchmark::State &state)
 {
     const int format = int(state.range(0));
-    const HeightField &map = relief();
+    const int bits = int(state.range(1));
+    const HeightField &map = relief(bits);
     GridTables tables;
     FillGridTables(tables, map);
     double elapsed = 0;
@@ -159,12 +168,12 @@ void Format(benchmark::State &state)
             writeStlAscii(tables, outputFile(format), sink);
         else
             writeStlBinary(tables, sink);
-        g_bytes[format] = sink.count;
+        bytesSlot(format, bits) = sink.count;
         elapsed = seconds(std::chrono::steady_clock::now() - start);
     }
-    state.SetBytesProcessed(std::int64_t(g_bytes[format]) * state.iterations());
-    state.counters["format_GBps"] = double(g_bytes[format]) / elapsed / 1e9;
-    state.SetLabel(kNames[format]);
+    state.SetBytesProcessed(std::int64_t(bytesSlot(format, bits)) * state.iterations());
+    state.counters["format_GBps"] = double(bytesSlot(format, bits)) / elapsed / 1e9;
+    state.SetLabel(labelOf(format, bits));
 }
 
 // A plain sequential write of bytes to path in 4 MiB blocks; its seconds.
@@ -189,16 +198,17 @@ double plainWrite(const std::string &path, std::size_t bytes)
 void Export(benchmark::State &state)
 {
     const int format = int(state.range(0));
+    const int bits = int(state.range(1));
     const std::string path = outputFile(format);
     const std::string plainPath = (scratch() / "plain").string();
-    const std::size_t bytes = bytesOf(format);
+    const std::size_t bytes = bytesOf(format, bits);
     double bestPlain = 1e300, bestExport = 1e300;
     for (auto _ : state) {
         state.PauseTiming();
         bestPlain = std::min(bestPlain, plainWrite(plainPath, bytes));
         ::unlink(plainPath.c_str());
         const auto start = std::chrono::steady_clock::now();
-        exportFile(format, relief(), path);
+        exportFile(format, relief(bits), path);
         const double s = seconds(std::chrono::steady_clock::now() - start);
         bestExport = std::min(bestExport, s);
         state.SetIterationTime(s);
@@ -209,51 +219,35 @@ void Export(benchmark::State &state)
     state.counters["export_s"] = bestExport;
     state.counters["export_GBps"] = double(bytes) / bestExport / 1e9;
     state.counters["vs_plain_write"] = bestExport / bestPlain;
-    state.SetLabel(kNames[format]);
+    state.SetLabel(labelOf(format, bits));
 }
 
 // The child builds the map itself, so its peak is the map plus the export.
 void PeakMemory(benchmark::State &state)
 {
     const int format = int(state.range(0));
+    const int bits = int(state.range(1));
     const int size = mapSize();
     for (auto _ : state) {
-        int channel[2];
-        if (::pipe(channel) != 0) {
-            state.SkipWithError("pipe failed");
+        const std::string path = outputFile(format);
+        const long kib = childPeakKib([&] {
+            struct Removed {
+                const std::string &path;
+                ~Removed() { ::unlink(path.c_str()); }
+            } removed{path};
+            exportFile(format, makeRelief(size, bits), path);
+        });
+        if (kib < 0) {
+            state.SkipWithError("the child failed");
             return;
         }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(channel[0]);
-            const std::string path = outputFile(format);
-            try {
-                exportFile(format, makeRelief(size), path);
-            } catch (...) {
-                ::unlink(path.c_str());
-                ::_exit(1);
-            }
-            ::unlink(path.c_str());
-            rusage usage;
-            ::getrusage(RUSAGE_SELF, &usage);
-            const long kib = usage.ru_maxrss;
-            (void)!::write(channel[1], &kib, sizeof kib);
-            ::_exit(0);
-        }
-        ::close(channel[1]);
-        long kib = 0;
-        const bool got = ::read(channel[0], &kib, sizeof kib) == ssize_t(sizeof kib);
-        ::close(channel[0]);
-        ::waitpid(child, nullptr, 0);
-        if (!got) {
-            state.SkipWithError("the child reported nothing");
-            return;
-        }
-        const double budget = kBudgetPerPixel[format] * size * size + 64.0 * 1024 * 1024;
+        const double pixels = double(size) * size;
+        const double perPixel = format >= Ply ? 3.0 * 4 : bits == 16 ? 4.0 * 2 : 3.0;
+        const double budget = perPixel * pixels + 64.0 * 1024 * 1024;
         state.counters["peak_MiB"] = kib / 1024.0;
         state.counters["vs_budget"] = kib * 1024.0 / budget;
     }
-    state.SetLabel(kNames[format]);
+    state.SetLabel(labelOf(format, bits));
 }
 
 // A 16-bit relief of the same size without noise.
@@ -274,7 +268,7 @@ void AdaptiveGlb(benchmark::State &state)
 {
     const bool smooth = state.range(0) == 1;
     const HeightField smoothMap = smooth ? makeSmoothRelief(mapSize()) : HeightField{};
-    const HeightField &map = smooth ? smoothMap : relief();
+    const HeightField &map = smooth ? smoothMap : relief(8);
     std::size_t glb = 0, triangles = 0;
     for (auto _ : state) {
         const TriangleMesh mesh = meshAdaptive(map, {1.0, 0, {}});
@@ -292,13 +286,19 @@ void AdaptiveGlb(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Format)->DenseRange(0, FormatCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Format)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Export)
-    ->DenseRange(0, FormatCount - 1)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PeakMemory)->DenseRange(0, FormatCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(AdaptiveGlb)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemory)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 //   build*/bin/kestrov_bench [--benchmark_min_time=0.5]
 #include "kestrov.h"
 #include "parallelFor.h"
+#include "planeFilters.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -125,6 +126,52 @@ void Kestrov_Bilateral(benchmark::State &state)
                });
 }
 
+// The same relief as a 16-bit map's samples (levels x 257) in a float
+// plane, through the interface the height-field filters use: its cost
+// against Kestrov_Blur and Kestrov_Bilateral on the same case.
+const std::vector<float> &plane(int size)
+{
+    static std::map<int, std::vector<float>> cache;
+    auto &p = cache[size];
+    if (p.empty()) {
+        const cv::Mat &grey = picture(size);
+        p.resize(std::size_t(size) * std::size_t(size));
+        for (std::size_t i = 0; i < p.size(); ++i)
+            p[i] = float(grey.data[4 * i] * 257);
+    }
+    return p;
+}
+
+template <class Filter>
+void runPlane(benchmark::State &state, Filter &&filter)
+{
+    const int size = int(state.range(1));
+    const std::vector<float> &in = plane(size);
+    std::vector<float> out(in.size());
+    filter(in.data(), out.data(), size); // untimed, as in runKestrov
+    for (auto _ : state) {
+        filter(in.data(), out.data(), size);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void Kestrov_BlurPlane(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    runPlane(state, [&](const float *in, float *out, int size) {
+        kestrov::blurPlane(in, out, size, size, state.range(2), state.range(3), 65535.0);
+    });
+}
+
+void Kestrov_BilateralPlane(benchmark::State &state)
+{
+    setThreads(int(state.range(0)));
+    runPlane(state, [&](const float *in, float *out, int size) {
+        kestrov::bilateralPlane(in, out, size, size, float(state.range(2)),
+                                float(state.range(3)) / 100.0f, 65535.0);
+    });
+}
+
 // Same sigma as Kestrov's Gaussian: radius / 3.
 void OpenCV_GaussianBlur(benchmark::State &state)
 {
@@ -207,7 +254,25 @@ void bilateralCases(benchmark::internal::Benchmark *b)
             for (int range : {1, 3, 100, 10000})
                 b->Args({threads, 1024, domain, range});
         b->Args({threads, 4096, 5, 30});
+        // Past the tiled sum's domain sigmas: the range layers.
+        b->Args({threads, 1024, 20, 30});
     }
+}
+
+void planeBlurCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "mode", "radius"});
+    for (int threads : {1, 0})
+        for (int mode : {0, 1, 2})
+            b->Args({threads, 1024, mode, 50});
+}
+
+void planeBilateralCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"threads", "size", "domain", "range%"});
+    for (int threads : {1, 0})
+        for (int range : {3, 10, 30})
+            b->Args({threads, 1024, 5, range});
 }
 
 void openCvGaussianCases(benchmark::internal::Benchmark *b)
@@ -249,6 +314,11 @@ BENCHMARK(OpenCV_GaussianBlur)
     ->UseRealTime();
 BENCHMARK(OpenCV_Blur)->Apply(openCvBlurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Kestrov_Bilateral)->Apply(bilateralCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Kestrov_BlurPlane)->Apply(planeBlurCases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Kestrov_BilateralPlane)
+    ->Apply(planeBilateralCases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(OpenCV_Bilateral)
     ->Apply(openCvBilateralCases)
     ->Unit(benchmark::kMillisecond)
@@ -312,6 +382,23 @@ public:
                   "Kestrov_Bilateral/threads:" + t + "/size:4096/domain:5/range%:30/real_time",
                   "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:30/real_time",
                   16.0);
+        }
+        std::printf("\n16-bit samples in a float plane against the 8-bit record:\n");
+        for (const char *threads : {"1", "0"}) {
+            const std::string t = threads;
+            const std::string label = t == "1" ? "one core" : "all cores";
+            for (const char *mode : {"0", "1", "2"})
+                ratio(label + " mode " + mode + " radius 50",
+                      "Kestrov_BlurPlane/threads:" + t + "/size:1024/mode:" + mode +
+                          "/radius:50/real_time",
+                      "Kestrov_Blur/threads:" + t + "/size:1024/mode:" + mode +
+                          "/radius:50/real_time");
+            for (const char *range : {"3", "10", "30"})
+                ratio(label + " bilateral domain 5 range " + range + "%",
+                      "Kestrov_BilateralPlane/threads:" + t +
+                          "/size:1024/domain:5/range%:" + range + "/real_time",
+                      "Kestrov_Bilateral/threads:" + t + "/size:1024/domain:5/range%:" + range +
+                          "/real_time");
         }
         goals();
     }

@@ -1,5 +1,6 @@
-// Conversion of a depth map into the grid point table and the strip, against
-// a baseline that only writes the same amount of output memory.
+// Conversion of a depth map into the grid point table, its lighting normals
+// and the strip, against a baseline that only writes the same amount of
+// output memory; and the normals alone, their share of it.
 #include "allocationCounter.h"
 #include "depthMesh.h"
 
@@ -22,15 +23,20 @@ HeightField terrain(int size)
 }
 
 // The floor: allocating and writing a table of 16 bytes and a strip of
-// 4-byte entries per vertex, with no arithmetic.
+// 4-byte entries per vertex, with no arithmetic (and the 8-byte normals,
+// when they are counted).
+template <bool withNormals>
 void writeOutputOnly(int size)
 {
     const std::size_t pixels = std::size_t(size) * size;
     std::vector<GridPoint> points(pixels);
+    std::vector<GridNormal> normals(withNormals ? pixels : 0);
     std::vector<std::uint32_t> strip(std::size_t(size - 1) * (2 * size - 1) + 1);
     std::fill(points.begin(), points.end(), GridPoint{1, 2, 3, {4, 4, 4, 255}});
+    std::fill(normals.begin(), normals.end(), GridNormal{5, 6, 7, 0});
     std::fill(strip.begin(), strip.end(), 7u);
     benchmark::DoNotOptimize(points.data());
+    benchmark::DoNotOptimize(normals.data());
     benchmark::DoNotOptimize(strip.data());
 }
 
@@ -50,14 +56,15 @@ void BM_BaselineWriteOutput(benchmark::State &state)
 {
     const int size = int(state.range(0));
     for (auto _ : state)
-        writeOutputOnly(size);
+        writeOutputOnly<true>(size);
 }
 
 void BM_ConvertDepthMap(benchmark::State &state)
 {
     const int size = int(state.range(0));
     const HeightField map = terrain(size);
-    const double baseline = secondsOf(writeOutputOnly, size);
+    const double baseline = secondsOf(writeOutputOnly<true>, size);
+    const double withoutNormals = secondsOf(writeOutputOnly<false>, size);
     double best = 1e9;
     std::size_t peakBytes = 0;
     int repaints = 0;
@@ -81,13 +88,40 @@ void BM_ConvertDepthMap(benchmark::State &state)
     const double pixels = double(size) * size;
     state.counters["best_s"] = best;
     state.counters["ratio_to_baseline"] = best / baseline;
+    state.counters["ratio_to_baseline_without_normals"] = best / withoutNormals;
     state.counters["peak_bytes_per_pixel"] = double(peakBytes) / pixels;
     state.counters["progress_repaints"] = repaints;
+}
+
+// The normals' pass alone, as a share of the whole conversion of the same map.
+void BM_GridNormals(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const HeightField map = terrain(size);
+    double whole = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        DepthMesh mesh = convertDepthMap(map, 128);
+        whole = std::min(
+            whole, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(mesh.strip.data());
+    }
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        GridNormalTable normals = buildGridNormals(map, 0.5);
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(normals.data());
+    }
+    state.counters["best_s"] = best;
+    state.counters["share_of_conversion"] = best / whole;
 }
 
 } // namespace
 
 BENCHMARK(BM_BaselineWriteOutput)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertDepthMap)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridNormals)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

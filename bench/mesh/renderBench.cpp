@@ -86,6 +86,7 @@ void BM_RenderFrame(benchmark::State &state)
     scene.mesh.setData(terrainMesh(int(state.range(0))));
     scene.mesh.frontMode = scene.mesh.backMode = PolygonMode(state.range(1));
     scene.interacting = state.range(2) != 0; // a drag draws the coarse stand-in
+    scene.lighting = state.range(3) != 0;
     SceneRenderer renderer;
     const double upload = frameSeconds(renderer, scene); // the one upload happens here
     const double baseline = emptySceneSeconds();
@@ -105,14 +106,17 @@ void BM_RenderFrame(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"size", "mode", "dragging"})
-    ->Args({0, int(PolygonMode::Fill), 0})
-    ->Args({1024, int(PolygonMode::Fill), 0})
-    ->Args({2048, int(PolygonMode::Fill), 0})
-    ->Args({2048, int(PolygonMode::Lines), 0})
-    ->Args({2048, int(PolygonMode::Points), 0})
-    ->Args({2048, int(PolygonMode::Fill), 1})
-    ->Args({2048, int(PolygonMode::Lines), 1})
+    ->ArgNames({"size", "mode", "dragging", "lit"})
+    ->Args({0, int(PolygonMode::Fill), 0, 0})
+    ->Args({1024, int(PolygonMode::Fill), 0, 0})
+    ->Args({1024, int(PolygonMode::Fill), 0, 1})
+    ->Args({2048, int(PolygonMode::Fill), 0, 0})
+    ->Args({2048, int(PolygonMode::Fill), 0, 1})
+    ->Args({2048, int(PolygonMode::Lines), 0, 0})
+    ->Args({2048, int(PolygonMode::Points), 0, 0})
+    ->Args({2048, int(PolygonMode::Fill), 1, 0})
+    ->Args({2048, int(PolygonMode::Fill), 1, 1})
+    ->Args({2048, int(PolygonMode::Lines), 1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,18 @@
-// The main window as a user meets it: start-up state, the open command,
-// the height-factor label and the information windows.
+// The main window as a user meets it: start-up state, the layout at the
+// default size and larger, the open command, the height-factor label and
+// the information windows.
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
 #include "guiTest.h"
+#include "sceneViewer.h"
 #include "startup.h"
 #include "timage.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -32,6 +35,34 @@ class MainWindowTest : public QObject {
     static QList<QGroupBox *> panels(TForm4 &w)
     {
         return {w.GroupBox1, w.GroupBox2, w.GroupBox3, w.GroupBox5};
+    }
+
+    // The controls whose places the layout must keep, by a short name.
+    static QWidget *control(TForm4 &w, const QString &name)
+    {
+        const std::pair<const char *, QWidget *> controls[] = {
+            {"viewer", w.GLSceneViewer1},
+            {"preview", w.Image1->parentWidget()},
+            {"image", w.Image1},
+            {"filename", w.Label11},
+            {"blurring", w.GroupBox1},
+            {"smoothing", w.GroupBox2},
+            {"modes", w.GroupBox3},
+            {"conversion", w.GroupBox5},
+            {"convert", w.Button1},
+            {"height", w.TrackBar5},
+            {"point cloud", w.RadioButton6}};
+        for (const auto &[key, widget] : controls)
+            if (name == QLatin1String(key))
+                return widget;
+        qFatal("no control %s", qPrintable(name));
+    }
+
+    static void showExposed(TForm4 &w)
+    {
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qFatal("the window never showed");
     }
 
     static void open(TForm4 &w, const QString &path)
@@ -63,6 +94,79 @@ private slots:
         QVERIFY(!windows.about->isVisible());
         QVERIFY(!windows.howTo->isVisible());
         QVERIFY(guitest::errors().isEmpty());
+    }
+
+    void defaultSizeKeepsEveryControlInPlace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("viewer") << "viewer" << QRect(327, 8, 639, 572);
+        QTest::newRow("preview") << "preview" << QRect(4, 4, 319, 354);
+        QTest::newRow("image") << "image" << QRect(3, 16, 313, 318);
+        QTest::newRow("filename") << "filename" << QRect(72, 334, 242, 18);
+        QTest::newRow("blurring") << "blurring" << QRect(4, 362, 319, 67);
+        QTest::newRow("smoothing") << "smoothing" << QRect(4, 433, 319, 73);
+        QTest::newRow("modes") << "modes" << QRect(326, 584, 641, 38);
+        QTest::newRow("conversion") << "conversion" << QRect(326, 626, 641, 38);
+        QTest::newRow("convert") << "convert" << QRect(500, 10, 134, 24);
+        QTest::newRow("height") << "height" << QRect(204, 10, 280, 24);
+        QTest::newRow("point cloud") << "point cloud" << QRect(470, 14, 120, 20);
+    }
+
+    void defaultSizeKeepsEveryControlInPlace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        showExposed(w);
+        QCOMPARE(w.size(), QSize(972, 757));
+        QCOMPARE(w.minimumSize(), QSize(972, 757));
+        QCOMPARE(control(w, name)->geometry(), geometry);
+    }
+
+    void aLargerWindowGoesToTheViewer_data()
+    {
+        QTest::addColumn<QSize>("growth");
+        QTest::addColumn<QSize>("expected"); // the growth the window really took
+        QTest::newRow("both ways") << QSize(200, 150) << QSize(200, 150);
+        QTest::newRow("wider only") << QSize(300, 0) << QSize(300, 0);
+        QTest::newRow("taller only") << QSize(0, 210) << QSize(0, 210);
+        QTest::newRow("smaller is refused") << QSize(-150, -100) << QSize(0, 0);
+    }
+
+    void aLargerWindowGoesToTheViewer()
+    {
+        QFETCH(QSize, growth);
+        QFETCH(QSize, expected);
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        showExposed(w);
+        QHash<QString, QRect> before;
+        for (const char *name : {"viewer", "preview", "image", "blurring", "smoothing", "modes",
+                                 "conversion", "convert"})
+            before[name] = control(w, name)->geometry();
+        const QImage image = w.Image1->grab().toImage();
+
+        w.resize(w.size() + growth);
+        QTRY_COMPARE(w.size(), QSize(972, 757) + expected);
+        const int dw = expected.width();
+        const int dh = expected.height();
+        QTRY_COMPARE(w.GLSceneViewer1->geometry(), before["viewer"].adjusted(0, 0, dw, dh));
+        QCOMPARE(w.GLSceneViewer1->grabFramebuffer().size(), QSize(639 + dw, 572 + dh));
+        // The panels under the viewer keep their size on its bottom edge.
+        for (const char *name : {"modes", "conversion"})
+            QCOMPARE(control(w, name)->geometry(), before[name].translated(0, dh));
+        QCOMPARE(w.GroupBox3->y() - (w.GLSceneViewer1->y() + w.GLSceneViewer1->height()), 4);
+        // The left column and what the panels hold stay as they were.
+        for (const char *name : {"preview", "image", "blurring", "smoothing", "convert"})
+            QCOMPARE(control(w, name)->geometry(), before[name]);
+        QCOMPARE(w.Image1->grab().toImage(), image);
+
+        // and back
+        w.resize(972, 757);
+        QTRY_COMPARE(w.GLSceneViewer1->geometry(), before["viewer"]);
+        QCOMPARE(w.GroupBox5->geometry(), before["conversion"]);
     }
 
     void heightLimitLabel_data()

@@ -1,4 +1,4 @@
-#include "scratchFolder.h"
+#include "cliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,36 +30,6 @@ std::string crlf(std::initializer_list<const char *> lines)
 
 const std::string kObj2x2 =
     crlf({"v 0 0 10", "v 1 0 20", "v 0 1 30", "v 1 1 40", "f 1 2 3", "f 2 4 3"});
-
-struct Outcome {
-    int exitCode;
-    std::string out, err;
-};
-
-class Cli : public ScratchFolder {
-protected:
-    // A binary greyscale PGM.
-    void writePgm(const std::string &name, int width, int height,
-                  const std::vector<std::uint8_t> &grey)
-    {
-        write(path(name), "P5\n" + std::to_string(width) + " " + std::to_string(height) +
-                              "\n255\n" + std::string(grey.begin(), grey.end()));
-    }
-
-    // Runs the program in the scratch folder; shellPrefix runs first in the same shell.
-    Outcome run(const std::string &arguments, const std::string &shellPrefix = "")
-    {
-        const std::string out = path(".out"), err = path(".err");
-        const std::string command = "cd '" + folder.string() + "' && " + shellPrefix + "exec " +
-                                    VARDELO_EXPORT_PROGRAM + " " + arguments + " >'" + out +
-                                    "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return result;
-    }
-};
 
 } // namespace
 
@@ -117,6 +87,37 @@ TEST_F(Cli, WritesPlyAndGlbWithTheGreyOfEachHeight)
     float position[3];
     std::memcpy(position, glb.data() + 20 + jsonLength + 8 + 3 * 28, 12);
     EXPECT_EQ(std::vector<float>(position, position + 3), (std::vector<float>{1, 40, 1}));
+}
+
+// A model sized in millimetres goes into the GLB in metres; a closed solid
+// as PLY keeps its millimetres, and its top vertices the grey of their height.
+TEST_F(Cli, SizedAndClosedModelsAsGlbAndPly)
+{
+    writePgm("relief.pgm", 2, 2, {10, 20, 30, 40});
+    Outcome r = run("--format glb --size 10 relief.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string glb = read(path("relief.glb"));
+    std::uint32_t jsonLength = 0;
+    ASSERT_GT(glb.size(), 20u);
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    const auto max = nlohmann::json::parse(glb.substr(20, jsonLength))["accessors"][0]["max"];
+    // 10 mm wide, heights scaled by the 10 mm pitch: 40 gives 400 mm.
+    EXPECT_NEAR(max[0].get<double>(), 0.01, 1e-9);
+    EXPECT_NEAR(max[1].get<double>(), 0.4, 1e-7);
+    EXPECT_NEAR(max[2].get<double>(), 0.01, 1e-9);
+
+    r = run("--format ply --solid relief.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string ply = read(path("relief.ply"));
+    EXPECT_EQ(ply.find("element vertex 4\n"), std::string::npos); // walls and base added
+    const std::size_t body = ply.find("end_header\n") + 11;
+    ASSERT_GT(ply.size(), body + 4 * 15);
+    for (int i = 0; i < 4; ++i) { // the top first, its heights as they are
+        float z;
+        std::memcpy(&z, ply.data() + body + 15 * i + 8, 4);
+        EXPECT_EQ(z, 10.0f * float(i + 1));
+        EXPECT_EQ(ply[body + 15 * i + 12], char(10 * (i + 1)));
+    }
 }
 
 // The height is the red channel of a colour picture; TGA comes through an
@@ -191,7 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommand{"OutputWithTwoInputs", "--output x.obj a.pgm b.pgm",
                                "exactly one input and one format"},
                     BadCommand{"OutputWithTwoFormats", "--format obj --format stl --output x a.pgm",
-                               "exactly one input and one format"}),
+                               "exactly one input and one format"},
+                    BadCommand{"BaseZero", "--solid --base 0 a.pgm", "--base must be above 0"},
+                    BadCommand{"BaseNegative", "--solid --base=-1 a.pgm", "--base must be above 0"},
+                    BadCommand{"SizeZero", "--size 0 a.pgm", "--size must be above 0"},
+                    BadCommand{"SizeNotANumber", "--size wide a.pgm", "--size needs a number"},
+                    BadCommand{"BaseWithoutSolid", "--base 2 a.pgm", "--base needs --solid"}),
     [](const testing::TestParamInfo<BadCommand> &info) { return std::string(info.param.name); });
 
 struct BadInput {
@@ -278,13 +284,66 @@ TEST_F(Cli, DrawsAProgressBarOnlyOnATerminal)
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(Cli, ASolidOfAMapNarrowerThanTwoByTwoExitsWithTwoAndWritesNothing)
+{
+    writePgm("line.pgm", 1, 3, {1, 2, 3});
+    const Outcome r = run("--solid --format 3mf --format obj line.pgm");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("at least 2 x 2"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"line.pgm"}));
+}
+
+TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
+{
+    writePgm("a.pgm", 3, 2, {10, 20, 30, 40, 50, 60});
+    writePgm("b.pgm", 2, 2, {1, 2, 3, 4});
+    const Outcome sized = run("--solid --size 120 --height 15 --format 3mf --format stl a.pgm");
+    EXPECT_EQ(sized.exitCode, 0) << sized.err;
+    EXPECT_EQ(sized.out, "Done...Save 3MF in a.3mf\nDone...Save STL (ASCII) in a.stl\n");
+    EXPECT_EQ(sized.err, "");
+    // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm.
+    EXPECT_NE(read(path("a.stl")).find("vertex 120 60 3.5294118"), std::string::npos);
+
+    const Outcome pixels = run("--solid --format 3mf a.pgm b.pgm");
+    EXPECT_EQ(pixels.exitCode, 0) << pixels.err;
+    EXPECT_EQ(pixels.out, "Done...Save 3MF in a.3mf\nDone...Save 3MF in b.3mf\n");
+    const std::string note = "as 1 mm";
+    ASSERT_NE(pixels.err.find(note), std::string::npos) << pixels.err;
+    EXPECT_EQ(pixels.err.find(note), pixels.err.rfind(note));
+}
+
+// A float map starts at its lowest sample under --height, its highest at Z.
+TEST_F(Cli, ASolidOfAFloatMapSpansTheHeightAskedAboveItsBase)
+{
+    const float samples[] = {-4, 0, 6, 2, 1, -1};
+    write(path("f.pfm"),
+          "Pf\n3 2\n-1\n" + std::string(reinterpret_cast<const char *>(samples), sizeof samples));
+    const Outcome r = run("--solid --size 10 --height 5 --format stl f.pfm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream stl(read(path("f.stl")));
+    std::vector<double> z;
+    for (std::string word; stl >> word;)
+        if (word == "vertex") {
+            double x, y, h;
+            stl >> x >> y >> h;
+            z.push_back(h);
+        }
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(*std::max_element(z.begin(), z.end()), 5);
+    EXPECT_EQ(*std::min_element(z.begin(), z.end()), -2);
+    std::erase(z, -2.0);
+    EXPECT_EQ(*std::min_element(z.begin(), z.end()), 0); // the lowest sample, above the base
+}
+
 TEST_F(Cli, HelpDocumentsEveryOption)
 {
     const Outcome r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char *word :
-         {"--format", "obj", "stl-binary", "ply", "glb", "--output", "--invert", "_bin.stl",
-          "Exit status", "Done...Save STL (ASCII) in", "Done...Save GLB in", "+Y"})
+         {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
+          "Done...Save STL (ASCII) in", "3mf", "--solid", "--size", "--height", "--base",
+          "Done...Save 3MF in", "ply", "glb", "Done...Save GLB in", "+Y"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

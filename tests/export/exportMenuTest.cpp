@@ -47,6 +47,8 @@ private:
             return w.ExportObjItem;
         if (name == "stl")
             return w.ExportStlAsciiItem;
+        if (name == "3mf")
+            return w.ExportThreeMfItem;
         if (name == "ply")
             return w.ExportPlyItem;
         if (name == "glb")
@@ -78,6 +80,10 @@ private:
                                     << "relief_bin.stl"
                                     << "Working..."
                                     << "Done...Save STL (Binary) in ";
+        QTest::newRow("3mf") << "3mf"
+                             << "relief.3mf"
+                             << "Working..."
+                             << "Done...Save 3MF in ";
         QTest::newRow("ply") << "ply"
                              << "relief.ply"
                              << "Working..."
@@ -142,6 +148,8 @@ private slots:
         } else if (format == "stl") {
             QVERIFY(bytes.startsWith(("solid " + target + "\r\n\r\nfacet normal ").toUtf8()));
             QCOMPARE(bytes.count("facet normal"), 12);
+        } else if (format == "3mf") {
+            QVERIFY(bytes.startsWith("PK")); // a zip package
         } else if (format == "ply") {
             QVERIFY(bytes.startsWith("ply\nformat binary_little_endian 1.0\n"));
             QVERIFY(bytes.contains("\ncomment source relief.bmp\nelement vertex 12\n"));
@@ -178,7 +186,9 @@ private slots:
         connect(gauge, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
         guitest::throughEventLoop([&] { actionOf(w, format)->trigger(); });
         QVERIFY(guitest::errors().isEmpty());
-        QVERIFY2(values.size() > 10, qPrintable(QString::number(values.size())));
+        // The 3MF writer reports once per piece of 65536 lines, six here.
+        const int least = format == "3mf" ? 3 : 11;
+        QVERIFY2(values.size() >= least, qPrintable(QString::number(values.size())));
         QVERIFY(values.size() <= 101); // redrawn only when the shown value changes
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QVERIFY(!gauge->isVisible());

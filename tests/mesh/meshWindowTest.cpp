@@ -254,6 +254,27 @@ private slots:
         QVERIFY(!scene().points.visible);
     }
 
+    void viewLightingStartsOffAndTurnsOnAndOff()
+    {
+        QVERIFY(w().Lighting1->isCheckable());
+        QVERIFY(!w().Lighting1->isChecked());
+        QVERIFY(!scene().lighting);
+        open(writeBitmap(QStringLiteral("slope.bmp"), 40, 40,
+                         [](int c, int r) { return c * 5 + r; }));
+        w().TrackBar5->setValue(32);
+        w().Button1->click();
+        const QImage unlit = w().GLSceneViewer1->grabFramebuffer();
+        w().Lighting1->trigger();
+        QVERIFY(scene().lighting);
+        QVERIFY(w().GLSceneViewer1->grabFramebuffer() != unlit);
+        // A new conversion stays lit.
+        w().Button1->click();
+        QVERIFY(scene().lighting);
+        w().Lighting1->trigger();
+        QVERIFY(!scene().lighting);
+        QCOMPARE(w().GLSceneViewer1->grabFramebuffer(), unlit);
+    }
+
     void leftDragOrbitsRightDragZooms()
     {
         TGLSceneViewer *viewer = w().GLSceneViewer1;

@@ -25,6 +25,13 @@ SharedDepthMesh whiteMesh(int size)
     return meshOf(size, size, 1, [](int, int) { return 255; });
 }
 
+// A ridge along z, highest in the middle column, falling to both sides:
+// mirror-symmetric about x = 0 as the camera looks at it.
+SharedDepthMesh ridgeMesh()
+{
+    return meshOf(33, 33, 16, [](int c, int) { return std::uint8_t(250 - std::abs(c - 16) * 12); });
+}
+
 bool isNavy(QRgb p) { return qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 128; }
 bool isLightGrey(QRgb p) { return qRed(p) > 200 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); }
 
@@ -178,6 +185,94 @@ private slots:
         QCOMPARE(viewer->meshUploads(), std::uint64_t(1));
         viewer->setMesh(whiteMesh(32));
         frame();
+        QCOMPARE(viewer->meshUploads(), std::uint64_t(2));
+    }
+
+    void lightingShadesTheMeshInEveryMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("smooth") << 0;
+        QTest::newRow("flat") << 1;
+        QTest::newRow("wireframe") << 2;
+        QTest::newRow("points") << 3;
+    }
+
+    void lightingShadesTheMeshInEveryMode()
+    {
+        QFETCH(int, mode);
+        viewer->setMesh(ridgeMesh());
+        viewer->setShadeModel(mode == 1 ? ShadeModel::Flat : ShadeModel::Smooth);
+        viewer->setMeshPolygonMode(mode == 2   ? PolygonMode::Lines
+                                   : mode == 3 ? PolygonMode::Points
+                                               : PolygonMode::Fill);
+        const QImage unlit = frame();
+        viewer->setLighting(true);
+        const QImage lit = frame();
+        // The same pixels are covered, in other greys; the scene around stays.
+        const auto grey = [](QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); };
+        int changed = 0;
+        for (int y = 0; y < unlit.height(); ++y)
+            for (int x = 0; x < unlit.width(); ++x) {
+                const QRgb before = unlit.pixel(x, y);
+                const QRgb after = lit.pixel(x, y);
+                if (before == after)
+                    continue;
+                ++changed;
+                QVERIFY2(grey(before) && grey(after) && qRed(before) > 0,
+                         qPrintable(QString("%1,%2: %3 -> %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(before, 0, 16)
+                                        .arg(after, 0, 16)));
+            }
+        const int covered = count(unlit, [&](QRgb p) { return grey(p) && qRed(p) > 0; });
+        QVERIFY2(changed > covered / 2, qPrintable(QString("%1 %2").arg(changed).arg(covered)));
+        // Off again is today's drawing, pixel for pixel.
+        viewer->setLighting(false);
+        QCOMPARE(frame(), unlit);
+    }
+
+    void theLightComesFromTheUpperLeft()
+    {
+        // The ridge's two sides are nearly mirror images; lit, the side
+        // facing left gains brightness against the side facing right.
+        viewer->setMesh(ridgeMesh());
+        const auto sideBrightness = [](const QImage &image) {
+            double left = 0, right = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width() / 2; ++x) {
+                    const auto meshGrey = [](QRgb p) {
+                        return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) ? qRed(p) : 0;
+                    };
+                    left += meshGrey(image.pixel(x, y));
+                    right += meshGrey(image.pixel(image.width() - 1 - x, y));
+                }
+            return left / right;
+        };
+        const double unlit = sideBrightness(frame());
+        viewer->setLighting(true);
+        const double lit = sideBrightness(frame());
+        QVERIFY2(lit > 1.3 * unlit, qPrintable(QString("%1 %2").arg(lit).arg(unlit)));
+    }
+
+    void normalsGoToTheGpuOncePerMeshAndOnlyWhenLit()
+    {
+        viewer->setMesh(whiteMesh(32));
+        frame();
+        QCOMPARE(viewer->normalUploads(), std::uint64_t(0));
+        viewer->setLighting(true);
+        frame();
+        viewer->orbitCamera(10, 20);
+        frame();
+        viewer->setMeshPolygonMode(PolygonMode::Lines);
+        viewer->setLighting(false);
+        frame();
+        viewer->setLighting(true);
+        frame();
+        QCOMPARE(viewer->normalUploads(), std::uint64_t(1));
+        viewer->setMesh(whiteMesh(32));
+        frame();
+        QCOMPARE(viewer->normalUploads(), std::uint64_t(2));
         QCOMPARE(viewer->meshUploads(), std::uint64_t(2));
     }
 

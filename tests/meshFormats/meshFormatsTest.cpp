@@ -6,6 +6,7 @@
 #include "adaptiveMesher.h"
 #include "glbWriter.h"
 #include "gltfValidator.h"
+#include "modelExport.h"
 #include "plyWriter.h"
 #include "readBack.h"
 
@@ -394,6 +395,27 @@ TEST(MeshFormatBands, APlyOfManyBandsReadsBackWhole)
               (std::array<float, 3>{350, 150, field.heightFloat(350, 150)}));
     EXPECT_EQ(back.triangles.back(),
               (std::array<std::uint32_t, 3>{700 * 299 - 1, 700 * 300 - 1, 700 * 300 - 2}));
+}
+
+} // namespace
+
+namespace {
+
+// A closed solid sized in millimetres, as the exporters build it, goes into
+// the GLB in metres and passes the validator.
+TEST_F(ScratchFolder, ASolidInMillimetresIsAValidGlbInMetres)
+{
+    const HeightField field = random16(9, 6);
+    ModelRequest request;
+    request.size.width = 80;
+    request.solid = true;
+    const TriangleMesh solid = buildModel(field, request);
+    writeGlbFile(solid, {}, {0.001, "solid"}, path("solid.glb"));
+    const ReadMesh back = readGlb(read(path("solid.glb")));
+    EXPECT_EQ(back.positions.size(), solid.vertices.size());
+    EXPECT_NEAR(back.document["accessors"][0]["max"][0].get<double>(), 0.08, 1e-8);
+    const ValidatorVerdict verdict = validateGlbFile(path("solid.glb"));
+    EXPECT_TRUE(verdict.clean()) << describe(verdict);
 }
 
 } // namespace

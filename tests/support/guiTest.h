@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QtTest>
 
@@ -50,6 +52,18 @@ inline bool underSanitizer()
     return false;
 }
 
+// Points the program's settings (the recent files among them) at a fresh
+// folder that lives as long as the test, never at the user's own.
+inline void useScratchSettings()
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        qFatal("no folder for the test's settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Vardelo tests"));
+}
+
 } // namespace guitest
 
 // main() for a Qt Test class that drives Vardelo's windows.
@@ -57,6 +71,7 @@ inline bool underSanitizer()
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         VardeloApplication app(argc, argv);                                                        \
+        guitest::useScratchSettings();                                                             \
         VardeloApplication::errorReporter() = [](const QString &m) { guitest::errors() << m; };    \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

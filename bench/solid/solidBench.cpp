@@ -1,0 +1,133 @@
+// Solids on a 4096 x 4096 map (VARDELO_BENCH_SIZE overrides), each figure a
+// ratio against a baseline timed in the same iterations, files written to a
+// scratch folder in VARDELO_BENCH_DIR (default: the system's temp folder):
+//   StlBinary  the grid solid, 120 mm, streamed; vs_open = its time / the
+//              open grid's binary STL export of the same map (goal <= 1.1);
+//   ThreeMf    the grid solid as 3MF; vs_stl_binary = its time / the same
+//              solid's binary STL (goal <= 3); peak_MiB = peak resident
+//              memory of a child process making only the 3MF (goal 4096).
+#include "benchScratch.h"
+#include "childPeakMemory.h"
+#include "gridTables.h"
+#include "modelExport.h"
+#include "stlBinaryWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+int mapSize()
+{
+    const char *size = std::getenv("VARDELO_BENCH_SIZE");
+    return size ? std::atoi(size) : 4096;
+}
+
+// Terraces with noise: every facet normal differs from its neighbours'.
+HeightField terrain(int size)
+{
+    HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size))};
+    std::uint32_t noise = 777;
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            const int h = ((c / 64 + r / 96) * 23) % 200 + int(noise >> 27);
+            map.heights[std::size_t(r) * std::size_t(size) + std::size_t(c)] = std::uint8_t(h);
+        }
+    return map;
+}
+
+const HeightField &field()
+{
+    static const HeightField map = terrain(mapSize());
+    return map;
+}
+
+std::string scratchFile(const char *name) { return (benchScratch() / name).string(); }
+
+ModelRequest solidRequest()
+{
+    ModelRequest request;
+    request.size = {120, 15, 2};
+    request.solid = true;
+    return request;
+}
+
+// Seconds of body(), the file it wrote removed afterwards.
+template <class Body>
+double timed(const std::string &path, Body &&body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::unlink(path.c_str());
+    return s;
+}
+
+double openStl(const std::string &path)
+{
+    return timed(path, [&] {
+        GridTables tables;
+        writeStlBinaryFile(tables, field(), path);
+    });
+}
+
+double solidFile(ModelFormat format, const std::string &path)
+{
+    return timed(path, [&] { writeModelFile(format, field(), solidRequest(), path); });
+}
+
+// The fastest of each over the iterations, so one stall of the disk does
+// not decide the ratio.
+void StlBinary(benchmark::State &state)
+{
+    const std::string open = scratchFile("open_bin.stl"), solid = scratchFile("solid_bin.stl");
+    double bestOpen = 1e300, bestSolid = 1e300;
+    for (auto _ : state) {
+        bestOpen = std::min(bestOpen, openStl(open));
+        const double s = solidFile(ModelFormat::StlBinary, solid);
+        bestSolid = std::min(bestSolid, s);
+        state.SetIterationTime(s);
+    }
+    state.counters["open_s"] = bestOpen;
+    state.counters["solid_s"] = bestSolid;
+    state.counters["vs_open"] = bestSolid / bestOpen;
+}
+
+// Peak resident memory of a child that makes its own map and the 3MF.
+double childPeakMiB(const std::string &path)
+{
+    const long kib = childPeakKib([&] {
+        writeModelFile(ModelFormat::ThreeMf, terrain(mapSize()), solidRequest(), path);
+        ::unlink(path.c_str());
+    });
+    return kib / 1024.0;
+}
+
+void ThreeMf(benchmark::State &state)
+{
+    const std::string stl = scratchFile("solid_bin.stl"), package = scratchFile("solid.3mf");
+    double bestStl = 1e300, best3mf = 1e300;
+    for (auto _ : state) {
+        bestStl = std::min(bestStl, solidFile(ModelFormat::StlBinary, stl));
+        const double s = solidFile(ModelFormat::ThreeMf, package);
+        best3mf = std::min(best3mf, s);
+        state.SetIterationTime(s);
+    }
+    state.counters["stl_binary_s"] = bestStl;
+    state.counters["threemf_s"] = best3mf;
+    state.counters["vs_stl_binary"] = best3mf / bestStl;
+    state.counters["peak_MiB"] = childPeakMiB(package);
+}
+
+} // namespace
+
+BENCHMARK(StlBinary)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ThreeMf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+#include "solidOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// A finite decimal number filling all of text.
+bool readNumber(std::string_view text, double &number)
+{
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end && std::isfinite(number);
+}
+
+double positiveLength(std::string_view name, std::string_view text)
+{
+    double number = 0;
+    if (!readNumber(text, number))
+        throw std::invalid_argument(std::string(name) + " needs a number, not \"" +
+                                    std::string(text) + "\"");
+    if (!(number > 0))
+        throw std::invalid_argument(std::string(name) + " must be above 0, not " +
+                                    std::string(text));
+    return number;
+}
+
+} // namespace
+
+bool parseSolidOption(std::string_view arg, const std::function<bool(std::string_view)> &is,
+                      const std::function<std::string_view(std::string_view)> &value,
+                      SolidOptions &options)
+{
+    if (arg == "--solid") {
+        options.solid = true;
+        return true;
+    }
+    for (auto [name, field] :
+         {std::pair{"--size", &options.size}, std::pair{"--height", &options.height},
+          std::pair{"--base", &options.base}}) {
+        if (!is(name))
+            continue;
+        if (*field > 0)
+            throw std::invalid_argument(std::string(name) + " given twice");
+        *field = positiveLength(name, value(name));
+        return true;
+    }
+    return false;
+}
+
+void checkSolidOptions(const SolidOptions &options)
+{
+    if (options.base > 0 && !options.solid)
+        throw std::invalid_argument("--base needs --solid");
+}
+
+ErrorBound parseErrorBound(std::string_view text, const SolidOptions &options)
+{
+    ErrorBound bound;
+    std::string_view number = text;
+    if (number.ends_with("mm")) {
+        if (!(options.size > 0))
+            throw std::invalid_argument("an error bound in mm (\"" + std::string(text) +
+                                        "\") needs --size");
+        bound.millimetres = true;
+        number.remove_suffix(2);
+    }
+    if (!readNumber(number, bound.value) || bound.value < 0)
+        throw std::invalid_argument("--max-error needs a number of 0 or more, or one with mm, "
+                                    "not \"" +
+                                    std::string(text) + "\"");
+    return bound;
+}

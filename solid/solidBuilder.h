@@ -1,0 +1,79 @@
+// Closed solids over a height field: the top surface (full grid or an
+// adaptive mesh), four vertical walls down to a flat bottom, the bottom.
+//
+// Walls take exactly the top's boundary vertices, each boundary edge gives
+// two wall triangles down to its bottom twins, and the bottom is a fan
+// around one centre vertex strictly inside it, so no facet is degenerate
+// and every edge is shared by exactly two facets. Triangles turn counter-
+// clockwise seen from outside: the top from +z, walls outward, bottom -z.
+#pragma once
+
+#include "heightField.h"
+#include "modelFrame.h"
+#include "triangleMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+// A top surface in model positions and its boundary loop: vertex ids in
+// the order the top's own boundary edges run (counter-clockwise from +z),
+// starting at sample (0, 0).
+struct Surface {
+    TriangleMesh mesh;
+    std::vector<std::uint32_t> loop;
+};
+
+// Calls point(column, row) for the boundary samples of a width x height
+// grid in loop order: row 0 left to right, the last column downwards, the
+// last row right to left, column 0 upwards.
+template <class Point>
+void forEachLoopSample(int width, int height, Point &&point)
+{
+    for (int c = 0; c + 1 < width; ++c)
+        point(c, 0);
+    for (int r = 0; r + 1 < height; ++r)
+        point(width - 1, r);
+    for (int c = width - 1; c > 0; --c)
+        point(c, height - 1);
+    for (int r = height - 1; r > 0; --r)
+        point(0, r);
+}
+inline std::size_t loopLength(int width, int height)
+{
+    return 2 * std::size_t(width - 1) + 2 * std::size_t(height - 1);
+}
+
+// The full grid: vertices row-major, triangles (topLeft, topRight,
+// bottomLeft) and (topRight, bottomRight, bottomLeft) per cell in row-major
+// order, as the grid writers make them.
+Surface gridSurface(const HeightField &field, const ModelFrame &frame);
+// An adaptive mesh of field (vertices at samples, in column, row, height
+// units) moved into the frame. Throws std::logic_error when a vertex is not
+// a sample or the mesh does not cover the map's rectangle edge to edge.
+Surface placedSurface(const TriangleMesh &samples, const HeightField &field,
+                      const ModelFrame &frame);
+
+// The bottom's z: frame.base below 0, or below the lowest sample when a
+// float map goes under 0. Throws std::invalid_argument for a map with
+// samples that are not finite.
+float bottomLevel(const HeightField &field, const ModelFrame &frame);
+// The bottom's centre vertex, strictly inside its rectangle.
+MeshVertex bottomCentre(const HeightField &field, const ModelFrame &frame, float bottom);
+
+// Appends the bottom twins of the loop's vertices, then centre, then the
+// walls (two triangles per loop edge) and the bottom fan (one per edge).
+void closeSurface(TriangleMesh &mesh, const std::vector<std::uint32_t> &loop, float bottom,
+                  MeshVertex centre);
+
+// The walls and bottom of the full grid's solid on their own: vertices are
+// the boundary samples in loop order, their bottom twins, the centre; the
+// triangles are those closeSurface adds, over these vertices.
+TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame);
+
+// Throws std::invalid_argument for a map narrower than 2 samples either way.
+void requireSolidSize(const HeightField &field);
+// The closed solid of top. Throws std::invalid_argument for a map narrower
+// than 2 samples either way.
+TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &frame);
+// Triangles a solid adds to a top with this loop.
+inline std::size_t closureTriangles(std::size_t loop) { return 3 * loop; }

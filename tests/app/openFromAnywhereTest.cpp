@@ -1,0 +1,269 @@
+// Depth maps opened from outside the open dialog: named on the command line,
+// dropped on the window, picked again from File > Open Recent.
+#include "commandLine.h"
+#include "form4.h"
+#include "guiTest.h"
+#include "recentFiles.h"
+#include "startup.h"
+#include "timage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class OpenFromAnywhereTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString writeBitmap(const QString &name, int w, int h)
+    {
+        QImage bitmap(w, h, QImage::Format_RGB888);
+        bitmap.fill(qRgb(60, 60, 60));
+        const QString path = m_dir.filePath(name);
+        if (!bitmap.save(path, "BMP"))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QString writeJunk(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("no picture") < 0)
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    static QString loadedText(const QString &path, int w, int h)
+    {
+        return QStringLiteral("Image %1 loaded (Dimensions Width:%2 Height: %3)")
+            .arg(path)
+            .arg(w)
+            .arg(h);
+    }
+
+    // The paths the Open Recent menu offers, top to bottom.
+    static QStringList recentMenu(TForm4 &w)
+    {
+        QStringList paths;
+        for (QAction *action : w.OpenRecent1->actions())
+            paths << action->text().section(QLatin1Char(' '), 1).replace("&&", "&");
+        return paths;
+    }
+
+    static void dispatch(TForm4 &w, QEvent &event)
+    {
+        guitest::throughEventLoop([&] { QApplication::sendEvent(&w, &event); });
+    }
+
+    // A drag entering the window, as the window system delivers it; it
+    // leaves again unless it is dropped.
+    static bool dragAccepted(TForm4 &w, const QMimeData &data, bool leave = true)
+    {
+        QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(&w, &enter);
+        if (leave) {
+            QDragLeaveEvent left;
+            QApplication::sendEvent(&w, &left);
+        }
+        return enter.isAccepted();
+    }
+
+    static void drop(TForm4 &w, const QMimeData &data)
+    {
+        QVERIFY(dragAccepted(w, data, false));
+        QDropEvent event(QPointF(500, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        dispatch(w, event);
+    }
+
+    static std::unique_ptr<QMimeData> urls(const QList<QUrl> &list)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(list);
+        return data;
+    }
+
+private slots:
+    void init()
+    {
+        guitest::errors().clear();
+        QSettings().clear();
+    }
+
+    void commandLineIsRead_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("error");
+        using A = CommandLine::Action;
+        const QString here = QDir::current().absoluteFilePath(QStringLiteral("scan.png"));
+        QTest::newRow("nothing") << QStringList{} << A::Run << QString() << QString();
+        QTest::newRow("relative file") << QStringList{"scan.png"} << A::Run << here << QString();
+        QTest::newRow("absolute file")
+            << QStringList{"/maps/a b.bmp"} << A::Run << "/maps/a b.bmp" << QString();
+        QTest::newRow("help") << QStringList{"--help"} << A::ShowHelp << QString() << QString();
+        QTest::newRow("short help") << QStringList{"-h"} << A::ShowHelp << QString() << QString();
+        QTest::newRow("version") << QStringList{"--version"} << A::ShowVersion << QString()
+                                 << QString();
+        QTest::newRow("help beats an error")
+            << QStringList{"--bogus", "a", "b", "--help"} << A::ShowHelp << QString() << QString();
+        QTest::newRow("unknown option") << QStringList{"--bogus", "scan.png"} << A::Fail
+                                        << QString() << "unknown option --bogus";
+        QTest::newRow("two files")
+            << QStringList{"a.png", "b.png"} << A::Fail << QString() << "one depth map at a time";
+        QTest::newRow("a file named like an option")
+            << QStringList{"--", "--help"} << A::Run
+            << QDir::current().absoluteFilePath(QStringLiteral("--help")) << QString();
+    }
+
+    void commandLineIsRead()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        const CommandLine line = parseCommandLine(arguments);
+        QCOMPARE(line.action, action);
+        QCOMPARE(line.file, file);
+        QVERIFY2(line.error.startsWith(error), qPrintable(line.error));
+        QCOMPARE(line.error.isEmpty(), error.isEmpty());
+    }
+
+    void aFileNamedAtStartIsOpened_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("a bitmap") << true;
+        QTest::newRow("no picture") << false;
+    }
+
+    void aFileNamedAtStartIsOpened()
+    {
+        QFETCH(bool, readable);
+        const QString path = readable ? writeBitmap(QStringLiteral("start.bmp"), 12, 9)
+                                      : writeJunk(QStringLiteral("start.bmp"));
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.show();
+        openAtStart(w, parseCommandLine({path}).file);
+        QTRY_VERIFY(!w.statusText().isEmpty() || !guitest::errors().isEmpty());
+        QVERIFY(w.isVisible());
+        if (readable) {
+            QVERIFY(guitest::errors().isEmpty());
+            QCOMPARE(w.statusText(), loadedText(path, 12, 9));
+            QCOMPARE(w.Label11->text(), path);
+            QVERIFY(w.GroupBox5->isEnabled());
+            QCOMPARE(recentFiles::list(), QStringList{path});
+        } else {
+            // shown as the dialog's choice would be, and the program goes on
+            QCOMPARE(guitest::errors().size(), 1);
+            QVERIFY2(guitest::errors().first().contains(path),
+                     qPrintable(guitest::errors().first()));
+            QCOMPARE(w.Label11->text(), QStringLiteral("none"));
+            QVERIFY(!w.GroupBox5->isEnabled());
+            QVERIFY(recentFiles::list().isEmpty());
+        }
+    }
+
+    void oneLocalFileDraggedInIsAccepted()
+    {
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        const QUrl file = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("x.bmp")));
+        QVERIFY(w.acceptDrops());
+        QVERIFY(dragAccepted(w, *urls({file})));
+        QVERIFY(!dragAccepted(w, *urls({file, file})));
+        QVERIFY(!dragAccepted(w, *urls({QUrl(QStringLiteral("https://example.org/x.bmp"))})));
+        QMimeData text;
+        text.setText(QStringLiteral("x.bmp"));
+        QVERIFY(!dragAccepted(w, text));
+    }
+
+    void aDroppedFileIsOpened()
+    {
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.show();
+        const QString path = writeBitmap(QStringLiteral("dropped.bmp"), 20, 10);
+        drop(w, *urls({QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE(w.statusText(), loadedText(path, 20, 10));
+        QCOMPARE(w.Image3->picture().size(), QSize(20, 10));
+
+        // An unreadable one is reported and changes nothing.
+        const QString junk = writeJunk(QStringLiteral("junk.bmp"));
+        drop(w, *urls({QUrl::fromLocalFile(junk)}));
+        QTRY_COMPARE(guitest::errors().size(), 1);
+        QVERIFY(guitest::errors().first().contains(junk));
+        QCOMPARE(w.Label11->text(), path);
+        QCOMPARE(w.statusText(), loadedText(path, 20, 10));
+    }
+
+    void recentFilesKeepTheLastEightNewestFirst()
+    {
+        QStringList opened;
+        {
+            VardeloWindows windows = createWindows();
+            TForm4 &w = *windows.main;
+            QVERIFY(!w.OpenRecent1->isEnabled());
+            for (int i = 0; i < 10; ++i) {
+                opened.prepend(writeBitmap(QStringLiteral("map & %1.bmp").arg(i), 4, 4));
+                w.openDepthMap(opened.first());
+            }
+            QCOMPARE(recentFiles::list(), opened.mid(0, 8));
+            QCOMPARE(recentMenu(w), opened.mid(0, 8));
+            // Opening one again moves it to the top, once.
+            w.OpenRecent1->actions().at(5)->trigger();
+            QCOMPARE(w.Label11->text(), opened[5]);
+            opened.move(5, 0);
+            QCOMPARE(recentMenu(w), opened.mid(0, 8));
+            // A file that fails to load is not recorded.
+            const QString junk = writeJunk(QStringLiteral("junk.bmp"));
+            w.chooseOpenFile = [&] { return junk; };
+            guitest::throughEventLoop([&] { w.OpenBMPfile1Click(); });
+            QCOMPARE(guitest::errors().size(), 1);
+            QCOMPARE(recentMenu(w), opened.mid(0, 8));
+        }
+        // The next start offers the same list.
+        VardeloWindows windows = createWindows();
+        QCOMPARE(recentMenu(*windows.main), opened.mid(0, 8));
+        QVERIFY(windows.main->OpenRecent1->isEnabled());
+    }
+
+    void aMissingRecentFileIsReportedAndRemoved()
+    {
+        const QString kept = writeBitmap(QStringLiteral("kept.bmp"), 6, 6);
+        const QString gone = writeBitmap(QStringLiteral("gone.bmp"), 5, 5);
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.openDepthMap(gone);
+        w.openDepthMap(kept);
+        const QString status = w.statusText();
+        QVERIFY(QFile::remove(gone));
+        QCOMPARE(recentMenu(w), (QStringList{kept, gone}));
+
+        QAction *entry = w.OpenRecent1->actions().at(1);
+        guitest::throughEventLoop([&] { entry->trigger(); });
+        QCOMPARE(guitest::errors().size(), 1);
+        QVERIFY2(guitest::errors().first().contains(gone) &&
+                     guitest::errors().first().contains(QStringLiteral("removed")),
+                 qPrintable(guitest::errors().first()));
+        QCOMPARE(recentMenu(w), QStringList{kept});
+        QCOMPARE(recentFiles::list(), QStringList{kept});
+        QCOMPARE(w.Label11->text(), kept);
+        QCOMPARE(w.statusText(), status);
+    }
+};
+
+VARDELO_GUI_TEST_MAIN(OpenFromAnywhereTest)
+#include "openFromAnywhereTest.moc"

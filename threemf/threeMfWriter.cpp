@@ -1,0 +1,271 @@
+#include "threeMfWriter.h"
+
+#include "decimal.h"
+#include "facetNormal.h"
+#include "outputBuffer.h"
+#include "zipPackage.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"model\" "
+    "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>\n";
+constexpr char kRelationships[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+    "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>\n";
+constexpr char kModelHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<model unit=\"millimeter\" xml:lang=\"en-US\" "
+    "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+    "<resources>\n<object id=\"1\" type=\"model\">\n<mesh>\n<vertices>\n";
+constexpr char kModelMiddle[] = "</vertices>\n<triangles>\n";
+constexpr char kModelTail[] = "</triangles>\n</mesh>\n</object>\n</resources>\n"
+                              "<build>\n<item objectid=\"1\"/>\n</build>\n</model>\n";
+
+// Pieces of about 3 MB of text: many per core, few enough to stay cheap.
+constexpr std::size_t kPerPiece = 1 << 16;
+// The longest vertex or triangle line, and the longest literal text.
+constexpr std::size_t kRoomPerItem = 3 * kMaxFloatText + 40;
+static_assert(kRoomPerItem * kPerPiece > 1024, "the literal pieces fit");
+// Fastest deflate: the text repeats itself so much that it still shrinks 6-fold.
+constexpr int kLevel = 1;
+
+// One piece of the model's text: literal text, or a range of vertices or
+// triangles.
+struct Piece {
+    enum Kind { Text, Vertices, Triangles } kind;
+    const char *text;
+    std::size_t begin, end;
+    bool last;
+};
+
+struct Deflated {
+    std::string bytes;
+    std::uint32_t crc = 0;
+    std::uint64_t length = 0;
+};
+
+// What each thread reuses from piece to piece: no allocation or clearing
+// of megabytes per piece.
+struct Workspace {
+    std::vector<MeshVertex> vertices = std::vector<MeshVertex>(kPerPiece);
+    std::vector<MeshTriangle> triangles = std::vector<MeshTriangle>(kPerPiece);
+    std::unique_ptr<char[]> text{new char[kPerPiece * kRoomPerItem]};
+    std::size_t length = 0;
+};
+
+void formatPiece(const MeshSource &mesh, const Piece &piece, Workspace &work)
+{
+    char *const start = work.text.get();
+    char *p = start;
+    auto copy = [&p](const char *literal, std::size_t n) {
+        std::memcpy(p, literal, n);
+        p += n;
+    };
+    const std::size_t n = piece.end - piece.begin;
+    if (piece.kind == Piece::Text) {
+        copy(piece.text, std::strlen(piece.text));
+    } else if (piece.kind == Piece::Vertices) {
+        mesh.vertices(piece.begin, piece.end, work.vertices.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            const MeshVertex &v = work.vertices[i];
+            copy("<vertex x=\"", 11);
+            p = formatFloat(p, v.x);
+            copy("\" y=\"", 5);
+            p = formatFloat(p, v.y);
+            copy("\" z=\"", 5);
+            p = formatFloat(p, v.z);
+            copy("\"/>\n", 4);
+        }
+    } else {
+        mesh.triangles(piece.begin, piece.end, work.triangles.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            const MeshTriangle &t = work.triangles[i];
+            copy("<triangle v1=\"", 14);
+            p = writeDecimal(p, t.a);
+            copy("\" v2=\"", 6);
+            p = writeDecimal(p, t.b);
+            copy("\" v3=\"", 6);
+            p = writeDecimal(p, t.c);
+            copy("\"/>\n", 4);
+        }
+    }
+    work.length = std::size_t(p - start);
+}
+
+// Raw deflate of the text on its own; a piece that is not the last ends on
+// a byte boundary without closing the stream, so the pieces concatenate.
+void deflatePiece(const Workspace &work, bool last, Deflated &out)
+{
+    const auto *text = reinterpret_cast<const Bytef *>(work.text.get());
+    out.length = work.length;
+    out.crc = std::uint32_t(crc32(0, text, uInt(work.length)));
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib cannot start deflating");
+    const std::size_t room = deflateBound(&z, uLong(work.length)) + 64;
+    if (out.bytes.size() < room)
+        out.bytes.resize(room);
+    z.next_in = const_cast<Bytef *>(text);
+    z.avail_in = uInt(work.length);
+    z.next_out = reinterpret_cast<Bytef *>(out.bytes.data());
+    z.avail_out = uInt(out.bytes.size());
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    const std::size_t used = out.bytes.size() - z.avail_out;
+    deflateEnd(&z);
+    if (!done)
+        throw std::runtime_error("zlib could not deflate a piece of the model");
+    out.bytes.resize(used);
+}
+
+// A mesh held whole.
+class HeldMesh : public MeshSource {
+public:
+    explicit HeldMesh(const TriangleMesh &mesh) : m_mesh(mesh) {}
+    std::size_t vertexCount() const override { return m_mesh.vertices.size(); }
+    std::size_t triangleCount() const override { return m_mesh.triangles.size(); }
+    void vertices(std::size_t begin, std::size_t end, MeshVertex *out) const override
+    {
+        std::copy(m_mesh.vertices.begin() + std::ptrdiff_t(begin),
+                  m_mesh.vertices.begin() + std::ptrdiff_t(end), out);
+    }
+    void triangles(std::size_t begin, std::size_t end, MeshTriangle *out) const override
+    {
+        std::copy(m_mesh.triangles.begin() + std::ptrdiff_t(begin),
+                  m_mesh.triangles.begin() + std::ptrdiff_t(end), out);
+    }
+
+private:
+    const TriangleMesh &m_mesh;
+};
+
+std::vector<Piece> piecesOf(const MeshSource &mesh)
+{
+    std::vector<Piece> pieces{{Piece::Text, kModelHead, 0, 0, false}};
+    const std::size_t vertices = mesh.vertexCount(), triangles = mesh.triangleCount();
+    for (std::size_t i = 0; i < vertices; i += kPerPiece)
+        pieces.push_back({Piece::Vertices, nullptr, i, std::min(i + kPerPiece, vertices), false});
+    pieces.push_back({Piece::Text, kModelMiddle, 0, 0, false});
+    for (std::size_t i = 0; i < triangles; i += kPerPiece)
+        pieces.push_back({Piece::Triangles, nullptr, i, std::min(i + kPerPiece, triangles), false});
+    pieces.push_back({Piece::Text, kModelTail, 0, 0, true});
+    return pieces;
+}
+
+} // namespace
+
+void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
+                  const std::function<void(double)> &progress, int threads)
+{
+    writeThreeMf(HeldMesh(mesh), sink, progress, threads);
+}
+
+void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
+                  const std::function<void(double)> &progress, int threads)
+{
+    if (threads <= 0)
+        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<Piece> pieces = piecesOf(mesh);
+    OutputBuffer out(sink);
+    ZipPackage zip(out);
+    zip.addStored("[Content_Types].xml", kContentTypes);
+    zip.addStored("_rels/.rels", kRelationships);
+    zip.beginDeflated("3D/3dmodel.model");
+    // Workers format and deflate pieces ahead of the writer, at most a
+    // window of them; this thread appends each in order as it is ready, so
+    // the disk and the workers never wait for a whole batch.
+    const std::size_t window = std::size_t(threads) * 4;
+    std::vector<Deflated> slots(window);
+    std::vector<std::size_t> ready(window, SIZE_MAX);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t claimed = 0, written = 0;
+    bool stop = false;
+    std::exception_ptr failure;
+    auto work = [&] {
+        Workspace space;
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || claimed < written + window; });
+                if (stop || claimed == pieces.size())
+                    return;
+                k = claimed++;
+            }
+            try {
+                formatPiece(mesh, pieces[k], space);
+                deflatePiece(space, pieces[k].last, slots[k % window]);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                changed.notify_all();
+                return;
+            }
+            std::lock_guard lock(mutex);
+            ready[k % window] = k;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int id = 0; id < threads; ++id)
+        pool.emplace_back(work);
+    // Joins the workers however this thread leaves.
+    struct Joined {
+        std::vector<std::thread> &pool;
+        std::mutex &mutex;
+        std::condition_variable &changed;
+        bool &stop;
+        ~Joined()
+        {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            for (std::thread &t : pool)
+                t.join();
+        }
+    } joined{pool, mutex, changed, stop};
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return failure || ready[k % window] == k; });
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        const Deflated &piece = slots[k % window];
+        zip.addPiece(piece.bytes, piece.crc, piece.length);
+        {
+            std::lock_guard lock(mutex);
+            written = k + 1;
+        }
+        changed.notify_all();
+        if (progress)
+            progress(double(k + 1) / double(pieces.size()));
+    }
+    zip.endDeflated();
+    zip.finish();
+    out.flush();
+}

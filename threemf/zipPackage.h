@@ -1,0 +1,41 @@
+// A zip archive written front to back into a sink, as 3MF packages need
+// it: small entries stored with their sizes known, then one large entry
+// whose deflated pieces arrive in order, its sizes and CRC given after it
+// (data descriptor, ZIP64 sizes, so it may pass 4 GiB).
+#pragma once
+
+#include "outputBuffer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZipPackage {
+public:
+    explicit ZipPackage(OutputBuffer &out) : m_out(out) {}
+
+    void addStored(const std::string &name, const std::string &bytes);
+    // The large entry: begin, pieces of raw deflate data each with the CRC
+    // and length of the text it holds (the last one ends the deflate
+    // stream), then end.
+    void beginDeflated(const std::string &name);
+    void addPiece(const std::string &deflated, std::uint32_t crc, std::uint64_t length);
+    void endDeflated();
+    // The central directory and its end records.
+    void finish();
+
+private:
+    struct Entry {
+        std::string name;
+        std::uint32_t crc = 0;
+        std::uint64_t compressed = 0, size = 0, offset = 0;
+        bool deflated = false;
+    };
+    void put(const void *data, std::size_t size);
+    template <class T>
+    void put(T value);
+
+    OutputBuffer &m_out;
+    std::uint64_t m_written = 0;
+    std::vector<Entry> m_entries;
+};
