@@ -295,10 +295,10 @@ BENCHMARK(Export)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(AdaptiveGlb)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(AdaptiveGlb)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
