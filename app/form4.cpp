@@ -1,7 +1,7 @@
 #include "form4.h"
 
-#include "depthMapFile.h"
 #include "anchorLayout.h"
+#include "depthMapFile.h"
 #include "form1.h"
 #include "form2.h"
 #include "heightFieldOps.h"
@@ -158,6 +158,8 @@ void TForm4::buildMenu()
     ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
     ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
     ExportThreeMfItem = addItem(exportMenu, "Export 3MF", "ExportThreeMfItem");
+    ExportPlyItem = addItem(exportMenu, "Export PLY", "ExportPlyItem");
+    ExportGlbItem = addItem(exportMenu, "Export glTF (GLB)", "ExportGlbItem");
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     Lighting1 = addItem(view, "Lighting", "Lighting1");
     Lighting1->setCheckable(true);
@@ -255,6 +257,8 @@ void TForm4::connectHandlers()
     connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
     connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
     connect(ExportThreeMfItem, &QAction::triggered, this, &TForm4::ExportThreeMfClick);
+    connect(ExportPlyItem, &QAction::triggered, this, &TForm4::ExportPlyClick);
+    connect(ExportGlbItem, &QAction::triggered, this, &TForm4::ExportGlbClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
     connect(Lighting1, &QAction::toggled, GLSceneViewer1, &TGLSceneViewer::setLighting);

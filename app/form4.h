@@ -83,7 +83,8 @@ public:
 
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
-        *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *HowtoConvert1, *About2;
+        *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *ExportPlyItem,
+        *ExportGlbItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
     // Depth map: as loaded, working, preview
@@ -126,6 +127,8 @@ public slots:
     void ExportStlAsciiClick();
     void ExportStlBinaryClick();
     void ExportThreeMfClick();
+    void ExportPlyClick();
+    void ExportGlbClick();
     // form4Mesh.cpp
     void Button1Click();
     void RadioButton4Click();

@@ -1,18 +1,21 @@
 // Export commands of the main window: the working depth map as OBJ, ASCII
-// STL, binary STL or 3MF beside the opened bitmap.
+// STL, binary STL, 3MF, PLY or GLB beside the opened bitmap.
 #include "form4.h"
 
 #include "exportPart.h"
+#include "glbWriter.h"
 #include "imageIOVideo.h"
 #include "modelExport.h"
 #include "objWriter.h"
 #include "outputPath.h"
+#include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 #include "threeMfWriter.h"
 #include "timage.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <string_view>
 
@@ -21,7 +24,7 @@ void TForm4::createExportPart() { m_export.reset(new ExportPart); }
 
 namespace {
 
-enum class Writer { Obj, StlAscii, StlBinary, ThreeMf };
+enum class Writer { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
 
 struct WriterTexts {
     std::string_view suffix;
@@ -44,6 +47,10 @@ WriterTexts textsOf(Writer writer)
     case Writer::ThreeMf:
         return {kThreeMfSuffix, QStringLiteral("Working..."),
                 QStringLiteral("Done...Save 3MF in ")};
+    case Writer::Ply:
+        return {kPlySuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save PLY in ")};
+    case Writer::Glb:
+        return {kGlbSuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save GLB in ")};
     }
     return {};
 }
@@ -61,6 +68,8 @@ void exportWith(TForm4 &form, Writer writer)
     const std::string path =
         outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
     const QString shownPath = QFile::decodeName(path.c_str());
+    // The bitmap's file name, which PLY and GLB files carry.
+    const std::string source = QFileInfo(form.sourcePath()).fileName().toStdString();
     const QString previous = form.statusText();
     HeightField map = form.workingDepthMap();
     // A gauge beside the status text while the file is written.
@@ -78,6 +87,8 @@ void exportWith(TForm4 &form, Writer writer)
         case Writer::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
         // The pixel-unit surface, as the command line writes it without options.
         case Writer::ThreeMf: writeModelFile(ModelFormat::ThreeMf, map, {}, path, events); break;
+        case Writer::Ply: writePlyFile(map, source, path, events); break;
+        case Writer::Glb: writeGlbFile(map, {1, source}, path, events); break;
         }
     } catch (...) {
         form.setStatusNow(previous);
@@ -92,3 +103,5 @@ void TForm4::ExportObjClick() { exportWith(*this, Writer::Obj); }
 void TForm4::ExportStlAsciiClick() { exportWith(*this, Writer::StlAscii); }
 void TForm4::ExportStlBinaryClick() { exportWith(*this, Writer::StlBinary); }
 void TForm4::ExportThreeMfClick() { exportWith(*this, Writer::ThreeMf); }
+void TForm4::ExportPlyClick() { exportWith(*this, Writer::Ply); }
+void TForm4::ExportGlbClick() { exportWith(*this, Writer::Glb); }

@@ -1,6 +1,8 @@
 #include "adaptiveExport.h"
 
+#include "glbWriter.h"
 #include "heightFieldOps.h"
+#include "plyWriter.h"
 
 #include "adaptiveMesher.h"
 #include "meshObjWriter.h"
@@ -31,8 +33,10 @@ std::string shortest(double value)
 
 } // namespace
 
-MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
-                        const std::function<void(double)> &progress)
+namespace {
+
+MeshedMap meshWithin(const HeightField &map, const MeshOptions &options,
+                     const std::function<void(double)> &progress)
 {
     AdaptiveOptions adaptive;
     adaptive.threads = options.threads;
@@ -45,7 +49,7 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
     if (options.maxError || options.maxTriangles == 0) {
         const ErrorBound bound = options.maxError.value_or(ErrorBound{});
         adaptive.maxError = bound.percent ? range * bound.value / 100 : bound.value;
-        MeshedMap meshed{meshAdaptive(map, adaptive), adaptive.maxError};
+        MeshedMap meshed{meshAdaptive(map, adaptive), adaptive.maxError, {}};
         if (options.maxTriangles == 0 || meshed.mesh.triangles.size() <= options.maxTriangles)
             return meshed;
         // Over budget: the budget is the stricter limit.
@@ -57,17 +61,30 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
         throw std::runtime_error("the mesher found no mesh within " +
                                  withThousands(options.maxTriangles) + " triangles (its best has " +
                                  withThousands(within.mesh.triangles.size()) + ")");
-    return {std::move(within.mesh), within.maxError};
+    return {std::move(within.mesh), within.maxError, {}};
 }
 
-void writeMeshFile(ExportFormat format, const TriangleMesh &mesh, const std::string &path,
-                   const ExportEvents &events)
+} // namespace
+
+MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
+                        const std::function<void(double)> &progress)
 {
+    MeshedMap meshed = meshWithin(map, options, progress);
+    meshed.grey = greyScaleOf(map);
+    return meshed;
+}
+
+void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,
+                   const std::string &path, const ExportEvents &events)
+{
+    const TriangleMesh &mesh = meshed.mesh;
     switch (format) {
     case ExportFormat::Obj: writeMeshObjFile(mesh, path, events); break;
     case ExportFormat::StlAscii: writeMeshStlAsciiFile(mesh, path, events); break;
     case ExportFormat::StlBinary: writeMeshStlBinaryFile(mesh, path, events); break;
     // 3MF is always a model (modelExport.h), written there.
+    case ExportFormat::Ply: writePlyFile(mesh, meshed.grey, source, path, events); break;
+    case ExportFormat::Glb: writeGlbFile(mesh, meshed.grey, {1.0, source}, path, events); break;
     case ExportFormat::ThreeMf: throw std::logic_error("3MF is written as a model");
     }
 }

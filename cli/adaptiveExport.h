@@ -4,6 +4,7 @@
 
 #include "exportEvents.h"
 #include "heightField.h"
+#include "heightGrey.h"
 #include "meshOptions.h"
 #include "options.h"
 #include "triangleMesh.h"
@@ -14,6 +15,7 @@
 struct MeshedMap {
     TriangleMesh mesh;
     double maxError = 0; // the bound the mesh meets, in height units
+    GreyScale grey;      // the map's grey of a height, for coloured formats
 };
 
 // Meshes map (at least 2 x 2) within --max-error, --max-triangles or both,
@@ -21,9 +23,10 @@ struct MeshedMap {
 MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
                         const std::function<void(double)> &progress);
 
-// Writes mesh to path atomically in format.
-void writeMeshFile(ExportFormat format, const TriangleMesh &mesh, const std::string &path,
-                   const ExportEvents &events);
+// Writes the mesh to path atomically in format; source names the input in
+// the formats that record it.
+void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,
+                   const std::string &path, const ExportEvents &events);
 
 // " (812,314 triangles, max error 1)": what the line after each file gains.
 std::string meshSummary(const MeshedMap &meshed);

@@ -1,14 +1,16 @@
-// vardelo-export: writes the OBJ, ASCII STL, binary STL or 3MF mesh of
-// each depth map given on the command line, as the program's Export menu
-// does: the full grid or an adaptive mesh, sized and closed on request.
+// vardelo-export: writes the OBJ, ASCII STL, binary STL, 3MF, PLY or GLB
+// mesh of each depth map given on the command line, as the program's Export
+// menu does: the full grid or an adaptive mesh, sized and closed on request.
 #include "adaptiveExport.h"
 #include "depthMapFile.h"
+#include "glbWriter.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
 #include "modelExport.h"
 #include "objWriter.h"
 #include "options.h"
 #include "outputPath.h"
+#include "plyWriter.h"
 #include "progressBar.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
@@ -40,6 +42,8 @@ FormatInfo infoOf(ExportFormat format)
     case ExportFormat::StlAscii: return {kStlAsciiSuffix, "Done...Save STL (ASCII) in "};
     case ExportFormat::StlBinary: return {kStlBinarySuffix, "Done...Save STL (Binary) in "};
     case ExportFormat::ThreeMf: return {kThreeMfSuffix, "Done...Save 3MF in "};
+    case ExportFormat::Ply: return {kPlySuffix, "Done...Save PLY in "};
+    case ExportFormat::Glb: return {kGlbSuffix, "Done...Save GLB in "};
     }
     return {};
 }
@@ -79,13 +83,22 @@ HeightField readDepthMap(const std::string &input, bool invert)
     return map;
 }
 
+// The input's file name, which PLY and GLB files carry.
+std::string fileNameOf(const std::string &input)
+{
+    const std::size_t slash = input.rfind('/');
+    return slash == std::string::npos ? input : input.substr(slash + 1);
+}
+
 ModelFormat modelFormatOf(ExportFormat format)
 {
     switch (format) {
     case ExportFormat::Obj: return ModelFormat::Obj;
     case ExportFormat::StlAscii: return ModelFormat::StlAscii;
     case ExportFormat::StlBinary: return ModelFormat::StlBinary;
-    case ExportFormat::ThreeMf: break;
+    case ExportFormat::ThreeMf:
+    case ExportFormat::Ply:
+    case ExportFormat::Glb: break;
     }
     return ModelFormat::ThreeMf;
 }
@@ -107,21 +120,45 @@ bool needsModel(ExportFormat format, const SolidOptions &solid)
     return format == ExportFormat::ThreeMf || solid.any();
 }
 
+// A sized or closed model as PLY or GLB: the model's mesh, each vertex the
+// grey of the height it stands for; GLB in metres.
+void writeColouredModel(ExportFormat format, const HeightField &map, const ModelRequest &request,
+                        const std::string &source, const std::string &path,
+                        const ExportEvents &events)
+{
+    const ModelFrame frame = checkedFrame(map, request);
+    const TriangleMesh mesh = buildModel(map, request);
+    // z = (h - zOrigin) * zScale, so the grey of z is the grey of h.
+    const GreyScale heights = greyScaleOf(map);
+    const GreyScale grey = frame.zScale > 0
+                               ? GreyScale{(heights.offset - frame.zOrigin) * frame.zScale,
+                                           heights.perUnit / frame.zScale}
+                               : heights;
+    if (format == ExportFormat::Ply)
+        writePlyFile(mesh, grey, source, path, events);
+    else
+        writeGlbFile(mesh, grey, {frame.millimetres ? 0.001 : 1.0, source}, path, events);
+}
+
 // Writes one file: a model when one is asked for, else the adaptive mesh
 // when given, else the grid of map; returns false after reporting a
 // failure. The STL writers keep the map in their tables, so the last format
 // takes it over.
-bool writeOne(ExportFormat format, HeightField map, const std::string &path,
-              const SolidOptions &solid, ProgressBar &bar, const MeshedMap *meshed = nullptr)
+bool writeOne(ExportFormat format, HeightField map, const std::string &source,
+              const std::string &path, const SolidOptions &solid, ProgressBar &bar,
+              const MeshedMap *meshed = nullptr)
 {
     try {
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
         bar.start(path);
         GridTables tables;
-        if (needsModel(format, solid))
+        if (needsModel(format, solid) &&
+            (format == ExportFormat::Ply || format == ExportFormat::Glb))
+            writeColouredModel(format, map, modelRequestOf(solid, meshed), source, path, events);
+        else if (needsModel(format, solid))
             writeModelFile(modelFormatOf(format), map, modelRequestOf(solid, meshed), path, events);
         else if (meshed)
-            writeMeshFile(format, meshed->mesh, path, events);
+            writeMeshFile(format, *meshed, source, path, events);
         else
             switch (format) {
             case ExportFormat::Obj: writeObjFile(map, path, events); break;
@@ -131,6 +168,8 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &path,
             case ExportFormat::StlBinary:
                 writeStlBinaryFile(tables, std::move(map), path, events);
                 break;
+            case ExportFormat::Ply: writePlyFile(map, source, path, events); break;
+            case ExportFormat::Glb: writeGlbFile(map, {1, source}, path, events); break;
             case ExportFormat::ThreeMf: break;
             }
         bar.finish();
@@ -254,9 +293,10 @@ int main(int argc, char **argv)
         const MeshedMap *mesh = meshed ? &*meshed : nullptr;
         const std::vector<ExportFormat> &formats = options.formats;
         for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, pathOf(formats[i]), options.solid, bar, mesh);
-        failed |= !writeOne(formats.back(), std::move(map), pathOf(formats.back()), options.solid,
-                            bar, mesh);
+            failed |= !writeOne(formats[i], map, fileNameOf(input), pathOf(formats[i]),
+                                options.solid, bar, mesh);
+        failed |= !writeOne(formats.back(), std::move(map), fileNameOf(input),
+                            pathOf(formats.back()), options.solid, bar, mesh);
     }
     return refused ? 2 : failed ? 1 : 0;
 }

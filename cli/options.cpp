@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 const char kUsage[] =
-    R"(Usage: vardelo-export [--format obj|stl|stl-binary|3mf]... [--output PATH] [--invert]
-                      [--mesh grid|adaptive] [--max-error E[%|mm]] [--max-triangles N]
-                      [--threads N] [--solid] [--size W] [--height Z] [--base T] INPUT...
+    R"(Usage: vardelo-export [--format obj|stl|stl-binary|3mf|ply|glb]... [--output PATH]
+                      [--invert] [--mesh grid|adaptive] [--max-error E[%|mm]]
+                      [--max-triangles N] [--threads N] [--solid] [--size W]
+                      [--height Z] [--base T] INPUT...
 
 Turns depth maps into triangle meshes. The height of a pixel is the red
 channel of the picture (the grey level of a greyscale one), 0 to 255; pixel
@@ -25,6 +26,8 @@ undefined (NaN) samples is refused.
                    stl         ASCII STL, INPUT's name with ".stl"
                    stl-binary  binary STL, INPUT's name with "_bin.stl"
                    3mf         3MF package for slicers, INPUT's name with ".3mf"
+                   ply         binary PLY, INPUT's name with ".ply"
+                   glb         glTF binary (GLB), INPUT's name with ".glb"
                    Default obj. Give it several times for several files.
   --output PATH    Write to PATH instead; only with one INPUT and one format.
   --invert         Use 255 - height; for float maps (max + min) - height.
@@ -60,6 +63,12 @@ Without --size and --height the model keeps pixel and height units, as the
 plain surface does. A 3MF package always says millimetre: without --size one
 unit is written as 1 mm, and a note on standard error says so once.
 
+PLY and GLB vertices carry the grey of their height as colour, the grey
+the viewer shows. PLY keeps the model's (column, row, height) axes; GLB,
+with per-vertex normals, is in glTF's axes: height up (+Y), columns along
++X, rows along +Z, one unit = 1 metre (a model sized in mm is written in
+metres).
+
 Without --output each file lands beside its input: the input's extension
 (from the last '.' of its file name) is replaced by the suffix, so
 relief.png gives relief.obj. An existing file is replaced; a file is only
@@ -70,6 +79,8 @@ For each file written one line goes to standard output:
   Done...Save STL (ASCII) in PATH
   Done...Save STL (Binary) in PATH
   Done...Save 3MF in PATH
+  Done...Save PLY in PATH
+  Done...Save GLB in PATH
 With --mesh adaptive each line ends with the triangle count and the bound
 the mesh meets, in height units:
   Done...Save OBJ in PATH (812,314 triangles, max error 1)
@@ -97,8 +108,12 @@ ExportFormat parseFormat(std::string_view name)
         return ExportFormat::StlBinary;
     if (name == "3mf")
         return ExportFormat::ThreeMf;
+    if (name == "ply")
+        return ExportFormat::Ply;
+    if (name == "glb")
+        return ExportFormat::Glb;
     throw std::invalid_argument("unknown format \"" + std::string(name) +
-                                "\" (obj, stl, stl-binary or 3mf)");
+                                "\" (obj, stl, stl-binary, 3mf, ply or glb)");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf };
+enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
 
 struct Options {
     std::vector<ExportFormat> formats; // in the order given, each once

@@ -8,6 +8,8 @@
 inline constexpr std::string_view kObjSuffix = ".obj";
 inline constexpr std::string_view kStlAsciiSuffix = ".stl";
 inline constexpr std::string_view kStlBinarySuffix = "_bin.stl";
+inline constexpr std::string_view kPlySuffix = ".ply";
+inline constexpr std::string_view kGlbSuffix = ".glb";
 
 // Removes the file name's extension: when the last path component has a '.'
 // after its first character, everything from the last '.' on; else nothing.

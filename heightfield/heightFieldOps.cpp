@@ -1,17 +1,25 @@
 #include "heightFieldOps.h"
 
+#include "heightGrey.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// Plain comparisons, which the compiler vectorises (minmax_element's
+// iterators it does not).
 template <class Sample>
 HeightRange rangeOf(const std::vector<Sample> &samples, double unit)
 {
     if (samples.empty())
         return {};
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-    return {double(*low) / unit, double(*high) / unit};
+    Sample low = samples[0], high = samples[0];
+    for (const Sample s : samples) {
+        low = s < low ? s : low;
+        high = s > high ? s : high;
+    }
+    return {double(low) / unit, double(high) / unit};
 }
 
 } // namespace
@@ -49,23 +57,20 @@ void invertHeights(HeightField &field)
 
 std::vector<std::uint8_t> byteView(const HeightField &field)
 {
+    // The grey the writers of coloured vertices take too (heightGrey.h).
+    const GreyScale grey = greyScaleOf(field);
     switch (field.depth) {
     case SampleDepth::U8: return field.heights;
     case SampleDepth::U16: {
         std::vector<std::uint8_t> view(field.wide.size());
         std::transform(field.wide.begin(), field.wide.end(), view.begin(),
-                       [](std::uint16_t s) { return std::uint8_t((s + 128u) / 257u); });
+                       [&](std::uint16_t s) { return grey(s / 257.0); });
         return view;
     }
     case SampleDepth::F32: {
         std::vector<std::uint8_t> view(field.real.size());
-        const HeightRange range = heightRange(field);
-        const double span = range.high - range.low;
-        const double scale = span > 0 ? 255.0 / span : 0.0;
-        std::transform(field.real.begin(), field.real.end(), view.begin(), [&](float h) {
-            return std::uint8_t(
-                std::lround(std::clamp((double(h) - range.low) * scale, 0.0, 255.0)));
-        });
+        std::transform(field.real.begin(), field.real.end(), view.begin(),
+                       [&](float h) { return grey(h); });
         return view;
     }
     }

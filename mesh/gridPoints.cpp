@@ -1,6 +1,7 @@
 #include "gridPoints.h"
 
 #include "heightFieldOps.h"
+#include "heightGrey.h"
 
 #include <array>
 #include <memory>
@@ -36,8 +37,12 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
     for (int col = 0; col < width; ++col)
         xs[std::size_t(col)] = float((col - width / 2.0) / m);
     std::array<float, 256> ys;
-    for (int h = 0; h < 256; ++h)
+    std::array<std::uint8_t, 256> greys;
+    const GreyScale grey;
+    for (int h = 0; h < 256; ++h) {
         ys[std::size_t(h)] = float(h * f / m);
+        greys[std::size_t(h)] = grey(h);
+    }
 
     points.resize(std::size_t(width) * std::size_t(height));
     GridPoint *out = points.data();
@@ -65,7 +70,8 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
         const std::uint8_t *source = map.row(row);
         for (int col = 0; col < width; ++col) {
             const std::uint8_t h = source[col];
-            *out++ = GridPoint{xs[std::size_t(col)], ys[h], z, {h, h, h, 255}};
+            const std::uint8_t g = greys[h];
+            *out++ = GridPoint{xs[std::size_t(col)], ys[h], z, {g, g, g, 255}};
         }
     }
     return points;

@@ -12,7 +12,7 @@
 // which read back normalised are exactly h / 255.
 struct GridPoint {
     float x, y, z;
-    std::uint8_t rgba[4]; // h, h, h, 255
+    std::uint8_t rgba[4]; // the grey of h (heightGrey.h) thrice, 255
 
     Vec3f position() const { return {x, y, z}; }
     Rgba colour() const;

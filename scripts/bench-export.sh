@@ -2,7 +2,8 @@
 # Times build/bin/vardelo-export on a synthetic relief (4096 x 4096 unless
 # VARDELO_BENCH_SIZE says otherwise) in each format, against a plain write
 # of the same number of bytes to the same folder, and reports the peak
-# memory of the whole command (decoding included) against 3 x W x H + 64 MiB.
+# memory of the whole command (decoding included) against 3 x W x H + 64 MiB
+# (3 x W x H x 4 + 64 MiB for PLY and GLB).
 # The command's time includes start-up and decoding the picture.
 #   scripts/bench-export.sh [BUILD_DIR]     (default: build)
 # Scratch files go to a folder in TMPDIR (default /tmp) and are deleted.
@@ -32,9 +33,12 @@ with open(path, "wb") as f:
 PY
 
 now() { date +%s.%N; }
-budget=$(( 3 * size * size + 64 * 1024 * 1024 ))
 printf '%-11s %10s %9s %9s %8s %10s %9s\n' format MB export_s plain_s ratio peak_MiB vs_budget
-for format in obj stl stl-binary; do
+for format in obj stl stl-binary ply glb; do
+  case $format in
+    ply|glb) budget=$(( 12 * size * size + 64 * 1024 * 1024 )) ;;
+    *) budget=$(( 3 * size * size + 64 * 1024 * 1024 )) ;;
+  esac
   out=$scratch/out
   /usr/bin/time -f '%e %M' -o "$scratch/time" "$program" --format "$format" --output "$out" "$scratch/relief.pgm" >/dev/null
   read -r seconds kib <"$scratch/time"

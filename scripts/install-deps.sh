@@ -10,6 +10,7 @@ packages=(
   libgl-dev libgl1-mesa-dri
   libopencv-dev libpng-dev libtiff-dev
   zlib1g-dev lib3mf-dev admesh
+  nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
 )
 # The sanitizer and fuzzing builds need clang with its runtimes.

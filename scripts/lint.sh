@@ -30,7 +30,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-product=(app image filters mesh export plugin kestrov cli)
+product=(app image filters mesh export plugin kestrov cli ply gltf)
 # Tracked files and new ones not yet added, without the ignored build folders.
 list() {
   git ls-files --cached --others --exclude-standard -- "$@" | sort -u | while read -r f; do

@@ -10,12 +10,20 @@
 //                 vs_plain_write = export time / plain write time;
 //   PeakMemory/F  the file export in a child process; vs_budget = its peak
 //                 resident memory / (3 x W x H + 64 MiB) for 8-bit maps,
-//                 / (4 x W x H x 2 + 64 MiB) for 16-bit ones.
+//                 / (4 x W x H x 2 + 64 MiB) for 16-bit ones, and for PLY
+//                 and GLB / (3 x W x H x 4 + 64 MiB);
+//   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of terrain T
+//                 (0 noisy: the 8-bit relief; 1 smooth: a 16-bit relief
+//                 without noise) against the full grid's binary STL of the
+//                 same map: vs_grid_stl = GLB bytes / STL bytes.
+#include "adaptiveMesher.h"
 #include "benchScratch.h"
 #include "byteSink.h"
 #include "childPeakMemory.h"
+#include "glbWriter.h"
 #include "gridTables.h"
 #include "objWriter.h"
+#include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 
@@ -37,8 +45,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Format { Obj, StlAscii, StlBinary, FormatCount };
-const char *const kNames[] = {"obj", "stl", "stl-binary"};
+enum Format { Obj, StlAscii, StlBinary, Ply, Glb, FormatCount };
+const char *const kNames[] = {"obj", "stl", "stl-binary", "ply", "glb"};
 
 int mapSize()
 {
@@ -88,7 +96,8 @@ const fs::path &scratch() { return benchScratch(); }
 
 std::string outputFile(int format)
 {
-    const char *names[] = {"relief.obj", "relief.stl", "relief_bin.stl"};
+    const char *names[] = {"relief.obj", "relief.stl", "relief_bin.stl", "relief.ply",
+                           "relief.glb"};
     return (scratch() / names[format]).string();
 }
 
@@ -97,6 +106,10 @@ void exportFile(int format, const HeightField &map, const std::string &path)
     GridTables tables;
     if (format == Obj)
         writeObjFile(map, path);
+    else if (format == Ply)
+        writePlyFile(map, "relief", path);
+    else if (format == Glb)
+        writeGlbFile(map, {}, path);
     else if (format == StlAscii)
         writeStlAsciiFile(tables, map, path);
     else
@@ -121,6 +134,10 @@ std::size_t bytesOf(int format, int bits)
         CountingSink sink;
         if (format == Obj)
             writeObj(relief(bits), sink);
+        else if (format == Ply)
+            writePly(relief(bits), "relief", sink);
+        else if (format == Glb)
+            writeGlb(relief(bits), {}, sink);
         else if (format == StlAscii)
             writeStlAscii(tables, outputFile(format), sink);
         else
@@ -143,6 +160,10 @@ void Format(benchmark::State &state)
         CountingSink sink;
         if (format == Obj)
             writeObj(map, sink);
+        else if (format == Ply)
+            writePly(map, "relief", sink);
+        else if (format == Glb)
+            writeGlb(map, {}, sink);
         else if (format == StlAscii)
             writeStlAscii(tables, outputFile(format), sink);
         else
@@ -221,24 +242,63 @@ void PeakMemory(benchmark::State &state)
             return;
         }
         const double pixels = double(size) * size;
-        const double budget = (bits == 16 ? 4.0 * pixels * 2 : 3.0 * pixels) + 64.0 * 1024 * 1024;
+        const double perPixel = format >= Ply ? 3.0 * 4 : bits == 16 ? 4.0 * 2 : 3.0;
+        const double budget = perPixel * pixels + 64.0 * 1024 * 1024;
         state.counters["peak_MiB"] = kib / 1024.0;
         state.counters["vs_budget"] = kib * 1024.0 / budget;
     }
     state.SetLabel(labelOf(format, bits));
 }
 
+// A 16-bit relief of the same size without noise.
+HeightField makeSmoothRelief(int size)
+{
+    HeightField map{size, size, {}, SampleDepth::U16};
+    map.wide.resize(std::size_t(size) * size);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) +
+                             35 * std::sin((c + r) / 370.0);
+            map.wide[std::size_t(r) * size + c] = std::uint16_t(std::clamp(h, 0.0, 255.0) * 257);
+        }
+    return map;
+}
+
+void AdaptiveGlb(benchmark::State &state)
+{
+    const bool smooth = state.range(0) == 1;
+    const HeightField smoothMap = smooth ? makeSmoothRelief(mapSize()) : HeightField{};
+    const HeightField &map = smooth ? smoothMap : relief(8);
+    std::size_t glb = 0, triangles = 0;
+    for (auto _ : state) {
+        const TriangleMesh mesh = meshAdaptive(map, {1.0, 0, {}});
+        CountingSink sink;
+        writeGlb(mesh, greyScaleOf(map), {}, sink);
+        glb = sink.count;
+        triangles = mesh.triangles.size();
+    }
+    const double stl = 84.0 + 50.0 * 2 * double(map.width - 1) * double(map.height - 1);
+    state.counters["glb_MB"] = double(glb) / 1e6;
+    state.counters["triangles"] = double(triangles);
+    state.counters["vs_grid_stl"] = double(glb) / stl;
+    state.SetLabel(smooth ? "smooth" : "noisy");
+}
+
 } // namespace
 
-BENCHMARK(Format)->ArgsProduct({{0, 1, 2}, {8, 16}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Format)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Export)
-    ->ArgsProduct({{0, 1, 2}, {8, 16}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory)
-    ->ArgsProduct({{0, 1, 2}, {8, 16}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(AdaptiveGlb)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

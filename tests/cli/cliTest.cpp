@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +57,67 @@ TEST_F(Cli, SeveralFormatsGiveSeveralFilesInTheOrderGiven)
     const std::string ascii = read(path("relief.stl"));
     EXPECT_EQ(ascii.substr(0, ascii.find('\r')), "solid " + path("relief.stl"));
     EXPECT_EQ(std::count(ascii.begin(), ascii.end(), '\n'), 18);
+}
+
+// PLY keeps the grid's axes and GLB puts the height up; both colour each
+// vertex with its grey.
+TEST_F(Cli, WritesPlyAndGlbWithTheGreyOfEachHeight)
+{
+    writePgm("relief.pgm", 2, 2, {10, 20, 30, 40});
+    const Outcome r = run("--format ply --format glb relief.pgm");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Done...Save PLY in relief.ply\nDone...Save GLB in relief.glb\n");
+    const std::string ply = read(path("relief.ply"));
+    const std::size_t body = ply.find("end_header\n") + 11;
+    ASSERT_NE(body, std::string::npos + 11);
+    EXPECT_NE(ply.find("element vertex 4\n"), std::string::npos);
+    EXPECT_NE(ply.find("element face 2\n"), std::string::npos);
+    ASSERT_EQ(ply.size(), body + 4 * 15 + 2 * 13);
+    float last[3];
+    std::memcpy(last, ply.data() + body + 3 * 15, 12);
+    EXPECT_EQ(std::vector<float>(last, last + 3), (std::vector<float>{1, 1, 40}));
+    EXPECT_EQ(ply.substr(body + 3 * 15 + 12, 3), std::string(3, char(40)));
+
+    const std::string glb = read(path("relief.glb"));
+    ASSERT_EQ(glb.substr(0, 4), "glTF");
+    std::uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    const auto doc = nlohmann::json::parse(glb.substr(20, jsonLength));
+    EXPECT_EQ(doc["accessors"][0]["max"], nlohmann::json::parse("[1, 40, 1]"));
+    float position[3];
+    std::memcpy(position, glb.data() + 20 + jsonLength + 8 + 3 * 28, 12);
+    EXPECT_EQ(std::vector<float>(position, position + 3), (std::vector<float>{1, 40, 1}));
+}
+
+// A model sized in millimetres goes into the GLB in metres; a closed solid
+// as PLY keeps its millimetres, and its top vertices the grey of their height.
+TEST_F(Cli, SizedAndClosedModelsAsGlbAndPly)
+{
+    writePgm("relief.pgm", 2, 2, {10, 20, 30, 40});
+    Outcome r = run("--format glb --size 10 relief.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string glb = read(path("relief.glb"));
+    std::uint32_t jsonLength = 0;
+    ASSERT_GT(glb.size(), 20u);
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    const auto max = nlohmann::json::parse(glb.substr(20, jsonLength))["accessors"][0]["max"];
+    // 10 mm wide, heights scaled by the 10 mm pitch: 40 gives 400 mm.
+    EXPECT_NEAR(max[0].get<double>(), 0.01, 1e-9);
+    EXPECT_NEAR(max[1].get<double>(), 0.4, 1e-7);
+    EXPECT_NEAR(max[2].get<double>(), 0.01, 1e-9);
+
+    r = run("--format ply --solid relief.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string ply = read(path("relief.ply"));
+    EXPECT_EQ(ply.find("element vertex 4\n"), std::string::npos); // walls and base added
+    const std::size_t body = ply.find("end_header\n") + 11;
+    ASSERT_GT(ply.size(), body + 4 * 15);
+    for (int i = 0; i < 4; ++i) { // the top first, its heights as they are
+        float z;
+        std::memcpy(&z, ply.data() + body + 15 * i + 8, 4);
+        EXPECT_EQ(z, 10.0f * float(i + 1));
+        EXPECT_EQ(ply[body + 15 * i + 12], char(10 * (i + 1)));
+    }
 }
 
 // The height is the red channel of a colour picture; TGA comes through an
@@ -123,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CliBadCommand,
     testing::Values(BadCommand{"NoInput", "", "no input file"},
                     BadCommand{"UnknownOption", "--colour a.pgm", "unknown option --colour"},
-                    BadCommand{"UnknownFormat", "--format ply a.pgm", "unknown format \"ply\""},
+                    BadCommand{"UnknownFormat", "--format fbx a.pgm", "unknown format \"fbx\""},
                     BadCommand{"FormatWithoutValue", "a.pgm --format", "--format needs a value"},
                     BadCommand{"OutputWithTwoInputs", "--output x.obj a.pgm b.pgm",
                                "exactly one input and one format"},
@@ -276,10 +340,11 @@ TEST_F(Cli, HelpDocumentsEveryOption)
 {
     const Outcome r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char *word : {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl",
-                             "Exit status", "Done...Save STL (ASCII) in", "3mf", "--solid",
-                             "--size", "--height", "--base", "Done...Save 3MF in", "--mesh",
-                             "adaptive", "--max-error", "--max-triangles", "--threads"})
+    for (const char *word :
+         {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
+          "Done...Save STL (ASCII) in", "3mf", "--solid", "--size", "--height", "--base",
+          "Done...Save 3MF in", "ply", "glb", "Done...Save GLB in", "+Y", "--mesh", "adaptive",
+          "--max-error", "--max-triangles", "--threads"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -303,14 +368,26 @@ TEST_P(CliAwkwardName, IsExportedInEveryFormatUnderItsOwnName)
     const std::string stem = GetParam();
     writePgm(stem + ".pgm", 2, 2, {10, 20, 30, 40});
     // "--" ends the options, so a name that starts with '-' is an input.
-    const Outcome r =
-        run("--format obj --format stl --format stl-binary -- " + shellQuoted(stem + ".pgm"));
+    const Outcome r = run("--format obj --format stl --format stl-binary --format ply --format glb "
+                          "-- " +
+                          shellQuoted(stem + ".pgm"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Done...Save OBJ in " + stem + ".obj\nDone...Save STL (ASCII) in " + stem +
-                         ".stl\nDone...Save STL (Binary) in " + stem + "_bin.stl\n");
+                         ".stl\nDone...Save STL (Binary) in " + stem +
+                         "_bin.stl\nDone...Save PLY in " + stem + ".ply\nDone...Save GLB in " +
+                         stem + ".glb\n");
     EXPECT_EQ(read(path(stem + ".obj")), kObj2x2);
     EXPECT_EQ(fs::file_size(path(stem + "_bin.stl")), 84u + 2 * 50);
-    EXPECT_EQ(names().size(), 4u); // the input and the three files, nothing else
+    // Both name the input, the GLB in its JSON, escaped as needed.
+    EXPECT_NE(read(path(stem + ".ply")).find("\ncomment source " + stem + ".pgm\n"),
+              std::string::npos);
+    const std::string glb = read(path(stem + ".glb"));
+    std::uint32_t jsonLength = 0;
+    ASSERT_GT(glb.size(), 20u);
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    EXPECT_EQ(nlohmann::json::parse(glb.substr(20, jsonLength))["meshes"][0]["name"],
+              stem + ".pgm");
+    EXPECT_EQ(names().size(), 6u); // the input and the five files, nothing else
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CliAwkwardName,

@@ -1,7 +1,10 @@
 #include "atomicFile.h"
+#include "adaptiveMesher.h"
 #include "exportFixtures.h"
+#include "glbWriter.h"
 #include "objWriter.h"
 #include "outputBuffer.h"
+#include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 
@@ -43,11 +46,13 @@ private:
     void (*m_handler)(int);
 };
 
-enum class Format { Obj, StlAscii, StlBinary };
+enum class Format { Obj, StlAscii, StlBinary, Ply, Glb, MeshPly, MeshGlb };
 
 const char *nameOf(Format format)
 {
-    return format == Format::Obj ? "Obj" : format == Format::StlAscii ? "StlAscii" : "StlBinary";
+    const char *const names[] = {"Obj", "StlAscii", "StlBinary", "Ply",
+                                 "Glb", "MeshPly",  "MeshGlb"};
+    return names[int(format)];
 }
 
 void PrintTo(Format format, std::ostream *os) { *os << nameOf(format); }
@@ -60,6 +65,12 @@ void exportTo(Format format, const HeightField &map, const std::string &path,
     case Format::Obj: writeObjFile(map, path, events); break;
     case Format::StlAscii: writeStlAsciiFile(tables, map, path, events); break;
     case Format::StlBinary: writeStlBinaryFile(tables, map, path, events); break;
+    case Format::Ply: writePlyFile(map, "relief.png", path, events); break;
+    case Format::Glb: writeGlbFile(map, {}, path, events); break;
+    case Format::MeshPly:
+        writePlyFile(meshAdaptive(map, {}), {}, "relief.png", path, events);
+        break;
+    case Format::MeshGlb: writeGlbFile(meshAdaptive(map, {}), {}, {}, path, events); break;
     }
 }
 
@@ -105,6 +116,10 @@ TEST_P(FileWriters, WriteTheSameBytesAsIntoMemory)
     case Format::Obj: writeObj(map, memory); break;
     case Format::StlAscii: writeStlAscii(tables, target, memory); break;
     case Format::StlBinary: writeStlBinary(tables, memory); break;
+    case Format::Ply: writePly(map, "relief.png", memory); break;
+    case Format::Glb: writeGlb(map, {}, memory); break;
+    case Format::MeshPly: writePly(meshAdaptive(map, {}), {}, "relief.png", memory); break;
+    case Format::MeshGlb: writeGlb(meshAdaptive(map, {}), {}, {}, memory); break;
     }
     ASSERT_GT(memory.bytes.size(), 2 * OutputBuffer::kDefaultCapacity);
     EXPECT_TRUE(read(target) == memory.bytes);
@@ -150,7 +165,9 @@ TEST_P(FileWriters, AFolderInTheWayIsLeftAlone)
 std::string formatName(const testing::TestParamInfo<Format> &info) { return nameOf(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FileWriters,
-                         testing::Values(Format::Obj, Format::StlAscii, Format::StlBinary),
+                         testing::Values(Format::Obj, Format::StlAscii, Format::StlBinary,
+                                         Format::Ply, Format::Glb, Format::MeshPly,
+                                         Format::MeshGlb),
                          formatName);
 
 TEST_F(ScratchFolder, AnAbortedBodyRemovesItsTemporaryFile)
@@ -195,4 +212,23 @@ TEST_F(ScratchFolder, ABinaryCountBeyond32BitsIsRefusedBeforeTheFileIsCreated)
               std::string::npos);
     EXPECT_TRUE(names().empty());
     EXPECT_EQ(tables.vertices.size(), 4u);
+}
+
+TEST_F(ScratchFolder, PlyAndGlbPastTheirCountsAreRefusedBeforeTheFileIsCreated)
+{
+    // More pixels than 32-bit indices name; the heights are never read.
+    const HeightField huge{65536, 65537, {}};
+    const std::string target = path("huge");
+    bool created = false;
+    const ExportEvents events{[&] { created = true; }, {}};
+    EXPECT_NE(messageOf([&] {
+                  writePlyFile(huge, "huge.png", target, events);
+              }).find("more than a PLY file's 32-bit indices can name"),
+              std::string::npos);
+    EXPECT_NE(messageOf([&] {
+                  writeGlbFile(huge, {}, target, events);
+              }).find("more than a GLB file can hold"),
+              std::string::npos);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(names().empty());
 }

@@ -49,6 +49,10 @@ private:
             return w.ExportStlAsciiItem;
         if (name == "3mf")
             return w.ExportThreeMfItem;
+        if (name == "ply")
+            return w.ExportPlyItem;
+        if (name == "glb")
+            return w.ExportGlbItem;
         return w.ExportStlBinaryItem;
     }
 
@@ -80,6 +84,14 @@ private:
                              << "relief.3mf"
                              << "Working..."
                              << "Done...Save 3MF in ";
+        QTest::newRow("ply") << "ply"
+                             << "relief.ply"
+                             << "Working..."
+                             << "Done...Save PLY in ";
+        QTest::newRow("glb") << "glb"
+                             << "relief.glb"
+                             << "Working..."
+                             << "Done...Save GLB in ";
     }
 
 private slots:
@@ -138,6 +150,15 @@ private slots:
             QCOMPARE(bytes.count("facet normal"), 12);
         } else if (format == "3mf") {
             QVERIFY(bytes.startsWith("PK")); // a zip package
+        } else if (format == "ply") {
+            QVERIFY(bytes.startsWith("ply\nformat binary_little_endian 1.0\n"));
+            QVERIFY(bytes.contains("\ncomment source relief.bmp\nelement vertex 12\n"));
+            QVERIFY(bytes.contains("\nelement face 12\n"));
+            QCOMPARE(bytes.size() - bytes.indexOf("end_header\n") - 11, 12 * 15 + 12 * 13);
+        } else if (format == "glb") {
+            QVERIFY(bytes.startsWith("glTF"));
+            QVERIFY(bytes.contains("\"name\":\"relief.bmp\""));
+            QVERIFY(bytes.endsWith(QByteArray::fromRawData("\x07\0\0\0\x0a\0\0\0\x0b\0\0\0", 12)));
         } else {
             QCOMPARE(bytes.size(), 684);
         }

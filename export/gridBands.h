@@ -1,0 +1,56 @@
+// The full grid's output cut into bands of whole rows for
+// writeOrderedBlocks: first the vertex records of the pixel rows, then the
+// triangle records of the cell rows, each band about 4 MiB (one row at
+// least), as the other writers' blocks, and at most a 64th of the rows, so
+// progress moves in small steps.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+
+class GridBands {
+public:
+    static constexpr std::size_t kBandBytes = 4u << 20;
+
+    struct Band {
+        bool vertices; // pixel rows, else cell rows
+        int first, last;
+    };
+
+    // vertexBytes per pixel, cellBytes per grid cell (both its triangles).
+    GridBands(int width, int height, std::size_t vertexBytes, std::size_t cellBytes)
+        : m_height(height)
+    {
+        const std::size_t vertexRow = std::size_t(width) * vertexBytes;
+        const std::size_t cellRow = std::size_t(std::max(width - 1, 0)) * cellBytes;
+        const std::size_t rows = std::size_t(std::max(height / 64, 1));
+        m_vertexRows =
+            int(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(vertexRow, 1), 1, rows));
+        m_cellRows =
+            int(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(cellRow, 1), 1, rows));
+        m_vertexBands = std::size_t((height + m_vertexRows - 1) / m_vertexRows);
+        m_cellBands =
+            cellRow > 0 && height > 1 ? std::size_t((height - 1 + m_cellRows - 1) / m_cellRows) : 0;
+        m_capacity =
+            std::max(std::size_t(m_vertexRows) * vertexRow, std::size_t(m_cellRows) * cellRow);
+    }
+
+    std::size_t count() const { return m_vertexBands + m_cellBands; }
+    // The bytes of the largest band.
+    std::size_t capacity() const { return m_capacity; }
+    Band band(std::size_t i) const
+    {
+        if (i < m_vertexBands) {
+            const int first = int(i) * m_vertexRows;
+            return {true, first, std::min(m_height, first + m_vertexRows)};
+        }
+        const int first = int(i - m_vertexBands) * m_cellRows;
+        return {false, first, std::min(m_height - 1, first + m_cellRows)};
+    }
+
+private:
+    int m_height;
+    int m_vertexRows = 1, m_cellRows = 1;
+    std::size_t m_vertexBands = 0, m_cellBands = 0;
+    std::size_t m_capacity = 0;
+};

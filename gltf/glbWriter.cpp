@@ -1,0 +1,246 @@
+#include "glbWriter.h"
+
+#include "atomicFile.h"
+#include "glbLayout.h"
+#include "gridBands.h"
+#include "gridNormals.h"
+#include "heightFieldOps.h"
+#include "heightRows.h"
+#include "meshIndices.h"
+#include "fixedBlocks.h"
+#include "outputBuffer.h"
+#include "progressSteps.h"
+#include "recordBytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+void checkScale(double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        throw std::invalid_argument("The GLB scale must be a positive number of metres per unit");
+}
+
+// Mesh axes (column, row, height) to glTF's (X, Y up, Z), scaled.
+struct Axes {
+    double scale;
+    void position(float x, float y, float z, float out[3]) const
+    {
+        out[0] = float(x * scale);
+        out[1] = float(z * scale);
+        out[2] = float(y * scale);
+    }
+};
+
+char *putVertex(char *p, const float position[3], const UnitNormal &n, std::uint8_t grey)
+{
+    p = putBytes(putBytes(putBytes(p, position[0]), position[1]), position[2]);
+    p = putBytes(putBytes(putBytes(p, n.x), n.z), n.y); // the same swap as the positions
+    p[0] = p[1] = p[2] = char(grey);
+    p[3] = char(255);
+    return p + 4;
+}
+
+char *putTriangle(char *p, std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    return putBytes(putBytes(putBytes(p, a), c), b); // reversed: the axis swap mirrors
+}
+
+GlbContent gridContent(const HeightField &field, const GlbOptions &options)
+{
+    checkScale(options.scale);
+    if (field.empty())
+        throw std::runtime_error("An empty depth map cannot be written as GLB");
+    GlbContent content;
+    content.vertices = field.sampleCount();
+    if (field.width > 1 && field.height > 1)
+        content.triangles = 2 * std::uint64_t(field.width - 1) * std::uint64_t(field.height - 1);
+    content.name = options.name;
+    // Refused before the heights are read; glbPrologue checks the exact size.
+    if (glbBinaryLength(content) > std::numeric_limits<std::uint32_t>::max())
+        throw std::runtime_error("The depth map has " + std::to_string(field.sampleCount()) +
+                                 " pixels, more than a GLB file can hold (4 GiB)");
+    // The mapping is monotonic, so the bounds are those of the extremes.
+    // As doubles of the extreme samples, which give the floats written.
+    const HeightRange range = heightRange(field);
+    const Axes axes{options.scale};
+    axes.position(0, 0, float(range.low), content.min);
+    axes.position(float(field.width - 1), float(field.height - 1), float(range.high), content.max);
+    return content;
+}
+
+GlbContent meshContent(const TriangleMesh &mesh, const GlbOptions &options)
+{
+    checkScale(options.scale);
+    checkMeshIndices(mesh);
+    if (mesh.vertices.empty())
+        throw std::runtime_error("An empty mesh cannot be written as GLB");
+    GlbContent content;
+    content.vertices = mesh.vertices.size();
+    content.triangles = mesh.triangles.size();
+    content.name = options.name;
+    const Axes axes{options.scale};
+    axes.position(mesh.vertices[0].x, mesh.vertices[0].y, mesh.vertices[0].z, content.min);
+    std::copy(content.min, content.min + 3, content.max);
+    for (const MeshVertex &v : mesh.vertices) {
+        float p[3];
+        axes.position(v.x, v.y, v.z, p);
+        for (int k = 0; k < 3; ++k) {
+            content.min[k] = std::min(content.min[k], p[k]);
+            content.max[k] = std::max(content.max[k], p[k]);
+        }
+    }
+    return content;
+}
+
+// The vertex records of pixel rows first .. last - 1.
+std::size_t gridVertexBand(const HeightField &field, const GreyScale &grey, double scale, int first,
+                           int last, char *out)
+{
+    const std::size_t width = std::size_t(field.width);
+    std::vector<float> heights(width);
+    std::vector<UnitNormal> normals(width);
+    std::vector<std::uint8_t> greys(width);
+    GridNormalRows normalRows(field);
+    char *p = out;
+    for (int r = first; r < last; ++r) {
+        heightRowFloats(field, r, heights.data());
+        normalRows.row(r, normals.data());
+        const float z = float(r * scale);
+        for (std::size_t c = 0; c < width; ++c) {
+            greys[c] = grey(heights[c]);
+            heights[c] = float(heights[c] * scale);
+        }
+        for (std::size_t c = 0; c < width; ++c) {
+            const float position[3] = {float(double(c) * scale), heights[c], z};
+            p = putVertex(p, position, normals[c], greys[c]);
+        }
+    }
+    return std::size_t(p - out);
+}
+
+// The triangles of cell rows first .. last - 1, as glTF winds them.
+std::size_t gridCellBand(int width, int first, int last, char *out)
+{
+    char *p = out;
+    for (int r = first; r < last; ++r) {
+        const std::uint32_t rowStart = std::uint32_t(r) * std::uint32_t(width);
+        for (std::uint32_t tl = rowStart; tl + 1 < rowStart + std::uint32_t(width); ++tl) {
+            const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
+            p = putTriangle(p, tl, tr, bl);
+            p = putTriangle(p, tr, br, bl);
+        }
+    }
+    return std::size_t(p - out);
+}
+
+void writeGridGlb(const HeightField &field, const GlbContent &content, const GlbOptions &options,
+                  ByteSink &sink, const std::function<void(double)> &progress)
+{
+    const std::string prologue = glbPrologue(content);
+    sink.write(prologue.data(), prologue.size());
+
+    const GridBands bands(field.width, field.height, kGlbVertexRecord, 24);
+    const GreyScale grey = greyScaleOf(field);
+    ProgressSteps steps(progress, bands.count());
+    writeOrderedBlocks(
+        sink, bands.count(), bands.capacity(), workerThreads(options.threads),
+        [&](std::size_t i, char *out) {
+            const GridBands::Band band = bands.band(i);
+            return band.vertices
+                       ? gridVertexBand(field, grey, options.scale, band.first, band.last, out)
+                       : gridCellBand(field.width, band.first, band.last, out);
+        },
+        [&](std::size_t) { steps.step(); });
+}
+
+// Sums each triangle's cross product (twice its area times its unit normal)
+// into its corners' normals, then makes them unit; +z where the sum is 0.
+std::vector<UnitNormal> meshNormals(const TriangleMesh &mesh)
+{
+    std::vector<UnitNormal> sums(mesh.vertices.size(), UnitNormal{0, 0, 0});
+    for (const MeshTriangle &t : mesh.triangles) {
+        const MeshVertex &a = mesh.vertices[t.a], &b = mesh.vertices[t.b], &c = mesh.vertices[t.c];
+        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+        const float n[3] = {float(u[1] * v[2] - u[2] * v[1]), float(u[2] * v[0] - u[0] * v[2]),
+                            float(u[0] * v[1] - u[1] * v[0])};
+        for (const std::uint32_t i : {t.a, t.b, t.c})
+            sums[i].x += n[0], sums[i].y += n[1], sums[i].z += n[2];
+    }
+    for (UnitNormal &n : sums) {
+        const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+        if (length > 0 && std::isfinite(length))
+            n = {float(n.x / length), float(n.y / length), float(n.z / length)};
+        else
+            n = {0, 0, 1};
+    }
+    return sums;
+}
+
+void writeMeshGlb(const TriangleMesh &mesh, const GreyScale &grey, const GlbContent &content,
+                  double scale, ByteSink &sink, const std::function<void(double)> &progress)
+{
+    // The normals' pass counts as one step besides the records.
+    RecordProgress steps(progress, mesh.vertices.size() + mesh.triangles.size(), 1);
+    const std::vector<UnitNormal> normals = meshNormals(mesh);
+    steps.step();
+
+    OutputBuffer out(sink);
+    const std::string prologue = glbPrologue(content);
+    out.append(prologue.data(), prologue.size());
+    const Axes axes{scale};
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const MeshVertex &v = mesh.vertices[i];
+        float position[3];
+        axes.position(v.x, v.y, v.z, position);
+        out.commit(putVertex(out.reserve(kGlbVertexRecord), position, normals[i], grey(v.z)));
+        steps.record();
+    }
+    for (const MeshTriangle &t : mesh.triangles) {
+        out.commit(putTriangle(out.reserve(12), t.a, t.b, t.c));
+        steps.record();
+    }
+    steps.finish();
+    out.flush();
+}
+
+} // namespace
+
+void writeGlb(const HeightField &field, const GlbOptions &options, ByteSink &sink,
+              const std::function<void(double)> &progress)
+{
+    writeGridGlb(field, gridContent(field, options), options, sink, progress);
+}
+
+void writeGlb(const TriangleMesh &mesh, const GreyScale &grey, const GlbOptions &options,
+              ByteSink &sink, const std::function<void(double)> &progress)
+{
+    writeMeshGlb(mesh, grey, meshContent(mesh, options), options.scale, sink, progress);
+}
+
+void writeGlbFile(const HeightField &field, const GlbOptions &options, const std::string &path,
+                  const ExportEvents &events)
+{
+    const GlbContent content = gridContent(field, options);
+    glbPrologue(content); // the size checks, before the file exists
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        writeGridGlb(field, content, options, sink, events.progress);
+    });
+}
+
+void writeGlbFile(const TriangleMesh &mesh, const GreyScale &grey, const GlbOptions &options,
+                  const std::string &path, const ExportEvents &events)
+{
+    const GlbContent content = meshContent(mesh, options);
+    glbPrologue(content);
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        writeMeshGlb(mesh, grey, content, options.scale, sink, events.progress);
+    });
+}
