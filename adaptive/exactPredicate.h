@@ -25,6 +25,19 @@ inline bool inCircle(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int
 {
     const std::int64_t adx = ax - dx, ady = ay - dy, bdx = bx - dx, bdy = by - dy, cdx = cx - dx,
                        cdy = cy - dy;
+    // Within a base tile the differences stay below 2^14 and every product
+    // fits 64 bits; merged tiles take the 128-bit way.
+    constexpr std::int64_t kSmall = 1 << 14;
+    const std::uint64_t spread = std::uint64_t(adx + kSmall) | std::uint64_t(ady + kSmall) |
+                                 std::uint64_t(bdx + kSmall) | std::uint64_t(bdy + kSmall) |
+                                 std::uint64_t(cdx + kSmall) | std::uint64_t(cdy + kSmall);
+    if (spread < std::uint64_t(2 * kSmall)) {
+        const std::int64_t ad = adx * adx + ady * ady, bd = bdx * bdx + bdy * bdy,
+                           cd = cdx * cdx + cdy * cdy;
+        return ad * (bdx * cdy - cdx * bdy) + bd * (cdx * ady - adx * cdy) +
+                   cd * (adx * bdy - bdx * ady) >
+               0;
+    }
     const Int128 ad = Int128(adx) * adx + Int128(ady) * ady;
     const Int128 bd = Int128(bdx) * bdx + Int128(bdy) * bdy;
     const Int128 cd = Int128(cdx) * cdx + Int128(cdy) * cdy;

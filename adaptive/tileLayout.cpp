@@ -30,17 +30,16 @@ int TileGrid::row(int by) const
     return int(std::min<std::int64_t>(std::int64_t(by) * kBaseCells, m_height - 1));
 }
 
-std::vector<LayoutTile> mergeTiles(const TileGrid &grid,
-                                   const std::vector<std::uint32_t> &vertices)
+std::vector<LayoutTile> mergeTiles(const TileGrid &grid, const std::vector<std::uint32_t> &vertices)
 {
     // Sums over rectangles of base tiles from a summed-area table.
     const std::size_t nx = std::size_t(grid.tilesX()), ny = std::size_t(grid.tilesY());
     std::vector<std::uint64_t> table((nx + 1) * (ny + 1), 0);
     for (std::size_t y = 0; y < ny; ++y)
         for (std::size_t x = 0; x < nx; ++x)
-            table[(y + 1) * (nx + 1) + x + 1] =
-                vertices[y * nx + x] + table[y * (nx + 1) + x + 1] +
-                table[(y + 1) * (nx + 1) + x] - table[y * (nx + 1) + x];
+            table[(y + 1) * (nx + 1) + x + 1] = vertices[y * nx + x] + table[y * (nx + 1) + x + 1] +
+                                                table[(y + 1) * (nx + 1) + x] -
+                                                table[y * (nx + 1) + x];
     auto sum = [&](const LayoutTile &t) {
         auto at = [&](int x, int y) { return table[std::size_t(y) * (nx + 1) + std::size_t(x)]; };
         return at(t.bx1, t.by1) - at(t.bx0, t.by1) - at(t.bx1, t.by0) + at(t.bx0, t.by0);

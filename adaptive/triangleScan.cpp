@@ -3,33 +3,53 @@
 #include "exactPredicate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace adaptive {
 
 namespace {
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    std::int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
+// Triangles whose bounding box holds at most this many samples are scanned
+// over the whole box; larger ones row by row over the spans inside.
+constexpr std::int64_t kBoxSamples = 48;
 
-// Narrows [lo, hi] to the columns of row y on the inner side of edge p -> q.
-void clipToEdge(ScanVertex p, ScanVertex q, std::int64_t y, std::int64_t &lo, std::int64_t &hi)
-{
-    const std::int64_t dx = q.x - p.x, dy = q.y - p.y;
-    const std::int64_t c = dx * (y - p.y) + dy * p.x; // inside: c - dy * x >= 0
-    if (dy == 0) {
-        if (c < 0)
-            hi = lo - 1;
-    } else if (dy > 0) {
-        hi = std::min(hi, floorDiv(c, dy));
-    } else {
-        lo = std::max(lo, -floorDiv(-c, dy));
+// An edge p -> q as a function of the sample: inside when >= 0. Along a row
+// it falls by dy a column; from row to row it grows by dx.
+struct Edge {
+    std::int64_t dx, dy, atLeft; // atLeft: the value at (left, top)
+    double inverse;              // 1 / dy, for span estimates
+
+    Edge(ScanVertex p, ScanVertex q, std::int64_t left, std::int64_t top)
+        : dx(q.x - p.x), dy(q.y - p.y), atLeft(dx * (top - p.y) - dy * (left - p.x)),
+          inverse(dy != 0 ? 1.0 / double(dy) : 0)
+    {}
+
+    // Narrows [lo, hi] (offsets from the left column) to where this row's
+    // value - dy * offset >= 0: a float estimate, then an exact fix-up.
+    void clip(std::int64_t value, std::int64_t &lo, std::int64_t &hi) const
+    {
+        if (dy == 0) {
+            if (value < 0)
+                hi = lo - 1;
+            return;
+        }
+        auto estimate = std::int64_t(std::floor(double(value) * inverse));
+        if (dy > 0) { // the last offset with value - dy * k >= 0
+            while (value - dy * estimate < 0)
+                --estimate;
+            while (value - dy * (estimate + 1) >= 0)
+                ++estimate;
+            hi = std::min(hi, estimate);
+        } else { // the first such offset
+            ++estimate;
+            while (value - dy * estimate < 0)
+                ++estimate;
+            while (value - dy * (estimate - 1) >= 0)
+                --estimate;
+            lo = std::max(lo, estimate);
+        }
     }
-}
+};
 
 template <typename Sample>
 ScanResult scan(const Sample *samples, std::int64_t stride, ScanVertex a, ScanVertex b,
@@ -38,37 +58,57 @@ ScanResult scan(const Sample *samples, std::int64_t stride, ScanVertex a, ScanVe
     const Plane plane = planeOf(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
     ScanResult result;
     result.area = plane.area;
+    // Twice-area 1 holds no sample but its corners (Pick's theorem).
+    if (plane.area <= 1)
+        return result;
     const std::int64_t top = std::max<std::int64_t>(box.y0, std::min({a.y, b.y, c.y}));
     const std::int64_t bottom = std::min<std::int64_t>(box.y1, std::max({a.y, b.y, c.y}));
     const std::int64_t left = std::max<std::int64_t>(box.x0, std::min({a.x, b.x, c.x}));
     const std::int64_t right = std::min<std::int64_t>(box.x1, std::max({a.x, b.x, c.x}));
-    for (std::int64_t y = top; y <= bottom; ++y) {
-        std::int64_t lo = left, hi = right;
-        clipToEdge(a, b, y, lo, hi);
-        clipToEdge(b, c, y, lo, hi);
-        clipToEdge(c, a, y, lo, hi);
-        if (lo > hi)
+    if (top > bottom || left > right)
+        return result;
+    const Edge e0(a, b, left, top), e1(b, c, left, top), e2(c, a, left, top);
+    std::int64_t rowBase =
+        plane.base + plane.slopeY * (top - plane.y0) + plane.slopeX * (left - plane.x0);
+    std::int64_t v0 = e0.atLeft, v1 = e1.atLeft, v2 = e2.atLeft;
+    std::int64_t worst = -1, worstX = 0, worstY = 0;
+    const std::int64_t width = right - left;
+    const bool small = (width + 1) * (bottom - top + 1) <= kBoxSamples;
+    for (std::int64_t y = top; y <= bottom;
+         ++y, rowBase += plane.slopeY, v0 += e0.dx, v1 += e1.dx, v2 += e2.dx) {
+        const Sample *row = samples + y * stride + left;
+        if (small) {
+            std::int64_t value = rowBase, f0 = v0, f1 = v1, f2 = v2;
+            for (std::int64_t k = 0; k <= width;
+                 ++k, value += plane.slopeX, f0 -= e0.dy, f1 -= e1.dy, f2 -= e2.dy) {
+                std::int64_t dev = value - plane.area * std::int64_t(row[k]);
+                dev = dev < 0 ? -dev : dev;
+                if ((f0 | f1 | f2) >= 0 && dev > worst) {
+                    worst = dev;
+                    worstX = left + k;
+                    worstY = y;
+                }
+            }
             continue;
-        const Sample *row = samples + y * stride;
-        const std::int64_t rowBase =
-            plane.base + plane.slopeY * (y - plane.y0) + plane.slopeX * (lo - plane.x0);
-        std::int64_t worst = result.deviation;
-        std::int64_t worstX = -1;
-        std::int64_t value = rowBase;
-        for (std::int64_t x = lo; x <= hi; ++x, value += plane.slopeX) {
-            const std::int64_t dev = value - plane.area * std::int64_t(row[x]);
-            const std::int64_t magnitude = dev < 0 ? -dev : dev;
-            if (magnitude > worst) {
-                worst = magnitude;
-                worstX = x;
+        }
+        std::int64_t lo = 0, hi = width;
+        e0.clip(v0, lo, hi);
+        e1.clip(v1, lo, hi);
+        e2.clip(v2, lo, hi);
+        std::int64_t value = rowBase + plane.slopeX * lo;
+        for (std::int64_t k = lo; k <= hi; ++k, value += plane.slopeX) {
+            std::int64_t dev = value - plane.area * std::int64_t(row[k]);
+            dev = dev < 0 ? -dev : dev;
+            if (dev > worst) {
+                worst = dev;
+                worstX = left + k;
+                worstY = y;
             }
         }
-        if (worstX >= 0) {
-            result.deviation = worst;
-            result.x = int(worstX);
-            result.y = int(y);
-        }
     }
+    result.deviation = worst;
+    result.x = int(worstX);
+    result.y = int(worstY);
     return result;
 }
 
