@@ -2,6 +2,7 @@
 // any depth, flat runs and cliffs, bounds from 0 to huge. Every mesh must
 // pass the brute-force checker, and two thread counts give the same bytes.
 #include "adaptiveMesher.h"
+#include "fuzzReader.h"
 #include "meshChecker.h"
 
 #include <cmath>
@@ -10,28 +11,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-struct Reader {
-    const std::uint8_t *data;
-    std::size_t size;
-    template <typename T>
-    T take()
-    {
-        T value{};
-        const std::size_t n = size < sizeof(T) ? size : sizeof(T);
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    Reader in{data, size};
+    FuzzReader in{data, size};
     HeightField field;
     field.width = 1 + in.take<std::uint8_t>() % 72;
     field.height = 1 + in.take<std::uint8_t>() % 72;
