@@ -105,15 +105,19 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
                                               double(std::max<std::size_t>(mergedAt.size(), 1)));
         });
 
-    std::vector<const TileMesh *> ordered;
+    std::vector<TileMesh *> ordered;
+    std::vector<TileRect> rects;
     ordered.reserve(layout.size());
+    rects.reserve(layout.size());
     std::size_t m = 0;
-    for (const LayoutTile &tile : layout)
+    for (const LayoutTile &tile : layout) {
         ordered.push_back(
             tile.isBase()
                 ? &base[std::size_t(tile.by0) * std::size_t(grid.tilesX()) + std::size_t(tile.bx0)]
                 : &merged[m++]);
-    TriangleMesh mesh = assembleTiles(field, ordered);
+        rects.push_back(rectOf(grid, tile));
+    }
+    TriangleMesh mesh = assembleTiles(field, grid, rects, ordered, threads);
     report(total);
     return mesh;
 }

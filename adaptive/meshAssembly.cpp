@@ -1,52 +1,116 @@
 #include "meshAssembly.h"
 
-#include <unordered_map>
+#include "threadPool.h"
 
 namespace adaptive {
 
 namespace {
 
-MeshVertex vertexAt(const HeightField &field, std::uint32_t sample)
-{
-    const auto width = std::uint32_t(field.width);
-    const int column = int(sample % width), row = int(sample / width);
-    return {float(column), float(row), field.heightFloat(column, row)};
-}
+// Ids of the samples on base-grid lines, rows first: a sample on a tile's
+// side lies on one, so the tiles that share it find the owner's id there.
+class LineIds {
+public:
+    LineIds(const TileGrid &grid, int width, int height)
+        : m_width(width), m_height(height), m_lastRow(grid.tilesY()), m_lastColumn(grid.tilesX()),
+          m_rows(std::size_t(grid.tilesY() + 1) * std::size_t(width)),
+          m_columns(std::size_t(grid.tilesX() + 1) * std::size_t(height))
+    {}
+
+    std::uint32_t &at(int x, int y)
+    {
+        const int by = lineOf(y, m_height, m_lastRow);
+        if (by >= 0)
+            return m_rows[std::size_t(by) * std::size_t(m_width) + std::size_t(x)];
+        const int bx = lineOf(x, m_width, m_lastColumn);
+        return m_columns[std::size_t(bx) * std::size_t(m_height) + std::size_t(y)];
+    }
+
+private:
+    static int lineOf(int at, int samples, int last)
+    {
+        if (at == samples - 1)
+            return last;
+        return at % TileGrid::kBaseCells == 0 ? at / TileGrid::kBaseCells : -1;
+    }
+
+    int m_width, m_height, m_lastRow, m_lastColumn;
+    std::vector<std::uint32_t> m_rows, m_columns;
+};
 
 } // namespace
 
-TriangleMesh assembleTiles(const HeightField &field, const std::vector<const TileMesh *> &tiles)
+TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
+                           const std::vector<TileRect> &rects, const std::vector<TileMesh *> &tiles,
+                           int threads)
 {
-    std::size_t vertices = 0, triangles = 0, sides = 0;
-    for (const TileMesh *tile : tiles) {
-        vertices += tile->samples.size();
-        triangles += tile->triangles.size();
-        sides += tile->sideVertices;
+    const int width = field.width, height = field.height;
+    auto owns = [&](const TileRect &r, std::uint32_t sample) {
+        const int x = int(sample % std::uint32_t(width)), y = int(sample / std::uint32_t(width));
+        return (x < r.x1 || r.x1 == width - 1) && (y < r.y1 || r.y1 == height - 1);
+    };
+
+    const std::size_t n = tiles.size();
+    std::vector<std::size_t> vertexAt(n + 1, 0), triangleAt(n + 1, 0);
+    runTasks(
+        n, threads,
+        [&](std::size_t i, int) {
+            std::size_t owned = 0;
+            for (const std::uint32_t sample : tiles[i]->samples)
+                owned += owns(rects[i], sample);
+            vertexAt[i + 1] = owned;
+            triangleAt[i + 1] = tiles[i]->triangleCount();
+        },
+        nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+        vertexAt[i + 1] += vertexAt[i];
+        triangleAt[i + 1] += triangleAt[i];
     }
+
     TriangleMesh mesh;
-    mesh.vertices.reserve(vertices - sides / 2);
-    mesh.triangles.reserve(triangles);
-    std::unordered_map<std::uint32_t, std::uint32_t> shared;
-    shared.reserve(sides);
-    std::vector<std::uint32_t> ids;
-    for (const TileMesh *tile : tiles) {
-        ids.resize(tile->samples.size());
-        for (std::size_t v = 0; v < tile->samples.size(); ++v) {
-            const std::uint32_t sample = tile->samples[v];
-            const auto next = std::uint32_t(mesh.vertices.size());
-            if (v < tile->sideVertices) {
-                const auto [it, added] = shared.try_emplace(sample, next);
-                ids[v] = it->second;
-                if (!added)
+    mesh.vertices.resize(vertexAt[n]);
+    mesh.triangles.resize(triangleAt[n]);
+    LineIds lines(grid, width, height);
+    // Ids of a tile's own samples, in its vertex order, then the shared ones.
+    runTasks(
+        n, threads,
+        [&](std::size_t i, int) {
+            const TileMesh &tile = *tiles[i];
+            auto id = std::uint32_t(vertexAt[i]);
+            for (std::size_t v = 0; v < tile.samples.size(); ++v) {
+                const std::uint32_t sample = tile.samples[v];
+                if (!owns(rects[i], sample))
                     continue;
-            } else {
-                ids[v] = next;
+                const int x = int(sample % std::uint32_t(width)),
+                          y = int(sample / std::uint32_t(width));
+                mesh.vertices[id] = {float(x), float(y), field.heightFloat(x, y)};
+                if (v < tile.sideVertices)
+                    lines.at(x, y) = id;
+                ++id;
             }
-            mesh.vertices.push_back(vertexAt(field, sample));
-        }
-        for (const MeshTriangle &t : tile->triangles)
-            mesh.triangles.push_back({ids[t.a], ids[t.b], ids[t.c]});
-    }
+        },
+        nullptr);
+    runTasks(
+        n, threads,
+        [&](std::size_t i, int) {
+            TileMesh &tile = *tiles[i];
+            std::vector<std::uint32_t> ids(tile.samples.size());
+            auto id = std::uint32_t(vertexAt[i]);
+            for (std::size_t v = 0; v < tile.samples.size(); ++v) {
+                const std::uint32_t sample = tile.samples[v];
+                if (owns(rects[i], sample))
+                    ids[v] = id++;
+                else
+                    ids[v] = lines.at(int(sample % std::uint32_t(width)),
+                                      int(sample / std::uint32_t(width)));
+            }
+            MeshTriangle *out = mesh.triangles.data() + triangleAt[i];
+            for (std::size_t t = 0; t < tile.triangleCount(); ++t) {
+                const MeshTriangle local = tile.triangle(t);
+                out[t] = {ids[local.a], ids[local.b], ids[local.c]};
+            }
+            tile = {};
+        },
+        nullptr);
     return mesh;
 }
 

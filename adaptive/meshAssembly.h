@@ -1,9 +1,12 @@
-// The tiles' meshes joined into one, in tile order: vertex ids are handed
-// out as tiles come, a side vertex once for all the tiles that share it,
-// so the bytes do not depend on which thread meshed which tile.
+// The tiles' meshes joined into one, in tile order. Each sample belongs to
+// the one tile whose half-open rectangle holds it, which hands out its id;
+// the other tiles sharing it read the id from the base-grid line it lies
+// on. Ids are prefix sums over the tiles, so the bytes do not depend on
+// the threads, and all three passes run on every thread.
 #pragma once
 
 #include "heightField.h"
+#include "tileLayout.h"
 #include "tileTriangulator.h"
 #include "triangleMesh.h"
 
@@ -11,7 +14,10 @@
 
 namespace adaptive {
 
-TriangleMesh assembleTiles(const HeightField &field, const std::vector<const TileMesh *> &tiles);
+// tiles[i] covers rects[i]; their buffers are released as they are joined.
+TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
+                           const std::vector<TileRect> &rects, const std::vector<TileMesh *> &tiles,
+                           int threads);
 
 // Every sample a vertex, two triangles a cell as the grid writers make
 // them: the answer when no coarser mesh can be promised.

@@ -6,10 +6,9 @@ namespace adaptive {
 
 namespace {
 
-// The tuning constants, kept internal: a base tile fits in L1 with its
-// triangles, and 256 inside vertices keep a merged tile's queue short.
-// Both came from two synthetic maps; the bench's quality table guards them.
-constexpr int kBaseCells = 64;
+// 256 vertices keep a merged tile's queue short; like the base tile's size
+// it came from two synthetic maps, and the bench's quality table guards it.
+constexpr int kBaseCells = TileGrid::kBaseCells;
 constexpr std::uint64_t kMergeVertices = 256;
 
 int tilesAlong(int samples) { return (samples - 1 + kBaseCells - 1) / kBaseCells; }

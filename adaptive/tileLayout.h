@@ -17,6 +17,10 @@ namespace adaptive {
 // The base tiles of a width x height map.
 class TileGrid {
 public:
+    // A base tile fits in L1 with its triangles; kept internal and guarded
+    // by the bench's quality table, as is the merge threshold.
+    static constexpr int kBaseCells = 64;
+
     TileGrid(int width, int height);
 
     int tilesX() const { return m_tilesX; }

@@ -236,11 +236,20 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     for (std::size_t v = 0; v < m_vertices.size(); ++v)
         out.samples[v] = std::uint32_t(std::size_t(m_vertices[v].y) * std::size_t(grid.width()) +
                                        std::size_t(m_vertices[v].x));
-    out.triangles.resize(m_triangles.size());
-    for (std::size_t t = 0; t < m_triangles.size(); ++t) {
-        const Triangle &tri = m_triangles[t];
-        out.triangles[t] = {std::uint32_t(tri.v[0]), std::uint32_t(tri.v[1]),
-                            std::uint32_t(tri.v[2])};
+    out.compact.clear();
+    out.triangles.clear();
+    if (m_vertices.size() <= 65536) {
+        out.compact.resize(3 * m_triangles.size());
+        for (std::size_t t = 0; t < m_triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                out.compact[3 * t + std::size_t(k)] = std::uint16_t(m_triangles[t].v[k]);
+    } else {
+        out.triangles.resize(m_triangles.size());
+        for (std::size_t t = 0; t < m_triangles.size(); ++t) {
+            const Triangle &tri = m_triangles[t];
+            out.triangles[t] = {std::uint32_t(tri.v[0]), std::uint32_t(tri.v[1]),
+                                std::uint32_t(tri.v[2])};
+        }
     }
     out.sideVertices = sideVertices;
 }

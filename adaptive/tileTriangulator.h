@@ -27,11 +27,25 @@ struct TileSides {
     std::vector<BorderPoint> top, right, bottom, left;
 };
 
-// One tile's triangles over its own vertex list.
+// One tile's triangles over its own vertex list, kept in 16-bit indices
+// when the tile has few enough vertices (always for a base tile), which
+// halves the memory that waits for assembly.
 struct TileMesh {
     std::vector<std::uint32_t> samples;  // per vertex, the sample index in the map
-    std::vector<MeshTriangle> triangles; // indices into samples
+    std::vector<std::uint16_t> compact;  // three indices a triangle, or
+    std::vector<MeshTriangle> triangles; // these when the tile has over 65,536 vertices
     std::uint32_t sideVertices = 0;      // samples[0, sideVertices) lie on the tile's sides
+
+    std::size_t triangleCount() const
+    {
+        return triangles.empty() ? compact.size() / 3 : triangles.size();
+    }
+    MeshTriangle triangle(std::size_t t) const
+    {
+        if (!triangles.empty())
+            return triangles[t];
+        return {compact[3 * t], compact[3 * t + 1], compact[3 * t + 2]};
+    }
 };
 
 class TileTriangulator {
