@@ -36,13 +36,16 @@ TriangleMesh mesh(const HeightField &field, double bound, int threads = 0)
     return meshAdaptive(field, options);
 }
 
+template <typename T>
+bool sameBytes(const std::vector<T> &a, const std::vector<T> &b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 bool sameBytes(const TriangleMesh &a, const TriangleMesh &b)
 {
-    return a.vertices.size() == b.vertices.size() && a.triangles.size() == b.triangles.size() &&
-           std::memcmp(a.vertices.data(), b.vertices.data(),
-                       a.vertices.size() * sizeof(MeshVertex)) == 0 &&
-           std::memcmp(a.triangles.data(), b.triangles.data(),
-                       a.triangles.size() * sizeof(MeshTriangle)) == 0;
+    return sameBytes(a.vertices, b.vertices) && sameBytes(a.triangles, b.triangles);
 }
 
 class MeshWithinBound : public testing::TestWithParam<std::tuple<MapCase, double>> {};
@@ -68,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Maps, MeshWithinBound,
                              const MapCase &m = std::get<0>(info.param);
                              const double e = std::get<1>(info.param);
                              return std::string(m.kind) + "_" + std::to_string(m.width) + "x" +
-                                    std::to_string(m.height) + "_e" + (e >= 1e9 ? std::string("huge") : std::to_string(int(e * 10)));
+                                    std::to_string(m.height) + "_e" +
+                                    (e >= 1e9 ? std::string("huge") : std::to_string(int(e * 10)));
                          });
 
 TEST(AdaptiveMesher, SixteenBitLevelsGiveTheEightBitMesh)

@@ -58,12 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap();
     options.threads = threads;
     const TriangleMesh many = meshAdaptive(field, options);
-    if (many.vertices.size() != one.vertices.size() ||
-        many.triangles.size() != one.triangles.size() ||
-        std::memcmp(many.vertices.data(), one.vertices.data(),
-                    one.vertices.size() * sizeof(MeshVertex)) != 0 ||
-        std::memcmp(many.triangles.data(), one.triangles.data(),
-                    one.triangles.size() * sizeof(MeshTriangle)) != 0)
+    auto same = [](const auto &a, const auto &b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    if (!same(one.vertices, many.vertices) || !same(one.triangles, many.triangles))
         __builtin_trap();
     return 0;
 }
