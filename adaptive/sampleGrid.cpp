@@ -23,6 +23,7 @@ SampleGrid::SampleGrid(const HeightField &field)
         m_bytes = field.heights.data();
         const auto [lo, hi] = std::minmax_element(field.heights.begin(), field.heights.begin() + n);
         m_range = n ? *hi - *lo : 0;
+        m_largest = n ? *hi : 0;
         break;
     }
     case SampleDepth::U16: {
@@ -30,6 +31,7 @@ SampleGrid::SampleGrid(const HeightField &field)
         m_stepsPerUnit = 257;
         const auto [lo, hi] = std::minmax_element(field.wide.begin(), field.wide.begin() + n);
         m_range = n ? *hi - *lo : 0;
+        m_largest = n ? *hi : 0;
         break;
     }
     case SampleDepth::F32: {
@@ -61,6 +63,7 @@ SampleGrid::SampleGrid(const HeightField &field)
                          std::fabs(base) < 0x1p62L;
             m_range = std::max<std::int64_t>(m_range, m_steps[i]);
         }
+        m_largest = m_range;
         break;
     }
     }

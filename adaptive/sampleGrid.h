@@ -38,6 +38,8 @@ public:
         return at(std::size_t(row) * std::size_t(m_width) + std::size_t(column));
     }
 
+    // The largest sample, in steps (>= 0).
+    std::int64_t largest() const { return m_largest; }
     // Largest minus smallest sample, in steps.
     std::int64_t range() const { return m_range; }
     double rangeInUnits() const { return double(m_range / m_stepsPerUnit); }
@@ -57,7 +59,7 @@ private:
     const std::uint8_t *m_bytes = nullptr;
     const std::uint16_t *m_words = nullptr;
     std::vector<std::int32_t> m_steps;
-    std::int64_t m_range = 0;
+    std::int64_t m_range = 0, m_largest = 0;
     long double m_stepsPerUnit = 1; // 1, 257 or a power of two
     bool m_lossless = true;         // every float is exactly a whole step
 };

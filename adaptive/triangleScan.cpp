@@ -51,9 +51,43 @@ struct Edge {
     }
 };
 
+// The worst |value + slope * k - area * row[k]| over a span, in 32 bits:
+// safe when area * (largest sample) < 2^31, since every plane value inside
+// the triangle lies between its corners' heights times the area. Built for
+// AVX2 and for plain x86-64, chosen when the program loads.
 template <typename Sample>
-ScanResult scan(const Sample *samples, std::int64_t stride, ScanVertex a, ScanVertex b,
-                ScanVertex c, ScanBox box)
+inline std::int32_t spanWorst(const Sample *row, std::int32_t count, std::int32_t value,
+                              std::int32_t slope, std::int32_t area)
+{
+    std::int32_t worst = 0;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t dev = value + slope * k - area * std::int32_t(row[k]);
+        worst = std::max(worst, dev < 0 ? -dev : dev);
+    }
+    return worst;
+}
+
+#define ADAPTIVE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+
+ADAPTIVE_CLONES std::int32_t spanWorst(const std::uint8_t *row, std::int32_t count,
+                                       std::int32_t value, std::int32_t slope, std::int32_t area)
+{
+    return spanWorst<std::uint8_t>(row, count, value, slope, area);
+}
+ADAPTIVE_CLONES std::int32_t spanWorst(const std::uint16_t *row, std::int32_t count,
+                                       std::int32_t value, std::int32_t slope, std::int32_t area)
+{
+    return spanWorst<std::uint16_t>(row, count, value, slope, area);
+}
+ADAPTIVE_CLONES std::int32_t spanWorst(const std::int32_t *row, std::int32_t count,
+                                       std::int32_t value, std::int32_t slope, std::int32_t area)
+{
+    return spanWorst<std::int32_t>(row, count, value, slope, area);
+}
+
+template <typename Sample>
+ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t largest, ScanVertex a,
+                ScanVertex b, ScanVertex c, ScanBox box)
 {
     const Plane plane = planeOf(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
     ScanResult result;
@@ -74,6 +108,7 @@ ScanResult scan(const Sample *samples, std::int64_t stride, ScanVertex a, ScanVe
     std::int64_t worst = -1, worstX = 0, worstY = 0;
     const std::int64_t width = right - left;
     const bool small = (width + 1) * (bottom - top + 1) <= kBoxSamples;
+    const bool narrow = plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 31);
     for (std::int64_t y = top; y <= bottom;
          ++y, rowBase += plane.slopeY, v0 += e0.dx, v1 += e1.dx, v2 += e2.dx) {
         const Sample *row = samples + y * stride + left;
@@ -95,7 +130,27 @@ ScanResult scan(const Sample *samples, std::int64_t stride, ScanVertex a, ScanVe
         e0.clip(v0, lo, hi);
         e1.clip(v1, lo, hi);
         e2.clip(v2, lo, hi);
+        if (lo > hi)
+            continue;
         std::int64_t value = rowBase + plane.slopeX * lo;
+        if (narrow) {
+            const std::int32_t rowWorst =
+                spanWorst(row + lo, std::int32_t(hi - lo + 1), std::int32_t(value),
+                          std::int32_t(plane.slopeX), std::int32_t(plane.area));
+            if (rowWorst <= worst)
+                continue;
+            // The first sample reaching it, as the plain loop would pick.
+            for (std::int64_t k = lo;; ++k, value += plane.slopeX) {
+                const std::int64_t dev = value - plane.area * std::int64_t(row[k]);
+                if ((dev < 0 ? -dev : dev) == rowWorst) {
+                    worst = rowWorst;
+                    worstX = left + k;
+                    worstY = y;
+                    break;
+                }
+            }
+            continue;
+        }
         for (std::int64_t k = lo; k <= hi; ++k, value += plane.slopeX) {
             std::int64_t dev = value - plane.area * std::int64_t(row[k]);
             dev = dev < 0 ? -dev : dev;
@@ -119,9 +174,9 @@ ScanResult scanTriangle(const SampleGrid &grid, ScanVertex a, ScanVertex b, Scan
 {
     const std::int64_t stride = grid.width();
     switch (grid.depth()) {
-    case SampleDepth::U8: return scan(grid.bytes(), stride, a, b, c, box);
-    case SampleDepth::U16: return scan(grid.words(), stride, a, b, c, box);
-    case SampleDepth::F32: return scan(grid.steps(), stride, a, b, c, box);
+    case SampleDepth::U8: return scan(grid.bytes(), stride, grid.largest(), a, b, c, box);
+    case SampleDepth::U16: return scan(grid.words(), stride, grid.largest(), a, b, c, box);
+    case SampleDepth::F32: return scan(grid.steps(), stride, grid.largest(), a, b, c, box);
     }
     return {};
 }

@@ -127,8 +127,8 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
                     fault.str());
     }
 
-    // The bound: |D| <= E * A in steps, with E = m * 2^e exactly:
-    // |D| * 2^-e <= m * A * per * 2^-shift when the powers are negative.
+    // The bound: |D| <= E * A in steps, with E = m * 2^e exactly, so
+    // |D| <= m * per * A * 2^(e - shift).
     int e = 0;
     const double mantissa = std::frexp(maxError, &e);
     const auto m = std::int64_t(std::ldexp(mantissa, 53));
@@ -156,11 +156,12 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
                          Wide(a2) * exact.steps[std::size_t(py * w + px)];
                 if (d < 0)
                     d = -d;
+                // d > allowed * 2^net; for a whole d that is d > floor of it.
                 Wide allowed = Wide(m) * exact.per * a2;
                 if (net >= 0)
                     allowed = net > 40 ? d : allowed << net;
                 else
-                    d <<= -net;
+                    allowed = -net > 126 ? 0 : allowed >> -net;
                 if (d > allowed)
                     return (fault << "sample (" << px << "," << py << ") lies more than "
                                   << maxError << " from triangle " << t,
