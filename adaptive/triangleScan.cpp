@@ -3,7 +3,6 @@
 #include "exactPredicate.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace adaptive {
 
@@ -33,7 +32,8 @@ struct Edge {
                 hi = lo - 1;
             return;
         }
-        auto estimate = std::int64_t(std::floor(double(value) * inverse));
+        // Truncation, not floor: the fix-up corrects the one-off either way.
+        auto estimate = std::int64_t(double(value) * inverse);
         if (dy > 0) { // the last offset with value - dy * k >= 0
             while (value - dy * estimate < 0)
                 --estimate;
