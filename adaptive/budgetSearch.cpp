@@ -50,6 +50,11 @@ AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t maxTri
         return {std::move(best), options.maxError};
     }
     double lo = 0;
+    if (hi == 0) {
+        if (options.progress)
+            options.progress(1.0);
+        return {std::move(best), 0};
+    }
     TriangleMesh exact = meshAt(lo);
     if (exact.triangles.size() <= maxTriangles) {
         if (options.progress)

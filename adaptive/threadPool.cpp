@@ -59,8 +59,12 @@ public:
             while (!m_finished.wait_for(guard, std::chrono::milliseconds(100),
                                         [&] { return m_active == 0 && m_seats == m_seated; })) {
                 guard.unlock();
-                if (progress)
-                    progress(m_done.load());
+                try {
+                    if (progress)
+                        progress(m_done.load());
+                } catch (...) {
+                    fail(); // a cancelling callback: the workers still finish
+                }
                 guard.lock();
             }
             m_task = nullptr;
@@ -79,16 +83,22 @@ private:
                 return;
             try {
                 (*m_task)(i, worker);
+                const std::size_t done = m_done.fetch_add(1) + 1;
+                if (progress)
+                    progress(done);
             } catch (...) {
-                std::lock_guard guard(m_lock);
-                if (!m_error)
-                    m_error = std::current_exception();
-                m_next.store(m_count);
+                fail();
             }
-            const std::size_t done = m_done.fetch_add(1) + 1;
-            if (progress)
-                progress(done);
         }
+    }
+
+    // The first error stops the job: no task starts after it.
+    void fail()
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_error)
+            m_error = std::current_exception();
+        m_next.store(m_count);
     }
 
     void work()

@@ -174,4 +174,20 @@ TEST(AdaptiveMesher, ProgressComesFromTheCallingThreadAndEndsAtOne)
     EXPECT_EQ(last, 1.0);
 }
 
+TEST(AdaptiveMesher, ProgressThatThrowsCancelsTheMesh)
+{
+    const HeightField field = makeTestMap("noisy", 300, 300);
+    for (const int threads : {1, 4}) {
+        AdaptiveOptions options;
+        options.threads = threads;
+        int calls = 0;
+        options.progress = [&](double) {
+            if (++calls == 3)
+                throw std::runtime_error("cancelled");
+        };
+        EXPECT_THROW(meshAdaptive(field, options), std::runtime_error) << threads;
+        EXPECT_EQ(checkMesh(field, mesh(field, 1, threads), 1), "") << "the pool still works";
+    }
+}
+
 } // namespace
