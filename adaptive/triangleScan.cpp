@@ -16,12 +16,13 @@ constexpr std::int64_t kBoxSamples = 48;
 // it falls by dy a column; from row to row it grows by dx.
 struct Edge {
     std::int64_t dx, dy, atLeft; // atLeft: the value at (left, top)
-    double inverse;              // 1 / dy, for span estimates
+    double inverse = 0;          // 1 / dy, for span estimates; set by spans()
 
     Edge(ScanVertex p, ScanVertex q, std::int64_t left, std::int64_t top)
-        : dx(q.x - p.x), dy(q.y - p.y), atLeft(dx * (top - p.y) - dy * (left - p.x)),
-          inverse(dy != 0 ? 1.0 / double(dy) : 0)
+        : dx(q.x - p.x), dy(q.y - p.y), atLeft(dx * (top - p.y) - dy * (left - p.x))
     {}
+    // Small triangles never clip, so they skip the division.
+    void spans() { inverse = dy != 0 ? 1.0 / double(dy) : 0; }
 
     // Narrows [lo, hi] (offsets from the left column) to where this row's
     // value - dy * offset >= 0: a float estimate, then an exact fix-up.
@@ -101,13 +102,18 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t largest
     const std::int64_t right = std::min<std::int64_t>(box.x1, std::max({a.x, b.x, c.x}));
     if (top > bottom || left > right)
         return result;
-    const Edge e0(a, b, left, top), e1(b, c, left, top), e2(c, a, left, top);
+    Edge e0(a, b, left, top), e1(b, c, left, top), e2(c, a, left, top);
     std::int64_t rowBase =
         plane.base + plane.slopeY * (top - plane.y0) + plane.slopeX * (left - plane.x0);
     std::int64_t v0 = e0.atLeft, v1 = e1.atLeft, v2 = e2.atLeft;
     std::int64_t worst = -1, worstX = 0, worstY = 0;
     const std::int64_t width = right - left;
     const bool small = (width + 1) * (bottom - top + 1) <= kBoxSamples;
+    if (!small) {
+        e0.spans();
+        e1.spans();
+        e2.spans();
+    }
     const bool narrow = plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 31);
     for (std::int64_t y = top; y <= bottom;
          ++y, rowBase += plane.slopeY, v0 += e0.dx, v1 += e1.dx, v2 += e2.dx) {
