@@ -14,6 +14,8 @@ struct FuzzReader {
     {
         T value{};
         const std::size_t n = size < sizeof(T) ? size : sizeof(T);
+        if (n == 0) // an empty case replays with no buffer at all
+            return value;
         std::memcpy(&value, data, n);
         data += n;
         size -= n;
