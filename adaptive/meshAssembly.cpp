@@ -2,6 +2,9 @@
 
 #include "threadPool.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace adaptive {
 
 namespace {
@@ -37,6 +40,23 @@ private:
     std::vector<std::uint32_t> m_rows, m_columns;
 };
 
+// A big output's pages are first touched on every thread, before the
+// vector zeroes them again: one thread faulting in hundreds of megabytes
+// would otherwise be the longest step of the join.
+template <typename T>
+void sizeTouched(std::vector<T> &out, std::size_t count, int threads)
+{
+    out.reserve(count);
+    auto *bytes = reinterpret_cast<unsigned char *>(out.data());
+    const std::size_t total = count * sizeof(T), chunk = std::size_t(1) << 20;
+    runTasks((total + chunk - 1) / chunk, threads,
+             [&](std::size_t i, int) {
+                 std::memset(bytes + i * chunk, 0, std::min(chunk, total - i * chunk));
+             },
+             nullptr);
+    out.resize(count);
+}
+
 } // namespace
 
 TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
@@ -67,8 +87,8 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
     }
 
     TriangleMesh mesh;
-    mesh.vertices.resize(vertexAt[n]);
-    mesh.triangles.resize(triangleAt[n]);
+    sizeTouched(mesh.vertices, vertexAt[n], threads);
+    sizeTouched(mesh.triangles, triangleAt[n], threads);
     LineIds lines(grid, width, height);
     // Ids of a tile's own samples, in its vertex order, then the shared ones.
     runTasks(
