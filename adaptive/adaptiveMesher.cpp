@@ -9,6 +9,7 @@
 #include "tileLayout.h"
 #include "tileTriangulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -49,8 +50,10 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
     if (!samples.boundFor(options.maxError, bound))
         return fullGridMesh(field);
 
-    const int threads = threadsFor(options.threads);
     const TileGrid grid(field.width, field.height);
+    // No more threads, and no more triangulators, than there are base tiles.
+    const int threads =
+        int(std::min<std::size_t>(std::size_t(threadsFor(options.threads)), grid.count()));
     std::vector<TileTriangulator> triangulators(static_cast<std::size_t>(threads));
     std::vector<TileSides> sides(static_cast<std::size_t>(threads));
     std::vector<std::vector<std::pair<int, int>>> work(static_cast<std::size_t>(threads));
