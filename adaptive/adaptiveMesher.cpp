@@ -4,39 +4,14 @@
 #include "adaptiveMesher.h"
 
 #include "meshAssembly.h"
+#include "optionCheck.h"
 #include "sampleGrid.h"
 #include "threadPool.h"
 #include "tileLayout.h"
 #include "tileTriangulator.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
-#include <string>
-
-namespace adaptive {
-
-void checkOptions(const HeightField &field, const AdaptiveOptions &options)
-{
-    if (!(options.maxError >= 0))
-        throw std::invalid_argument("the error bound must be a number of 0 or more, not " +
-                                    std::to_string(options.maxError));
-    if (options.threads < 0)
-        throw std::invalid_argument("the thread count must be 0 (all cores) or more");
-    if (field.width < 0 || field.height < 0)
-        throw std::invalid_argument("the height field has a negative size");
-    const std::size_t n = field.sampleCount();
-    const std::size_t held = field.depth == SampleDepth::U8    ? field.heights.size()
-                             : field.depth == SampleDepth::U16 ? field.wide.size()
-                                                               : field.real.size();
-    if (held < n)
-        throw std::invalid_argument("the height field holds fewer samples than its size needs");
-    if (n > std::numeric_limits<std::uint32_t>::max())
-        throw std::invalid_argument("the height field is too large for 32-bit vertex indices");
-}
-
-} // namespace adaptive
 
 using namespace adaptive;
 
@@ -47,8 +22,12 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
         return {};
     const SampleGrid samples(field);
     ErrorBound bound;
-    if (!samples.boundFor(options.maxError, bound))
-        return fullGridMesh(field);
+    if (!samples.boundFor(options.maxError, bound)) {
+        TriangleMesh grid = fullGridMesh(field);
+        if (options.progress)
+            options.progress(1.0);
+        return grid;
+    }
 
     const TileGrid grid(field.width, field.height);
     // No more threads, and no more triangulators, than there are base tiles.

@@ -2,13 +2,10 @@
 // bisecting the bound: the mesh count falls as the bound grows.
 #include "adaptiveMesher.h"
 
+#include "optionCheck.h"
 #include "sampleGrid.h"
 
 #include <stdexcept>
-
-namespace adaptive {
-void checkOptions(const HeightField &field, const AdaptiveOptions &options);
-}
 
 namespace {
 
