@@ -3,6 +3,9 @@
 #include "exactPredicate.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include <immintrin.h>
 
 namespace adaptive {
 
@@ -86,9 +89,69 @@ ADAPTIVE_CLONES std::int32_t spanWorst(const std::int32_t *row, std::int32_t cou
     return spanWorst<std::int32_t>(row, count, value, slope, area);
 }
 
+// Small 8-bit triangles at most 8 columns wide, their whole box in one AVX2
+// vector a row: 32-bit lanes, each keeping its worst deviation and the
+// first row reaching it, so the sample picked is the plain loop's (first in
+// row order). The caller checks that every value fits 31 bits and that the
+// 8-byte loads stay inside the map.
+struct BoxPlane {
+    std::int32_t value, slopeX, slopeY, area;
+    std::int32_t edge[3], edgeRow[3], edgeColumn[3]; // at (left, top); per row; per column
+};
+
+__attribute__((target("avx2"))) std::int64_t boxWorstAvx2(const std::uint8_t *first,
+                                                          std::int64_t stride, int columns,
+                                                          int rows, const BoxPlane &p, int &column,
+                                                          int &row)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i used = _mm256_cmpgt_epi32(_mm256_set1_epi32(columns), lane);
+    __m256i value = _mm256_add_epi32(_mm256_set1_epi32(p.value),
+                                     _mm256_mullo_epi32(_mm256_set1_epi32(p.slopeX), lane));
+    __m256i edge[3];
+    for (int i = 0; i < 3; ++i)
+        edge[i] = _mm256_sub_epi32(_mm256_set1_epi32(p.edge[i]),
+                                   _mm256_mullo_epi32(_mm256_set1_epi32(p.edgeColumn[i]), lane));
+    const __m256i area = _mm256_set1_epi32(p.area), none = _mm256_set1_epi32(-1);
+    __m256i best = none, bestRow = _mm256_setzero_si256();
+    for (int r = 0; r < rows; ++r) {
+        const __m128i bytes =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(first + r * stride));
+        const __m256i h = _mm256_cvtepu8_epi32(bytes);
+        const __m256i dev = _mm256_abs_epi32(_mm256_sub_epi32(value, _mm256_mullo_epi32(area, h)));
+        const __m256i inside = _mm256_and_si256(
+            used,
+            _mm256_cmpgt_epi32(_mm256_or_si256(_mm256_or_si256(edge[0], edge[1]), edge[2]), none));
+        const __m256i candidate = _mm256_blendv_epi8(none, dev, inside);
+        const __m256i better = _mm256_cmpgt_epi32(candidate, best);
+        best = _mm256_blendv_epi8(best, candidate, better);
+        bestRow = _mm256_blendv_epi8(bestRow, _mm256_set1_epi32(r), better);
+        value = _mm256_add_epi32(value, _mm256_set1_epi32(p.slopeY));
+        for (int i = 0; i < 3; ++i)
+            edge[i] = _mm256_add_epi32(edge[i], _mm256_set1_epi32(p.edgeRow[i]));
+    }
+    alignas(32) std::int32_t bests[8], bestRows[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(bests), best);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(bestRows), bestRow);
+    std::int32_t worst = -1;
+    for (int k = 0; k < 8; ++k)
+        if (bests[k] > worst || (bests[k] == worst && worst >= 0 && bestRows[k] < row)) {
+            worst = bests[k];
+            row = bestRows[k];
+            column = k;
+        }
+    return worst;
+}
+
+bool hasAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
 template <typename Sample>
-ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t largest, ScanVertex a,
-                ScanVertex b, ScanVertex c, ScanBox box)
+ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, std::int64_t largest,
+                ScanVertex a, ScanVertex b, ScanVertex c, ScanBox box)
 {
     const Plane plane = planeOf(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
     ScanResult result;
@@ -115,6 +178,31 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t largest
         e2.spans();
     }
     const bool narrow = plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 31);
+    if constexpr (std::is_same_v<Sample, std::uint8_t>) {
+        const std::int64_t rows = bottom - top + 1;
+        auto magnitude = [](std::int64_t v) { return v < 0 ? -v : v; };
+        const std::int64_t reach =
+            magnitude(rowBase) + magnitude(plane.slopeX) * 7 + magnitude(plane.slopeY) * rows;
+        // Values within 2^30 and area * h within 2^30 keep every difference
+        // inside 32 bits.
+        const bool fits = reach < (std::int64_t(1) << 30) &&
+                          plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 30);
+        if (small && width < 8 && fits && bottom * stride + left + 8 <= end && hasAvx2()) {
+            const BoxPlane box{std::int32_t(rowBase),
+                               std::int32_t(plane.slopeX),
+                               std::int32_t(plane.slopeY),
+                               std::int32_t(plane.area),
+                               {std::int32_t(v0), std::int32_t(v1), std::int32_t(v2)},
+                               {std::int32_t(e0.dx), std::int32_t(e1.dx), std::int32_t(e2.dx)},
+                               {std::int32_t(e0.dy), std::int32_t(e1.dy), std::int32_t(e2.dy)}};
+            int column = 0, row = 0;
+            result.deviation = boxWorstAvx2(samples + top * stride + left, stride, int(width + 1),
+                                            int(rows), box, column, row);
+            result.x = int(left + column);
+            result.y = int(top + row);
+            return result;
+        }
+    }
     for (std::int64_t y = top; y <= bottom;
          ++y, rowBase += plane.slopeY, v0 += e0.dx, v1 += e1.dx, v2 += e2.dx) {
         const Sample *row = samples + y * stride + left;
@@ -178,11 +266,11 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t largest
 ScanResult scanTriangle(const SampleGrid &grid, ScanVertex a, ScanVertex b, ScanVertex c,
                         ScanBox box)
 {
-    const std::int64_t stride = grid.width();
+    const std::int64_t stride = grid.width(), end = stride * grid.height();
     switch (grid.depth()) {
-    case SampleDepth::U8: return scan(grid.bytes(), stride, grid.largest(), a, b, c, box);
-    case SampleDepth::U16: return scan(grid.words(), stride, grid.largest(), a, b, c, box);
-    case SampleDepth::F32: return scan(grid.steps(), stride, grid.largest(), a, b, c, box);
+    case SampleDepth::U8: return scan(grid.bytes(), stride, end, grid.largest(), a, b, c, box);
+    case SampleDepth::U16: return scan(grid.words(), stride, end, grid.largest(), a, b, c, box);
+    case SampleDepth::F32: return scan(grid.steps(), stride, end, grid.largest(), a, b, c, box);
     }
     return {};
 }
