@@ -30,27 +30,24 @@ int TileTriangulator::newTriangle()
     return int(m_triangles.size()) - 1;
 }
 
+// Edge ids are 3 * triangle + slot; setting a triangle also points each
+// neighbour's twin edge back at it.
 void TileTriangulator::setTriangle(int t, int a, int b, int c, int na, int nb, int nc)
 {
     Triangle &tri = m_triangles[std::size_t(t)];
     tri = {{a, b, c}, {na, nb, nc}};
-    for (int i = 0; i < 3; ++i)
-        if (tri.n[i] < 0)
+    for (int i = 0; i < 3; ++i) {
+        const int twin = tri.n[i];
+        if (twin < 0)
             m_hullOwner[std::size_t(tri.v[i])] = t;
+        else
+            m_triangles[std::size_t(twin / 3)].n[twin % 3] = 3 * t + i;
+    }
     ++m_stamp[std::size_t(t)];
     if (m_seen[std::size_t(t)] != m_insertion) {
         m_seen[std::size_t(t)] = m_insertion;
         m_changed.push_back(t);
     }
-}
-
-void TileTriangulator::repoint(int t, int from, int to)
-{
-    if (t < 0)
-        return;
-    for (int &n : m_triangles[std::size_t(t)].n)
-        if (n == from)
-            n = to;
 }
 
 void TileTriangulator::splitHullEdge(int t, int i, int p)
@@ -59,9 +56,8 @@ void TileTriangulator::splitHullEdge(int t, int i, int p)
     const int a = tri.v[i], b = tri.v[next(i)], c = tri.v[prev(i)];
     const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
     const int t1 = newTriangle();
-    setTriangle(t, c, a, p, nca, -1, t1);
-    setTriangle(t1, b, c, p, nbc, t, -1);
-    repoint(nbc, t, t1);
+    setTriangle(t, c, a, p, nca, -1, 3 * t1 + 1);
+    setTriangle(t1, b, c, p, nbc, 3 * t + 2, -1);
     m_pending.assign({{t, p}, {t1, p}});
 }
 
@@ -70,34 +66,28 @@ void TileTriangulator::splitInside(int t, int p)
     const Triangle tri = m_triangles[std::size_t(t)];
     const int a = tri.v[0], b = tri.v[1], c = tri.v[2];
     const int t1 = newTriangle(), t2 = newTriangle();
-    setTriangle(t, a, b, p, tri.n[0], t1, t2);
-    setTriangle(t1, b, c, p, tri.n[1], t2, t);
-    setTriangle(t2, c, a, p, tri.n[2], t, t1);
-    repoint(tri.n[1], t, t1);
-    repoint(tri.n[2], t, t2);
+    setTriangle(t, a, b, p, tri.n[0], 3 * t1 + 2, 3 * t2 + 1);
+    setTriangle(t1, b, c, p, tri.n[1], 3 * t2 + 2, 3 * t + 1);
+    setTriangle(t2, c, a, p, tri.n[2], 3 * t + 2, 3 * t1 + 1);
     m_pending.assign({{t, p}, {t1, p}, {t2, p}});
 }
 
 void TileTriangulator::splitEdge(int t, int i, int p)
 {
     const Triangle tri = m_triangles[std::size_t(t)];
-    const int u = tri.n[i];
-    if (u < 0)
+    const int twin = tri.n[i];
+    if (twin < 0)
         throw std::logic_error("adaptive mesher: a sample inside a tile fell on its hull");
+    const int u = twin / 3, j = twin % 3;
     const Triangle other = m_triangles[std::size_t(u)];
-    int j = 0;
-    while (other.n[j] != t)
-        ++j;
     const int a = tri.v[i], b = tri.v[next(i)], c = tri.v[prev(i)], d = other.v[prev(j)];
     const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
     const int nad = other.n[next(j)], ndb = other.n[prev(j)];
     const int t1 = newTriangle(), u1 = newTriangle();
-    setTriangle(t, c, a, p, nca, u, t1);
-    setTriangle(t1, b, c, p, nbc, t, u1);
-    setTriangle(u, a, d, p, nad, u1, t);
-    setTriangle(u1, d, b, p, ndb, t1, u);
-    repoint(nbc, t, t1);
-    repoint(ndb, u, u1);
+    setTriangle(t, c, a, p, nca, 3 * u + 2, 3 * t1 + 1);
+    setTriangle(t1, b, c, p, nbc, 3 * t + 2, 3 * u1 + 1);
+    setTriangle(u, a, d, p, nad, 3 * u1 + 2, 3 * t + 1);
+    setTriangle(u1, d, b, p, ndb, 3 * t1 + 2, 3 * u + 1);
     m_pending.assign({{t, p}, {t1, p}, {u, p}, {u1, p}});
 }
 
@@ -114,13 +104,11 @@ void TileTriangulator::legalise()
         while (tri.v[k] != p)
             ++k;
         const int i = next(k);
-        const int u = tri.n[i];
-        if (u < 0)
+        const int twin = tri.n[i];
+        if (twin < 0)
             continue;
+        const int u = twin / 3, j = twin % 3;
         const Triangle other = m_triangles[std::size_t(u)];
-        int j = 0;
-        while (other.n[j] != t)
-            ++j;
         const int a = tri.v[i], b = tri.v[next(i)], d = other.v[prev(j)];
         const Vertex &va = m_vertices[std::size_t(a)], &vb = m_vertices[std::size_t(b)],
                      &vc = m_vertices[std::size_t(p)], &vd = m_vertices[std::size_t(d)];
@@ -128,10 +116,8 @@ void TileTriangulator::legalise()
             continue;
         const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
         const int nad = other.n[next(j)], ndb = other.n[prev(j)];
-        setTriangle(t, p, a, d, nca, nad, u);
-        setTriangle(u, d, b, p, ndb, nbc, t);
-        repoint(nad, u, t);
-        repoint(nbc, t, u);
+        setTriangle(t, p, a, d, nca, nad, 3 * u + 2);
+        setTriangle(u, d, b, p, ndb, nbc, 3 * t + 2);
         m_pending.push_back({t, p});
         m_pending.push_back({u, p});
     }
@@ -194,8 +180,8 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     const int topLeft = addVertex(rect.x0, rect.y0), topRight = addVertex(rect.x1, rect.y0),
               bottomRight = addVertex(rect.x1, rect.y1), bottomLeft = addVertex(rect.x0, rect.y1);
     const int first = newTriangle(), second = newTriangle();
-    setTriangle(first, topLeft, topRight, bottomLeft, -1, second, -1);
-    setTriangle(second, topRight, bottomRight, bottomLeft, -1, -1, first);
+    setTriangle(first, topLeft, topRight, bottomLeft, -1, 3 * second + 2, -1);
+    setTriangle(second, topRight, bottomRight, bottomLeft, -1, -1, 3 * first + 1);
 
     // The sides' vertices split hull edges in walking order: each lands on
     // the hull edge that starts at the vertex before it.

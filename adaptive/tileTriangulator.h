@@ -60,13 +60,12 @@ private:
     };
     struct Triangle {
         int v[3]; // counter-clockwise
-        int n[3]; // the triangle across edge v[i] -> v[i + 1], -1 on the hull
+        int n[3]; // the twin of edge v[i] -> v[i + 1] (3 * triangle + slot), -1 on the hull
     };
 
     int addVertex(int x, int y);
     int newTriangle();
     void setTriangle(int t, int a, int b, int c, int na, int nb, int nc);
-    void repoint(int t, int from, int to);
     void splitHullEdge(int t, int i, int p);
     void splitInside(int t, int p);
     void splitEdge(int t, int i, int p);
