@@ -1,31 +1,105 @@
-// Placeholder until the tiled mesher lands: the full grid, which meets any bound.
+// The pipeline: integer heights and bound, base tiles meshed in parallel,
+// the layout merged where the ground is smooth, merged tiles re-meshed,
+// and everything joined in tile order.
 #include "adaptiveMesher.h"
 
-#include <cmath>
+#include "meshAssembly.h"
+#include "optionCheck.h"
+#include "sampleGrid.h"
+#include "threadPool.h"
+#include "tileLayout.h"
+#include "tileTriangulator.h"
+
+#include <algorithm>
 #include <stdexcept>
+
+using namespace adaptive;
 
 TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &options)
 {
-    if (!(options.maxError >= 0))
-        throw std::invalid_argument("the error bound must be a number of 0 or more");
-    TriangleMesh mesh;
+    checkOptions(field, options);
     if (field.width < 2 || field.height < 2)
-        return mesh;
-    for (int r = 0; r < field.height; ++r)
-        for (int c = 0; c < field.width; ++c)
-            mesh.vertices.push_back({float(c), float(r), field.heightFloat(c, r)});
-    const auto w = std::uint32_t(field.width);
-    for (std::uint32_t r = 0; r + 1 < std::uint32_t(field.height); ++r)
-        for (std::uint32_t c = 0; c + 1 < w; ++c) {
-            const std::uint32_t tl = r * w + c, tr = tl + 1, bl = tl + w, br = bl + 1;
-            mesh.triangles.push_back({tl, tr, bl});
-            mesh.triangles.push_back({tr, br, bl});
-        }
-    return mesh;
-}
+        return {};
+    const SampleGrid samples(field);
+    ErrorBound bound;
+    if (!samples.boundFor(options.maxError, bound)) {
+        TriangleMesh grid = fullGridMesh(field);
+        if (options.progress)
+            options.progress(1.0);
+        return grid;
+    }
 
-AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t,
-                                  const AdaptiveOptions &options)
-{
-    return {meshAdaptive(field, options), options.maxError};
+    const TileGrid grid(field.width, field.height);
+    // No more threads, and no more triangulators, than there are base tiles.
+    const int threads =
+        int(std::min<std::size_t>(std::size_t(threadsFor(options.threads)), grid.count()));
+    std::vector<TileTriangulator> triangulators(static_cast<std::size_t>(threads));
+    std::vector<TileSides> sides(static_cast<std::size_t>(threads));
+    std::vector<std::vector<std::pair<int, int>>> work(static_cast<std::size_t>(threads));
+
+    // Progress: base tiles count once, merged tiles once more by the base
+    // tiles they cover.
+    const double total = 2.0 * double(grid.count());
+    auto report = [&](double done) {
+        if (options.progress)
+            options.progress(std::min(done / total, 1.0));
+    };
+
+    std::vector<TileMesh> base(grid.count());
+    runTasks(
+        grid.count(), threads,
+        [&](std::size_t i, int worker) {
+            const LayoutTile tile{int(i % std::size_t(grid.tilesX())),
+                                  int(i / std::size_t(grid.tilesX())), 0, 0};
+            const LayoutTile one{tile.bx0, tile.by0, tile.bx0 + 1, tile.by0 + 1};
+            const auto w = std::size_t(worker);
+            sidesOf(samples, bound, grid, nullptr, one, sides[w], work[w]);
+            triangulators[w].mesh(samples, bound, rectOf(grid, one), sides[w], base[i]);
+        },
+        [&](std::size_t done) { report(double(done)); });
+
+    // A merged tile's vertices are about its base tiles' own ones, sides
+    // included (inner sides become inside ground), corners aside.
+    std::vector<std::uint32_t> inside(grid.count());
+    for (std::size_t i = 0; i < grid.count(); ++i)
+        inside[i] = std::uint32_t(base[i].samples.size() - 4);
+    const std::vector<LayoutTile> layout = mergeTiles(grid, inside);
+    const Junctions junctions(grid, layout);
+
+    std::vector<std::size_t> mergedAt;
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        if (!layout[i].isBase())
+            mergedAt.push_back(i);
+    std::vector<TileMesh> merged(mergedAt.size());
+    runTasks(
+        mergedAt.size(), threads,
+        [&](std::size_t m, int worker) {
+            const LayoutTile &tile = layout[mergedAt[m]];
+            const auto w = std::size_t(worker);
+            sidesOf(samples, bound, grid, &junctions, tile, sides[w], work[w]);
+            triangulators[w].mesh(samples, bound, rectOf(grid, tile), sides[w], merged[m]);
+            for (int by = tile.by0; by < tile.by1; ++by)
+                for (int bx = tile.bx0; bx < tile.bx1; ++bx)
+                    base[std::size_t(by) * std::size_t(grid.tilesX()) + std::size_t(bx)] = {};
+        },
+        [&](std::size_t done) {
+            report(double(grid.count()) + double(grid.count()) * double(done) /
+                                              double(std::max<std::size_t>(mergedAt.size(), 1)));
+        });
+
+    std::vector<TileMesh *> ordered;
+    std::vector<TileRect> rects;
+    ordered.reserve(layout.size());
+    rects.reserve(layout.size());
+    std::size_t m = 0;
+    for (const LayoutTile &tile : layout) {
+        ordered.push_back(
+            tile.isBase()
+                ? &base[std::size_t(tile.by0) * std::size_t(grid.tilesX()) + std::size_t(tile.bx0)]
+                : &merged[m++]);
+        rects.push_back(rectOf(grid, tile));
+    }
+    TriangleMesh mesh = assembleTiles(field, grid, rects, ordered, threads);
+    report(total);
+    return mesh;
 }

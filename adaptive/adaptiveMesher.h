@@ -9,16 +9,23 @@
 #include <functional>
 
 struct AdaptiveOptions {
-    double maxError = 1.0; // height units, >= 0
+    double maxError = 1.0; // height units, >= 0; infinity means any bound
     int threads = 0;       // 0 = all cores
     // Fraction done, 0 to 1; may be called from the calling thread only.
+    // An exception it throws cancels the mesh and leaves meshAdaptive.
     std::function<void(double)> progress;
 };
 
 // Vertices are (column, row, height) with the height in height units as a
 // float; triangles counter-clockwise seen from +z. The bytes do not depend
 // on the thread count. A map narrower than 2 samples either way gives an
-// empty mesh. Throws std::invalid_argument for a negative or NaN bound.
+// empty mesh. Throws std::invalid_argument for a negative or NaN bound, a
+// negative thread count, a float sample that is NaN or infinite, or a map
+// of more than 2^32 - 1 samples. The bound is decided exactly: 8-bit levels
+// and 16-bit samples (the bound times 257) in integers, floats on a fixed
+// point whose rounding is taken off the bound; when a float map's rounding
+// exceeds the bound (a bound near 0 on fractional floats) every sample is
+// kept. The mesh is the full grid's rectangle, with no wall or base.
 TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &options);
 
 struct AdaptiveResult {
@@ -27,6 +34,10 @@ struct AdaptiveResult {
 };
 
 // The mesh of the smallest bound, not above options.maxError, whose mesh has
-// at most maxTriangles triangles (>= 2), found by bisection on the bound.
+// at most maxTriangles triangles (>= 2, else std::invalid_argument), found by
+// bisection on the bound to within 1/64 of it. When even options.maxError
+// needs more triangles, its mesh is returned with maxError = options.maxError
+// (the bound is kept; the caller sees the count over the budget). Pass an
+// infinite maxError for a budget alone. Progress covers the whole search.
 AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t maxTriangles,
                                   const AdaptiveOptions &options);

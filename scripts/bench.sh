@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Release benchmarks and runs them all: Kestrov against OpenCV,
 # Glimra's frame against direct OpenCV calls, the export writers, reading
-# 16-bit and float maps against their decoder, the mesh
-# conversion, and a viewer frame under Xvfb. Figures to compare are the
+# 16-bit and float maps against their decoder, the mesh conversion, a viewer
+# frame under Xvfb and the adaptive mesher against a plain greedy inserter
+# (several minutes). Figures to compare are the
 # ratios each prints against its baseline of the same run.
 #   scripts/bench.sh [PATTERN]   only the programs whose name contains PATTERN
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 pattern=${1:-}
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-programs=(kestrov_bench glimra_bench vardelo_export_bench vardelo_depthmap_bench vardelo_solid_bench meshConversionBench meshRenderBench)
+programs=(kestrov_bench glimra_bench vardelo_export_bench vardelo_depthmap_bench vardelo_solid_bench meshConversionBench meshRenderBench adaptive_bench)
 cmake --build build --parallel "$(nproc)" --target "${programs[@]}" vardelo-export
 for program in "${programs[@]}"; do
   [[ -z "$pattern" || "$program" == *"$pattern"* ]] || continue

@@ -1,6 +1,7 @@
 // Kestrov's exports with records and parameters taken from the fuzz input:
 // any size, NaN and infinite sigmas, negative and huge radii. Nothing may
 // crash, and no byte outside the output record's pixels may change.
+#include "fuzzReader.h"
 #include "kestrov.h"
 
 #include <cstddef>
@@ -10,21 +11,6 @@
 
 namespace {
 
-struct Reader {
-    const std::uint8_t *data;
-    std::size_t size;
-    template <typename T>
-    T take()
-    {
-        T value{};
-        const std::size_t n = size < sizeof(T) ? size : sizeof(T);
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-};
-
 constexpr std::size_t kGuard = 64;
 constexpr std::uint8_t kGuardByte = 0xA5;
 
@@ -32,7 +18,7 @@ constexpr std::uint8_t kGuardByte = 0xA5;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    Reader in{data, size};
+    FuzzReader in{data, size};
     const int width = 1 + in.take<std::uint8_t>() % 96;
     const int height = 1 + in.take<std::uint8_t>() % 96;
     const char *names[] = {"invert", "filterBlur", "filtersmoothbilateral", "nonsense"};

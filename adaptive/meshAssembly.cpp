@@ -1,0 +1,155 @@
+#include "meshAssembly.h"
+
+#include "threadPool.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace adaptive {
+
+namespace {
+
+// Ids of the samples on base-grid lines, rows first: a sample on a tile's
+// side lies on one, so the tiles that share it find the owner's id there.
+class LineIds {
+public:
+    LineIds(const TileGrid &grid, int width, int height)
+        : m_width(width), m_height(height), m_lastRow(grid.tilesY()), m_lastColumn(grid.tilesX()),
+          m_rows(std::size_t(grid.tilesY() + 1) * std::size_t(width)),
+          m_columns(std::size_t(grid.tilesX() + 1) * std::size_t(height))
+    {}
+
+    std::uint32_t &at(int x, int y)
+    {
+        const int by = lineOf(y, m_height, m_lastRow);
+        if (by >= 0)
+            return m_rows[std::size_t(by) * std::size_t(m_width) + std::size_t(x)];
+        const int bx = lineOf(x, m_width, m_lastColumn);
+        return m_columns[std::size_t(bx) * std::size_t(m_height) + std::size_t(y)];
+    }
+
+private:
+    static int lineOf(int at, int samples, int last)
+    {
+        if (at == samples - 1)
+            return last;
+        return at % TileGrid::kBaseCells == 0 ? at / TileGrid::kBaseCells : -1;
+    }
+
+    int m_width, m_height, m_lastRow, m_lastColumn;
+    std::vector<std::uint32_t> m_rows, m_columns;
+};
+
+// A big output's pages are first touched on every thread, before the
+// vector zeroes them again: one thread faulting in hundreds of megabytes
+// would otherwise be the longest step of the join.
+template <typename T>
+void sizeTouched(std::vector<T> &out, std::size_t count, int threads)
+{
+    out.reserve(count);
+    auto *bytes = reinterpret_cast<unsigned char *>(out.data());
+    const std::size_t total = count * sizeof(T), chunk = std::size_t(1) << 20;
+    runTasks((total + chunk - 1) / chunk, threads,
+             [&](std::size_t i, int) {
+                 std::memset(bytes + i * chunk, 0, std::min(chunk, total - i * chunk));
+             },
+             nullptr);
+    out.resize(count);
+}
+
+} // namespace
+
+TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
+                           const std::vector<TileRect> &rects, const std::vector<TileMesh *> &tiles,
+                           int threads)
+{
+    const int width = field.width, height = field.height;
+    auto owns = [&](const TileRect &r, std::uint32_t sample) {
+        const int x = int(sample % std::uint32_t(width)), y = int(sample / std::uint32_t(width));
+        return (x < r.x1 || r.x1 == width - 1) && (y < r.y1 || r.y1 == height - 1);
+    };
+
+    const std::size_t n = tiles.size();
+    std::vector<std::size_t> vertexAt(n + 1, 0), triangleAt(n + 1, 0);
+    runTasks(
+        n, threads,
+        [&](std::size_t i, int) {
+            std::size_t owned = 0;
+            for (const std::uint32_t sample : tiles[i]->samples)
+                owned += owns(rects[i], sample);
+            vertexAt[i + 1] = owned;
+            triangleAt[i + 1] = tiles[i]->triangleCount();
+        },
+        nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+        vertexAt[i + 1] += vertexAt[i];
+        triangleAt[i + 1] += triangleAt[i];
+    }
+
+    TriangleMesh mesh;
+    sizeTouched(mesh.vertices, vertexAt[n], threads);
+    sizeTouched(mesh.triangles, triangleAt[n], threads);
+    LineIds lines(grid, width, height);
+    // Ids of a tile's own samples, in its vertex order, then the shared ones.
+    runTasks(
+        n, threads,
+        [&](std::size_t i, int) {
+            const TileMesh &tile = *tiles[i];
+            auto id = std::uint32_t(vertexAt[i]);
+            for (std::size_t v = 0; v < tile.samples.size(); ++v) {
+                const std::uint32_t sample = tile.samples[v];
+                if (!owns(rects[i], sample))
+                    continue;
+                const int x = int(sample % std::uint32_t(width)),
+                          y = int(sample / std::uint32_t(width));
+                mesh.vertices[id] = {float(x), float(y), field.heightFloat(x, y)};
+                if (v < tile.sideVertices)
+                    lines.at(x, y) = id;
+                ++id;
+            }
+        },
+        nullptr);
+    runTasks(
+        n, threads,
+        [&](std::size_t i, int) {
+            TileMesh &tile = *tiles[i];
+            std::vector<std::uint32_t> ids(tile.samples.size());
+            auto id = std::uint32_t(vertexAt[i]);
+            for (std::size_t v = 0; v < tile.samples.size(); ++v) {
+                const std::uint32_t sample = tile.samples[v];
+                if (owns(rects[i], sample))
+                    ids[v] = id++;
+                else
+                    ids[v] = lines.at(int(sample % std::uint32_t(width)),
+                                      int(sample / std::uint32_t(width)));
+            }
+            MeshTriangle *out = mesh.triangles.data() + triangleAt[i];
+            for (std::size_t t = 0; t < tile.triangleCount(); ++t) {
+                const MeshTriangle local = tile.triangle(t);
+                out[t] = {ids[local.a], ids[local.b], ids[local.c]};
+            }
+            tile = {};
+        },
+        nullptr);
+    return mesh;
+}
+
+TriangleMesh fullGridMesh(const HeightField &field)
+{
+    TriangleMesh mesh;
+    mesh.vertices.reserve(field.sampleCount());
+    for (int r = 0; r < field.height; ++r)
+        for (int c = 0; c < field.width; ++c)
+            mesh.vertices.push_back({float(c), float(r), field.heightFloat(c, r)});
+    const auto w = std::uint32_t(field.width);
+    mesh.triangles.reserve(2 * std::size_t(field.width - 1) * std::size_t(field.height - 1));
+    for (std::uint32_t r = 0; r + 1 < std::uint32_t(field.height); ++r)
+        for (std::uint32_t c = 0; c + 1 < w; ++c) {
+            const std::uint32_t tl = r * w + c, tr = tl + 1, bl = tl + w, br = bl + 1;
+            mesh.triangles.push_back({tl, tr, bl});
+            mesh.triangles.push_back({tr, br, bl});
+        }
+    return mesh;
+}
+
+} // namespace adaptive

@@ -1,0 +1,26 @@
+// The tiles' meshes joined into one, in tile order. Each sample belongs to
+// the one tile whose half-open rectangle holds it, which hands out its id;
+// the other tiles sharing it read the id from the base-grid line it lies
+// on. Ids are prefix sums over the tiles, so the bytes do not depend on
+// the threads, and all three passes run on every thread.
+#pragma once
+
+#include "heightField.h"
+#include "tileLayout.h"
+#include "tileTriangulator.h"
+#include "triangleMesh.h"
+
+#include <vector>
+
+namespace adaptive {
+
+// tiles[i] covers rects[i]; their buffers are released as they are joined.
+TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
+                           const std::vector<TileRect> &rects, const std::vector<TileMesh *> &tiles,
+                           int threads);
+
+// Every sample a vertex, two triangles a cell as the grid writers make
+// them: the answer when no coarser mesh can be promised.
+TriangleMesh fullGridMesh(const HeightField &field);
+
+} // namespace adaptive

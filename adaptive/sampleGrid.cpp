@@ -1,0 +1,90 @@
+#include "sampleGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace adaptive {
+
+namespace {
+
+// Float maps get up to 2^20 steps over their range: fine enough that the
+// quantisation costs nothing visible, small enough for int64 planes.
+constexpr int kFloatStepBits = 20;
+
+} // namespace
+
+SampleGrid::SampleGrid(const HeightField &field)
+    : m_width(field.width), m_height(field.height), m_depth(field.depth)
+{
+    const std::size_t n = field.sampleCount();
+    switch (m_depth) {
+    case SampleDepth::U8: {
+        m_bytes = field.heights.data();
+        const auto [lo, hi] = std::minmax_element(field.heights.begin(), field.heights.begin() + n);
+        m_range = n ? *hi - *lo : 0;
+        m_largest = n ? *hi : 0;
+        break;
+    }
+    case SampleDepth::U16: {
+        m_words = field.wide.data();
+        m_stepsPerUnit = 257;
+        const auto [lo, hi] = std::minmax_element(field.wide.begin(), field.wide.begin() + n);
+        m_range = n ? *hi - *lo : 0;
+        m_largest = n ? *hi : 0;
+        break;
+    }
+    case SampleDepth::F32: {
+        float lo = 0, hi = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = field.real[i];
+            if (!std::isfinite(v))
+                throw std::invalid_argument(
+                    "the height field holds a sample that is not a finite number");
+            lo = i == 0 ? v : std::min(lo, v);
+            hi = i == 0 ? v : std::max(hi, v);
+        }
+        const long double span = (long double)hi - lo;
+        int exponent = 0;
+        if (span > 0) {
+            std::frexp(double(span), &exponent); // span < 2^exponent
+            exponent = kFloatStepBits - exponent;
+        }
+        m_stepsPerUnit = std::ldexp(1.0L, exponent);
+        m_steps.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Scaling by a power of two is exact; the difference of two whole
+            // numbers below 2^62 is too, so "lossless" is never a rounding.
+            const long double mine = field.real[i] * m_stepsPerUnit, base = lo * m_stepsPerUnit;
+            const long double whole = std::nearbyint(mine - base);
+            m_steps[i] = std::int32_t(whole);
+            m_lossless = m_lossless && mine == std::nearbyint(mine) &&
+                         base == std::nearbyint(base) && std::fabs(mine) < 0x1p62L &&
+                         std::fabs(base) < 0x1p62L;
+            m_range = std::max<std::int64_t>(m_range, m_steps[i]);
+        }
+        m_largest = m_range;
+        break;
+    }
+    }
+}
+
+bool SampleGrid::boundFor(double maxError, ErrorBound &bound) const
+{
+    // Fractions of a step in 1/65536ths, rounded down so the bound in steps
+    // never exceeds the one asked for. A lossy quantisation moves a sample
+    // and the surface through the vertices by half a step each at most;
+    // the extra hundredth covers the rounding of the scaling itself.
+    constexpr long double kFraction = 65536;
+    long double steps = (long double)maxError * m_stepsPerUnit;
+    if (!m_lossless)
+        steps -= 1.01L;
+    if (steps < 0)
+        return false;
+    steps = std::min(steps, (long double)m_range);
+    bound.num = std::int64_t(std::floor(steps * kFraction));
+    bound.den = std::int64_t(kFraction);
+    return true;
+}
+
+} // namespace adaptive

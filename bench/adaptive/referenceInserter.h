@@ -1,0 +1,9 @@
+// The quality and speed yardstick: plain greedy insertion over the whole
+// map, untiled and single-threaded, with a global priority queue, Delaunay
+// flips and the mesher's own exact predicate. Kept in the benchmark only.
+#pragma once
+
+#include "heightField.h"
+#include "triangleMesh.h"
+
+TriangleMesh referenceMesh(const HeightField &field, double maxError);

@@ -1,0 +1,15 @@
+// An independent check of an adaptive mesh, by brute force: every vertex a
+// sample with its own height, the triangles tiling the rectangle exactly
+// (counter-clockwise, none degenerate, areas summing to the rectangle, each
+// inner edge shared by two triangles and each outer edge on the rectangle's
+// side), and every sample that a triangle covers within the bound, decided
+// in exact rational arithmetic on the map's own samples.
+#pragma once
+
+#include "heightField.h"
+#include "triangleMesh.h"
+
+#include <string>
+
+// An empty string when the mesh passes; otherwise the first fault found.
+std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double maxError);
