@@ -1,6 +1,10 @@
 // One frame of the viewer's scene under the platform's OpenGL (Mesa's
 // software renderer when headless), for meshes of growing size against the
-// empty scene as baseline. Needs an X display: run it under xvfb-run.
+// empty scene as baseline; and the adaptive mesh of a map against its full
+// grid: from the mesher to the first frame, and orbit frames. Needs an X
+// display: run it under xvfb-run.
+#include "adaptiveMesher.h"
+#include "indexedSurface.h"
 #include "sceneRenderer.h"
 
 #include <QGuiApplication>
@@ -49,16 +53,21 @@ struct GlTarget {
 
 GlTarget *target = nullptr;
 
-SharedDepthMesh terrainMesh(int size)
+HeightField terrain(int size)
 {
-    if (size == 0)
-        return nullptr;
     HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size)};
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
             map.heights[std::size_t(r) * size + c] =
                 std::uint8_t(60 + 60 * std::sin(c * 8.0 / size) * std::cos(r * 11.0 / size));
-    return std::make_shared<const DepthMesh>(convertDepthMap(map, 128));
+    return map;
+}
+
+SharedDepthMesh terrainMesh(int size)
+{
+    if (size == 0)
+        return nullptr;
+    return std::make_shared<const DepthMesh>(convertDepthMap(terrain(size), 128));
 }
 
 double frameSeconds(SceneRenderer &renderer, const Scene &scene)
@@ -103,7 +112,84 @@ void BM_RenderFrame(benchmark::State &state)
     state.counters["ratio_to_empty_scene"] = best / baseline;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of a few orbit frames, as a drag draws them when it ends (full detail).
+double bestOrbitFrame(SceneRenderer &renderer, Scene &scene, int frames)
+{
+    double best = 1e9;
+    for (int i = 0; i < frames; ++i) {
+        scene.camera.orbit(0, 1);
+        best = std::min(best, frameSeconds(renderer, scene));
+    }
+    return best;
+}
+
+// The adaptive mesh at bound 1 as the program makes and shows it (mesher,
+// the viewer's vertices and normals, upload, first frame), then its orbit
+// frames against the full grid's of the same map, one after the other so
+// the two never fill memory together. The grid's conversion to its first
+// frame is the baseline of the first.
+void BM_AdaptiveAgainstGrid(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const HeightField map = terrain(size);
+    const int frames = 5;
+    for (auto _ : state) {
+        double adaptiveFirst = 0, adaptiveOrbit = 0, gridFirst = 0, gridOrbit = 0;
+        std::size_t triangles = 0;
+        {
+            Scene scene;
+            scene.indexedMesh.visible = true;
+            SceneRenderer renderer;
+            const auto start = Clock::now();
+            auto surface = std::make_shared<const IndexedSurface>(
+                buildIndexedSurface(map, meshAdaptive(map, {1.0, 0, {}}), 128));
+            scene.indexedMesh.setData(surface);
+            renderer.render(scene, viewerWidth, viewerHeight);
+            target->context.functions()->glFinish();
+            adaptiveFirst = secondsSince(start);
+            triangles = surface->triangleCount();
+            adaptiveOrbit = bestOrbitFrame(renderer, scene, frames);
+            renderer.release();
+        }
+        {
+            Scene scene;
+            scene.mesh.visible = true;
+            SceneRenderer renderer;
+            const auto start = Clock::now();
+            scene.mesh.setData(std::make_shared<const DepthMesh>(convertDepthMap(map, 128)));
+            renderer.render(scene, viewerWidth, viewerHeight);
+            target->context.functions()->glFinish();
+            gridFirst = secondsSince(start);
+            gridOrbit = bestOrbitFrame(renderer, scene, frames);
+            renderer.release();
+        }
+        state.SetIterationTime(adaptiveFirst);
+        state.counters["triangles"] = double(triangles);
+        state.counters["grid_triangles"] = 2.0 * (size - 1) * (size - 1);
+        state.counters["adaptive_first_frame_s"] = adaptiveFirst;
+        state.counters["grid_first_frame_s"] = gridFirst;
+        state.counters["adaptive_orbit_ms"] = adaptiveOrbit * 1e3;
+        state.counters["grid_orbit_ms"] = gridOrbit * 1e3;
+        state.counters["orbit_speedup"] = gridOrbit / adaptiveOrbit;
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_AdaptiveAgainstGrid)
+    ->ArgNames({"size"})
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"size", "mode", "dragging", "lit"})
