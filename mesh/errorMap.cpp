@@ -1,5 +1,7 @@
 #include "errorMap.h"
 
+#include "parallelTasks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -73,25 +75,17 @@ std::vector<float> surfaceDistances(const HeightField &map, const TriangleMesh &
         if (t.a >= mesh.vertices.size() || t.b >= mesh.vertices.size() ||
             t.c >= mesh.vertices.size())
             throw std::invalid_argument("a mesh triangle names a vertex the mesh does not have");
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int wanted = threads > 0 ? threads : int(cores);
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int wanted = threads > 0 ? threads : cores;
     // Every band walks the whole triangle list: only a big map pays for more bands.
     const int bands = std::max(1, std::min({wanted, map.height, int(map.sampleCount() >> 16) + 1}));
-    const auto band = [&](int b) {
-        distanceRows(map, mesh, int(std::int64_t(map.height) * b / bands),
-                     int(std::int64_t(map.height) * (b + 1) / bands), distances.data());
-    };
-    std::vector<std::thread> workers;
-    for (int b = 1; b < bands; ++b) {
-        try {
-            workers.emplace_back(band, b);
-        } catch (...) {
-            band(b); // no thread to spare: this one takes the band
-        }
-    }
-    band(0);
-    for (std::thread &worker : workers)
-        worker.join();
+    runTasks(
+        bands,
+        [&](int b) {
+            distanceRows(map, mesh, int(std::int64_t(map.height) * b / bands),
+                         int(std::int64_t(map.height) * (b + 1) / bands), distances.data());
+        },
+        bands);
     return distances;
 }
 

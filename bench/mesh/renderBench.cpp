@@ -114,6 +114,34 @@ void BM_RenderFrame(benchmark::State &state)
 
 using Clock = std::chrono::steady_clock;
 
+// A stand-in for a thinned mesh where the mesher gives the full grid: the
+// grid of every k-th sample (and the last), to show how the indexed draw
+// scales with the triangle count.
+TriangleMesh everyKthSample(const HeightField &map, int k)
+{
+    std::vector<int> cols, rows;
+    for (int c = 0; c < map.width; c += k)
+        cols.push_back(c);
+    if (cols.back() != map.width - 1)
+        cols.push_back(map.width - 1);
+    for (int r = 0; r < map.height; r += k)
+        rows.push_back(r);
+    if (rows.back() != map.height - 1)
+        rows.push_back(map.height - 1);
+    TriangleMesh mesh;
+    for (int r : rows)
+        for (int c : cols)
+            mesh.vertices.push_back({float(c), float(r), map.heightFloat(c, r)});
+    const auto w = std::uint32_t(cols.size());
+    for (std::uint32_t r = 0; r + 1 < rows.size(); ++r)
+        for (std::uint32_t c = 0; c + 1 < w; ++c) {
+            const std::uint32_t tl = r * w + c;
+            mesh.triangles.push_back({tl, tl + 1, tl + w});
+            mesh.triangles.push_back({tl + 1, tl + w + 1, tl + w});
+        }
+    return mesh;
+}
+
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -138,18 +166,25 @@ double bestOrbitFrame(SceneRenderer &renderer, Scene &scene, int frames)
 void BM_AdaptiveAgainstGrid(benchmark::State &state)
 {
     const int size = int(state.range(0));
+    const int stride = int(state.range(1)); // 0: the adaptive mesher at bound 1
     const HeightField map = terrain(size);
     const int frames = 5;
     for (auto _ : state) {
         double adaptiveFirst = 0, adaptiveOrbit = 0, gridFirst = 0, gridOrbit = 0;
+        double mesherSeconds = 0, surfaceSeconds = 0;
         std::size_t triangles = 0;
         {
             Scene scene;
             scene.indexedMesh.visible = true;
             SceneRenderer renderer;
             const auto start = Clock::now();
+            TriangleMesh mesh =
+                stride == 0 ? meshAdaptive(map, {1.0, 0, {}}) : everyKthSample(map, stride);
+            mesherSeconds = secondsSince(start);
+            const auto built = Clock::now();
             auto surface = std::make_shared<const IndexedSurface>(
-                buildIndexedSurface(map, meshAdaptive(map, {1.0, 0, {}}), 128));
+                buildIndexedSurface(map, std::move(mesh), 128));
+            surfaceSeconds = secondsSince(built);
             scene.indexedMesh.setData(surface);
             renderer.render(scene, viewerWidth, viewerHeight);
             target->context.functions()->glFinish();
@@ -174,6 +209,8 @@ void BM_AdaptiveAgainstGrid(benchmark::State &state)
         state.counters["triangles"] = double(triangles);
         state.counters["grid_triangles"] = 2.0 * (size - 1) * (size - 1);
         state.counters["adaptive_first_frame_s"] = adaptiveFirst;
+        state.counters["of_which_mesher_s"] = mesherSeconds;
+        state.counters["of_which_viewer_mesh_s"] = surfaceSeconds;
         state.counters["grid_first_frame_s"] = gridFirst;
         state.counters["adaptive_orbit_ms"] = adaptiveOrbit * 1e3;
         state.counters["grid_orbit_ms"] = gridOrbit * 1e3;
@@ -184,9 +221,10 @@ void BM_AdaptiveAgainstGrid(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_AdaptiveAgainstGrid)
-    ->ArgNames({"size"})
-    ->Arg(1024)
-    ->Arg(4096)
+    ->ArgNames({"size", "stride"})
+    ->Args({1024, 0})
+    ->Args({4096, 0})
+    ->Args({4096, 4})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
