@@ -1,7 +1,7 @@
 #include "form4.h"
 
-#include "anchorLayout.h"
 #include "depthMapFile.h"
+#include "anchorLayout.h"
 #include "form1.h"
 #include "form2.h"
 #include "heightFieldOps.h"

@@ -92,10 +92,12 @@ public:
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
         *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *HowtoConvert1, *About2;
-    QMenu *OpenRecent1;     // the last opened files, newest first
-    QAction *Lighting1;     // View: checkable, off at start
-    QAction *AdaptiveMesh1; // Convert: the adaptive mesh of a chosen bound
-    QAction *ErrorMap1;     // View: checkable, enabled while an adaptive mesh exists
+    QMenu *OpenRecent1; // the last opened files, newest first
+    QAction *Lighting1; // View: checkable, off at start
+
+    // Convert: the adaptive mesh of a chosen bound. View: checkable, enabled
+    // while an adaptive mesh exists.
+    QAction *AdaptiveMesh1, *ErrorMap1;
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
