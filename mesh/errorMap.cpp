@@ -104,8 +104,12 @@ void paintErrors(std::vector<GridPoint> &points, const std::vector<float> &dista
 {
     if (points.size() != distances.size())
         throw std::invalid_argument("the error table is not the grid's size");
-    for (std::size_t i = 0; i < points.size(); ++i)
-        errorColour(points[i].rgba[0], distances[i], bound, points[i].rgba);
+    constexpr std::size_t block = std::size_t(1) << 16;
+    runTasks(int((points.size() + block - 1) / block), [&](int b) {
+        const std::size_t end = std::min(points.size(), std::size_t(b + 1) * block);
+        for (std::size_t i = std::size_t(b) * block; i < end; ++i)
+            errorColour(points[i].rgba[0], distances[i], bound, points[i].rgba);
+    });
 }
 
 double largestDistance(const std::vector<float> &distances)
