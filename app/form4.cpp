@@ -153,6 +153,7 @@ void TForm4::buildMenu()
     InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
     QMenu *convert = menuBar()->addMenu(QStringLiteral("Convert"));
     Create3DPointCloud1 = addItem(convert, "Depthmap to mesh", "Create3DPointCloud1");
+    AdaptiveMesh1 = addItem(convert, "Adaptive mesh…", "AdaptiveMesh1");
     QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
     ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
     ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
@@ -163,6 +164,7 @@ void TForm4::buildMenu()
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     Lighting1 = addItem(view, "Lighting", "Lighting1");
     Lighting1->setCheckable(true);
+    ErrorMap1 = addItem(view, "Error map", "ErrorMap1");
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
     About2 = addItem(help, "About", "About2");
@@ -281,6 +283,7 @@ void TForm4::FormCreate()
     // Qt widgets are double-buffered already; nothing to switch on.
     createMeshPart();
     createExportPart();
+    createAdaptivePart();
     m_kestrov.initialize();
     inRecord = nullptr;
     outRecord = nullptr;

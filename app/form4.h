@@ -4,6 +4,7 @@
 // over form4*.cpp by subject.
 #pragma once
 
+#include "adaptiveBound.h"
 #include "heightField.h"
 #include "kestrovApi.h"
 #include "tfimage.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AnchorLayout;
 class QAction;
@@ -40,6 +42,10 @@ struct ExportPart;
 struct ExportPartDeleter {
     void operator()(ExportPart *part) const;
 };
+struct AdaptivePart;
+struct AdaptivePartDeleter {
+    void operator()(AdaptivePart *part) const;
+};
 
 class TForm4 : public QMainWindow {
     Q_OBJECT
@@ -52,6 +58,8 @@ public:
 
     // Seam for the open dialog: returns the chosen path, or "" on cancel.
     std::function<QString()> chooseOpenFile;
+    // Seam for the Adaptive mesh dialog: the chosen bound, nothing on Cancel.
+    std::function<std::optional<AdaptiveBound>()> chooseAdaptiveBound;
     // Opens a depth map as the open dialog's choice: a bitmap as ever, a
     // 16-bit or float map at its own precision with its 8-bit view in the
     // pictures. Loaded before anything changes, so a failure throws and
@@ -87,6 +95,10 @@ public:
         *ExportGlbItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
+
+    // Convert: the adaptive mesh of a chosen bound. View: checkable, enabled
+    // while an adaptive mesh exists.
+    QAction *AdaptiveMesh1, *ErrorMap1;
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
@@ -136,6 +148,9 @@ public slots:
     void RadioButton6Click();
     void RadioButton7Click();
     void GLSceneViewer1MouseMove(Qt::MouseButtons buttons, int X, int Y);
+    // form4Adaptive.cpp
+    void AdaptiveMesh1Click();
+    void ErrorMap1Toggled(bool on);
 
 public:
     // Filter command slots, empty between commands.
@@ -153,6 +168,7 @@ public:
     TForm3 *progressWindow() const { return m_progress; }
     MeshPart &meshPart() { return *m_mesh; }
     ExportPart &exportPart() { return *m_export; }
+    AdaptivePart &adaptivePart() { return *m_adaptive; }
 
 protected:
     // form4Files.cpp: one local file dropped on the window is opened.
@@ -170,8 +186,12 @@ private:
     void FormCreate();
     // form4Mesh.cpp: the scene steps of FormCreate.
     void createMeshPart();
+    void forgetGridMesh(); // the last grid conversion, out of memory
     // form4Export.cpp
     void createExportPart();
+    // form4Adaptive.cpp: the grid conversion drops the adaptive mesh.
+    void createAdaptivePart();
+    void forgetAdaptiveMesh();
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
@@ -184,6 +204,7 @@ private:
     TForm3 *m_progress = nullptr;
     std::unique_ptr<MeshPart, MeshPartDeleter> m_mesh;
     std::unique_ptr<ExportPart, ExportPartDeleter> m_export;
+    std::unique_ptr<AdaptivePart, AdaptivePartDeleter> m_adaptive;
 };
 
 // The general number format of the value labels: at most 15 significant

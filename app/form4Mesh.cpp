@@ -31,6 +31,8 @@ void TForm4::createMeshPart()
     GLSceneViewer1->clearMesh();
 }
 
+void TForm4::forgetGridMesh() { m_mesh->mesh.reset(); }
+
 void TForm4::Button1Click()
 {
     if (!depthMapLoaded()) {
@@ -42,6 +44,7 @@ void TForm4::Button1Click()
 
     // The old mesh goes first, so the old and the new one never fill memory together.
     m_mesh->mesh.reset();
+    forgetAdaptiveMesh();
     GLSceneViewer1->clearMesh();
     exportPart().clearVertexTexts();
     setStatusNow(QStringLiteral("Processing..."));

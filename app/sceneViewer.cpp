@@ -61,8 +61,8 @@ void TGLSceneViewer::setMeshPolygonMode(PolygonMode mode)
 {
     if (m_scene.mesh.frontMode == mode && m_scene.mesh.backMode == mode)
         return;
-    m_scene.mesh.frontMode = mode;
-    m_scene.mesh.backMode = mode;
+    m_scene.mesh.frontMode = m_scene.indexedMesh.frontMode = mode;
+    m_scene.mesh.backMode = m_scene.indexedMesh.backMode = mode;
     update();
 }
 
@@ -70,7 +70,7 @@ void TGLSceneViewer::setMeshVisible(bool visible)
 {
     if (m_scene.mesh.visible == visible)
         return;
-    m_scene.mesh.visible = visible;
+    m_scene.mesh.visible = m_scene.indexedMesh.visible = visible;
     update();
 }
 
@@ -84,11 +84,25 @@ void TGLSceneViewer::setPointsVisible(bool visible)
 
 void TGLSceneViewer::setMesh(SharedDepthMesh mesh)
 {
-    if (m_scene.mesh.data == mesh)
+    if (m_scene.indexedMesh.data)
+        m_scene.indexedMesh.setData(nullptr);
+    else if (m_scene.mesh.data == mesh)
         return;
     m_scene.points.table = mesh;
     m_scene.points.structureChanged();
     m_scene.mesh.setData(std::move(mesh));
+    update();
+}
+
+void TGLSceneViewer::setIndexedMesh(SharedIndexedSurface surface)
+{
+    if (m_scene.indexedMesh.data == surface && !m_scene.mesh.data)
+        return;
+    if (m_scene.mesh.data) {
+        m_scene.points.clear();
+        m_scene.mesh.clear();
+    }
+    m_scene.indexedMesh.setData(std::move(surface));
     update();
 }
 

@@ -18,16 +18,20 @@ public:
     const Scene &scene() const { return m_scene; }
     std::uint64_t meshUploads() const { return m_renderer.meshUploads(); }
     std::uint64_t normalUploads() const { return m_renderer.normalUploads(); }
+    std::uint64_t indexedUploads() const { return m_renderer.indexedUploads(); }
 
     void setShadeModel(ShadeModel model);
     // Shades the mesh by its normals under one light; off, the plain grey levels.
     void setLighting(bool on);
-    void setMeshPolygonMode(PolygonMode mode); // front and back faces
+    void setMeshPolygonMode(PolygonMode mode); // front and back faces, of either mesh
     void setMeshVisible(bool visible);
     void setPointsVisible(bool visible);
-    // The grid point table goes to the point object, its strip to the mesh.
+    // The grid point table goes to the point object, its strip to the mesh;
+    // an indexed mesh shown before goes.
     void setMesh(SharedDepthMesh mesh);
-    void clearMesh();
+    // Shows indexed triangles instead of the strip, which goes with its points.
+    void setIndexedMesh(SharedIndexedSurface surface);
+    void clearMesh(); // either
     void setLabelPositions(const AxisLabelPositions &labels);
     // Degrees; see Camera::orbit.
     void orbitCamera(double pitchDelta, double turnDelta);

@@ -28,19 +28,18 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
     if (width <= 0 || height <= 0 || map.empty())
         return points;
 
-    const double f = heightPosition / 256.0;
-    const double m = height >= width ? height : width;
+    const GridFrame frame(width, height, heightPosition);
 
     // x depends on the column only and y on the height byte only, so both
     // are computed once each, with exactly the per-pixel arithmetic.
     std::vector<float> xs(static_cast<std::size_t>(width));
     for (int col = 0; col < width; ++col)
-        xs[std::size_t(col)] = float((col - width / 2.0) / m);
+        xs[std::size_t(col)] = frame.x(col);
     std::array<float, 256> ys;
     std::array<std::uint8_t, 256> greys;
     const GreyScale grey;
     for (int h = 0; h < 256; ++h) {
-        ys[std::size_t(h)] = float(h * f / m);
+        ys[std::size_t(h)] = frame.y(h);
         greys[std::size_t(h)] = grey(h);
     }
 
@@ -53,12 +52,12 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
         for (int row = 0; row < height; ++row) {
             if (progress)
                 progress(rowPercent(row, height));
-            const float z = float((row - height / 2.0) / m);
+            const float z = frame.z(row);
             for (int col = 0; col < width; ++col) {
                 const std::size_t i = map.index(col, row);
                 const std::uint8_t g = grey[i];
                 *out++ = GridPoint{
-                    xs[std::size_t(col)], float(map.heightAt(col, row) * f / m), z, {g, g, g, 255}};
+                    xs[std::size_t(col)], frame.y(map.heightAt(col, row)), z, {g, g, g, 255}};
             }
         }
         return points;
@@ -66,7 +65,7 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
     for (int row = 0; row < height; ++row) {
         if (progress)
             progress(rowPercent(row, height));
-        const float z = float((row - height / 2.0) / m);
+        const float z = frame.z(row);
         const std::uint8_t *source = map.row(row);
         for (int col = 0; col < width; ++col) {
             const std::uint8_t h = source[col];

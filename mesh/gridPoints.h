@@ -25,6 +25,21 @@ using RowProgress = std::function<void(int percent)>;
 
 int rowPercent(int row, int height);
 
+// Where the grid puts a pixel: x = (col - W / 2) / m, y = h * f / m,
+// z = (row - H / 2) / m with m = max(W, H) and f = P / 256, so any mesh over
+// the map's samples lands on the grid's points to the bit.
+struct GridFrame {
+    GridFrame(int width, int height, int heightPosition)
+        : halfWidth(width / 2.0), halfHeight(height / 2.0), m(height >= width ? height : width),
+          f(heightPosition / 256.0)
+    {}
+    float x(int col) const { return float((col - halfWidth) / m); }
+    float y(double h) const { return float(h * f / m); }
+    float z(int row) const { return float((row - halfHeight) / m); }
+
+    double halfWidth, halfHeight, m, f;
+};
+
 // Row-major table, index = row * W + col. heightPosition is the height-factor
 // track bar's position P (0..256), f = P / 256, y = height * f / max(W, H)
 // with the height in height units at any depth, so a 16-bit map gives its

@@ -5,6 +5,7 @@ Scene::Scene()
     pivot.visible = false; // its axes are drawn all the same
     points.visible = false;
     mesh.visible = false;
+    indexedMesh.visible = false;
 
     textX.letter = 'X';
     textX.position = {0.8f, 0, 0};

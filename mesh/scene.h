@@ -1,5 +1,6 @@
 // The viewer's scene with its layout settings: ground grid, axes, the three
-// axis letters, the hidden point table, the mesh and the camera.
+// axis letters, the hidden point table, the mesh (a strip or indexed
+// triangles) and the camera.
 #pragma once
 
 #include "camera.h"
@@ -20,6 +21,7 @@ struct Scene {
     LineGrid grid;
     PointCloud points;
     StripMesh mesh;
+    IndexedMesh indexedMesh; // drawn after the strip; the viewer shows one of them
     FlatText textX, textY, textZ;
     Camera camera;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "depthMesh.h"
+#include "indexedSurface.h"
 #include "vec.h"
 
 #include <cstdint>
@@ -74,6 +75,25 @@ struct StripMesh : SceneObject {
     void setData(SharedDepthMesh mesh)
     {
         data = std::move(mesh);
+        ++revision;
+    }
+};
+
+using SharedIndexedSurface = std::shared_ptr<const IndexedSurface>;
+
+// Indexed triangles with per-vertex colours, no face culling: the adaptive
+// mesh, shown instead of the strip.
+struct IndexedMesh : SceneObject {
+    SharedIndexedSurface data;
+    std::uint64_t revision = 0; // the renderer uploads once per revision
+    PolygonMode frontMode = PolygonMode::Fill;
+    PolygonMode backMode = PolygonMode::Fill;
+
+    std::size_t vertexCount() const { return data ? data->vertexCount() : 0; }
+    std::size_t triangleCount() const { return data ? data->triangleCount() : 0; }
+    void setData(SharedIndexedSurface surface)
+    {
+        data = std::move(surface);
         ++revision;
     }
 };

@@ -160,7 +160,53 @@ void drawPoints(const PointCloud &points)
     glPopMatrix();
 }
 
+// Creates the buffer when it has none and fills it.
+void bufferData(GLenum target, unsigned &buffer, const void *data, std::size_t bytes)
+{
+    if (buffer == 0)
+        glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    glBufferData(target, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+}
+
+void deleteBuffer(unsigned &buffer)
+{
+    if (buffer != 0)
+        glDeleteBuffers(1, &buffer);
+    buffer = 0;
+}
+
 } // namespace
+
+void SceneRenderer::drawElements(const ElementDraw &draw)
+{
+    if (draw.normals != 0) {
+        lightFromUpperLeft();
+        glBindBuffer(GL_ARRAY_BUFFER, draw.normals);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_SHORT, sizeof(GridNormal), nullptr);
+    }
+    glPushMatrix();
+    glTranslatef(draw.position.x, draw.position.y, draw.position.z);
+    glPolygonMode(GL_FRONT, glMode(draw.frontMode));
+    glPolygonMode(GL_BACK, glMode(draw.backMode));
+    glLineWidth(1);
+    glPointSize(1);
+    glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
+    setGridPointArrays(nullptr);
+    glDrawElements(draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT, nullptr);
+    unsetGridPointArrays();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPopMatrix();
+    if (draw.normals != 0) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        lightsOff();
+    }
+}
 
 void SceneRenderer::uploadMesh(const StripMesh &mesh)
 {
@@ -169,40 +215,25 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
     m_previewCount = 0;
     if (!mesh.data || mesh.data->empty()) {
         // Drop the old mesh's memory too, not only its draw call.
-        release();
+        releaseStrip();
         m_uploadedRevision = mesh.revision;
         return;
     }
     // The last mesh's normals go with it; this one's follow when it is lit.
-    if (m_normalBuffer != 0)
-        glDeleteBuffers(1, &m_normalBuffer);
-    m_normalBuffer = 0;
-    if (m_vertexBuffer == 0)
-        glGenBuffers(1, &m_vertexBuffer);
-    if (m_indexBuffer == 0)
-        glGenBuffers(1, &m_indexBuffer);
+    deleteBuffer(m_normalBuffer);
     const DepthMesh &data = *mesh.data;
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.points.size() * sizeof(GridPoint)),
-                 data.points.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.strip.size() * sizeof(std::uint32_t)),
-                 data.strip.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    bufferData(GL_ARRAY_BUFFER, m_vertexBuffer, data.points.data(),
+               data.points.size() * sizeof(GridPoint));
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer, data.strip.data(),
+               data.strip.size() * sizeof(std::uint32_t));
     m_indexCount = std::int64_t(data.strip.size());
 
     const std::vector<std::uint32_t> preview =
         buildPreviewStrip(data.width, data.height, kPreviewVertices);
     m_previewCount = std::int64_t(preview.size());
-    if (!preview.empty()) {
-        if (m_previewBuffer == 0)
-            glGenBuffers(1, &m_previewBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(preview.size() * sizeof(std::uint32_t)),
-                     preview.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
+    if (!preview.empty())
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer, preview.data(),
+                   preview.size() * sizeof(std::uint32_t));
     ++m_uploads;
 }
 
@@ -213,12 +244,8 @@ bool SceneRenderer::normalsReady(const StripMesh &mesh)
         return false;
     if (m_normalsRevision == mesh.revision)
         return true;
-    if (m_normalBuffer == 0)
-        glGenBuffers(1, &m_normalBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.normals.size() * sizeof(GridNormal)),
-                 data.normals.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bufferData(GL_ARRAY_BUFFER, m_normalBuffer, data.normals.data(),
+               data.normals.size() * sizeof(GridNormal));
     m_normalsRevision = mesh.revision;
     ++m_normalUploads;
     return true;
@@ -231,33 +258,43 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
     if (!mesh.visible || m_indexCount == 0)
         return;
     lit = lit && normalsReady(mesh);
-    if (lit) {
-        lightFromUpperLeft();
-        glBindBuffer(GL_ARRAY_BUFFER, m_normalBuffer);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_SHORT, sizeof(GridNormal), nullptr);
-    }
-    glPushMatrix();
-    glTranslatef(mesh.position.x, mesh.position.y, mesh.position.z);
-    glPolygonMode(GL_FRONT, glMode(mesh.frontMode));
-    glPolygonMode(GL_BACK, glMode(mesh.backMode));
-    glLineWidth(1);
-    glPointSize(1);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     const bool preview = coarse && m_previewCount > 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, preview ? m_previewBuffer : m_indexBuffer);
-    setGridPointArrays(nullptr);
-    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(preview ? m_previewCount : m_indexCount),
-                   GL_UNSIGNED_INT, nullptr);
-    unsetGridPointArrays();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glPopMatrix();
-    if (lit) {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        lightsOff();
+    drawElements({GL_TRIANGLE_STRIP, m_vertexBuffer, preview ? m_previewBuffer : m_indexBuffer,
+                  lit ? m_normalBuffer : 0u, preview ? m_previewCount : m_indexCount, mesh.position,
+                  mesh.frontMode, mesh.backMode});
+}
+
+void SceneRenderer::uploadIndexedMesh(const IndexedMesh &mesh)
+{
+    releaseIndexed();
+    m_indexed.uploadedRevision = mesh.revision;
+    if (!mesh.data || mesh.data->empty())
+        return;
+    const IndexedSurface &data = *mesh.data;
+    bufferData(GL_ARRAY_BUFFER, m_indexed.vertices, data.points.data(),
+               data.points.size() * sizeof(GridPoint));
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, m_indexed.indices, data.mesh.triangles.data(),
+               data.mesh.triangles.size() * sizeof(MeshTriangle));
+    m_indexed.count = std::int64_t(data.mesh.triangles.size()) * 3;
+    ++m_indexedUploads;
+}
+
+void SceneRenderer::drawIndexedMesh(const IndexedMesh &mesh, bool lit)
+{
+    if (mesh.revision != m_indexed.uploadedRevision)
+        uploadIndexedMesh(mesh);
+    if (!mesh.visible || m_indexed.count == 0)
+        return;
+    const IndexedSurface &data = *mesh.data;
+    lit = lit && data.normals.size() == data.points.size();
+    if (lit && m_indexed.normalsRevision != mesh.revision) {
+        bufferData(GL_ARRAY_BUFFER, m_indexed.normals, data.normals.data(),
+                   data.normals.size() * sizeof(GridNormal));
+        m_indexed.normalsRevision = mesh.revision;
+        ++m_normalUploads;
     }
+    drawElements({GL_TRIANGLES, m_indexed.vertices, m_indexed.indices, lit ? m_indexed.normals : 0u,
+                  m_indexed.count, mesh.position, mesh.frontMode, mesh.backMode});
 }
 
 void SceneRenderer::render(const Scene &scene, int width, int height)
@@ -285,6 +322,7 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
     drawAxes(scene.pivot);
     drawPoints(scene.points);
     drawMesh(scene.mesh, scene.interacting, scene.lighting);
+    drawIndexedMesh(scene.indexedMesh, scene.lighting);
     drawText(scene.textX);
     drawText(scene.textY);
     drawText(scene.textZ);
@@ -292,20 +330,26 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
 
 void SceneRenderer::release()
 {
-    if (m_vertexBuffer != 0)
-        glDeleteBuffers(1, &m_vertexBuffer);
-    if (m_indexBuffer != 0)
-        glDeleteBuffers(1, &m_indexBuffer);
-    if (m_previewBuffer != 0)
-        glDeleteBuffers(1, &m_previewBuffer);
-    if (m_normalBuffer != 0)
-        glDeleteBuffers(1, &m_normalBuffer);
-    m_vertexBuffer = 0;
-    m_indexBuffer = 0;
-    m_previewBuffer = 0;
-    m_normalBuffer = 0;
+    releaseStrip();
+    releaseIndexed();
+}
+
+void SceneRenderer::releaseStrip()
+{
+    deleteBuffer(m_vertexBuffer);
+    deleteBuffer(m_indexBuffer);
+    deleteBuffer(m_previewBuffer);
+    deleteBuffer(m_normalBuffer);
     m_normalsRevision = ~std::uint64_t(0);
     m_indexCount = 0;
     m_previewCount = 0;
     m_uploadedRevision = ~std::uint64_t(0);
+}
+
+void SceneRenderer::releaseIndexed()
+{
+    deleteBuffer(m_indexed.vertices);
+    deleteBuffer(m_indexed.indices);
+    deleteBuffer(m_indexed.normals);
+    m_indexed = IndexedBuffers{};
 }

@@ -20,6 +20,29 @@ SharedDepthMesh meshOf(int width, int height, int heightPosition,
     return std::make_shared<const DepthMesh>(convertDepthMap(map, heightPosition));
 }
 
+// The same map as indexed triangles, two per cell, counter-clockwise from +height.
+SharedIndexedSurface indexedOf(SharedDepthMesh grid, int heightPosition,
+                               const std::function<std::uint8_t(int, int)> &h)
+{
+    const int width = grid->width, height = grid->height;
+    HeightField map{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
+    TriangleMesh mesh;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            map.heights[map.index(c, r)] = h(c, r);
+            mesh.vertices.push_back({float(c), float(r), float(h(c, r))});
+        }
+    const auto w = std::uint32_t(width);
+    for (std::uint32_t r = 0; r + 1 < std::uint32_t(height); ++r)
+        for (std::uint32_t c = 0; c + 1 < w; ++c) {
+            const std::uint32_t tl = r * w + c;
+            mesh.triangles.push_back({tl, tl + 1, tl + w});
+            mesh.triangles.push_back({tl + 1, tl + w + 1, tl + w});
+        }
+    return std::make_shared<const IndexedSurface>(
+        buildIndexedSurface(map, std::move(mesh), heightPosition));
+}
+
 SharedDepthMesh whiteMesh(int size)
 {
     return meshOf(size, size, 1, [](int, int) { return 255; });
@@ -55,6 +78,23 @@ class SceneViewerTest : public QObject {
 
     QImage frame() { return viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
     int pixels() const { return viewer->width() * viewer->height(); }
+
+    // The four visualisation modes as table rows, and setting one.
+    static void addModeRows()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("smooth") << 0;
+        QTest::newRow("flat") << 1;
+        QTest::newRow("wireframe") << 2;
+        QTest::newRow("points") << 3;
+    }
+    void setMode(int mode)
+    {
+        viewer->setShadeModel(mode == 1 ? ShadeModel::Flat : ShadeModel::Smooth);
+        viewer->setMeshPolygonMode(mode == 2   ? PolygonMode::Lines
+                                   : mode == 3 ? PolygonMode::Points
+                                               : PolygonMode::Fill);
+    }
 
 private slots:
     void init()
@@ -188,23 +228,13 @@ private slots:
         QCOMPARE(viewer->meshUploads(), std::uint64_t(2));
     }
 
-    void lightingShadesTheMeshInEveryMode_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("smooth") << 0;
-        QTest::newRow("flat") << 1;
-        QTest::newRow("wireframe") << 2;
-        QTest::newRow("points") << 3;
-    }
+    void lightingShadesTheMeshInEveryMode_data() { addModeRows(); }
 
     void lightingShadesTheMeshInEveryMode()
     {
         QFETCH(int, mode);
         viewer->setMesh(ridgeMesh());
-        viewer->setShadeModel(mode == 1 ? ShadeModel::Flat : ShadeModel::Smooth);
-        viewer->setMeshPolygonMode(mode == 2   ? PolygonMode::Lines
-                                   : mode == 3 ? PolygonMode::Points
-                                               : PolygonMode::Fill);
+        setMode(mode);
         const QImage unlit = frame();
         viewer->setLighting(true);
         const QImage lit = frame();
@@ -274,6 +304,53 @@ private slots:
         frame();
         QCOMPARE(viewer->normalUploads(), std::uint64_t(2));
         QCOMPARE(viewer->meshUploads(), std::uint64_t(2));
+    }
+
+    void indexedMeshDrawsAsTheStripInEveryModeLitOrNot_data() { addModeRows(); }
+
+    void indexedMeshDrawsAsTheStripInEveryModeLitOrNot()
+    {
+        // The same ridge as strip and as indexed triangles over the same
+        // points: the frames hardly differ, lit or not, and differ from the
+        // empty scene. (Rasterisation of other triangles may move edge pixels.)
+        QFETCH(int, mode);
+        const auto ridge = [](int c, int) { return std::uint8_t(250 - std::abs(c - 16) * 12); };
+        const SharedDepthMesh strip = meshOf(33, 33, 16, ridge);
+        const SharedIndexedSurface indexed = indexedOf(strip, 16, ridge);
+        setMode(mode);
+        const QImage empty = frame();
+        const auto meshPixels = [&](const QImage &image) {
+            return count(image, [](QRgb p) {
+                return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 100;
+            });
+        };
+        for (bool lit : {false, true}) {
+            viewer->setLighting(lit);
+            viewer->setMesh(strip);
+            const int fromStrip = meshPixels(frame());
+            viewer->setIndexedMesh(indexed);
+            QCOMPARE(viewer->scene().mesh.vertexCount(), std::size_t(0));
+            QCOMPARE(viewer->scene().points.count(), std::size_t(0));
+            const QImage image = frame();
+            const int fromIndexed = meshPixels(image);
+            QVERIFY(image != empty);
+            QVERIFY2(fromIndexed > 0 && std::abs(fromIndexed - fromStrip) <= fromStrip / 10 + 20,
+                     qPrintable(QString("%1 %2").arg(fromIndexed).arg(fromStrip)));
+        }
+        // Once per time it was set, not per frame; lit and unlit differ.
+        QCOMPARE(viewer->indexedUploads(), std::uint64_t(2));
+        viewer->setLighting(false);
+        const QImage unlit = frame();
+        viewer->setLighting(true);
+        QVERIFY(frame() != unlit);
+        viewer->orbitCamera(0, 5);
+        frame();
+        viewer->orbitCamera(0, -5);
+        QCOMPARE(viewer->indexedUploads(), std::uint64_t(2));
+        viewer->setLighting(false);
+        QCOMPARE(frame(), unlit);
+        viewer->clearMesh();
+        QCOMPARE(frame(), empty);
     }
 
     void clearedMeshLeavesOnlyTheScene()

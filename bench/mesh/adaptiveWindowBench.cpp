@@ -1,0 +1,113 @@
+// Through the main window, a 4096 x 4096 map: from choosing Convert >
+// Adaptive mesh at bound 1 to its first frame, against Convert Depthmap (the
+// full grid) to its first frame in the same run; then switching the error
+// map on. Needs an X display: run it under xvfb-run.
+#include "adaptiveBound.h"
+#include "benchScratch.h"
+#include "form4.h"
+#include "sceneViewer.h"
+#include "startup.h"
+#include "vardeloApplication.h"
+
+#include <QAction>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPushButton>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+TForm4 *window = nullptr;
+
+std::uint64_t uploads()
+{
+    return window->GLSceneViewer1->meshUploads() + window->GLSceneViewer1->indexedUploads();
+}
+
+// The command, then the event loop until the viewer has drawn (uploaded)
+// the new mesh, then that frame finished on the GPU.
+double secondsToFrame(const std::function<void()> &command)
+{
+    const std::uint64_t before = uploads();
+    const auto start = std::chrono::steady_clock::now();
+    command();
+    while (uploads() == before &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    TGLSceneViewer *viewer = window->GLSceneViewer1;
+    viewer->makeCurrent();
+    viewer->context()->functions()->glFinish();
+    viewer->doneCurrent();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AdaptiveMeshToFirstFrame(benchmark::State &state)
+{
+    window->chooseAdaptiveBound = [] { return AdaptiveBound{1.0, false}; };
+    for (auto _ : state) {
+        const double grid = secondsToFrame([] { window->Button1->click(); });
+        const double adaptive = secondsToFrame([] { window->AdaptiveMesh1->trigger(); });
+        const double errorMap = secondsToFrame([] { window->ErrorMap1->trigger(); });
+        window->ErrorMap1->trigger();
+        // Each command's own repaint drew its mesh: one upload each.
+        const TGLSceneViewer *viewer = window->GLSceneViewer1;
+        if (viewer->meshUploads() < 2 || viewer->indexedUploads() < 1)
+            state.SkipWithError("the viewer drew no frame");
+        state.SetIterationTime(adaptive);
+        state.counters["adaptive_s"] = adaptive;
+        state.counters["grid_s"] = grid;
+        state.counters["ratio_to_grid"] = adaptive / grid;
+        state.counters["error_map_on_s"] = errorMap;
+        state.counters["triangles"] =
+            double(window->GLSceneViewer1->scene().indexedMesh.triangleCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AdaptiveMeshToFirstFrame)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "adaptiveWindowBench needs an X display; run it under xvfb-run\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    VardeloApplication app(argc, argv);
+    const int size = 4096;
+    QImage bitmap(size, size, QImage::Format_RGB888);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const int g = int(60 + 60 * std::sin(c * 8.0 / size) * std::cos(r * 11.0 / size));
+            bitmap.setPixel(c, r, qRgb(g, g, g));
+        }
+    const QString path = QString::fromStdString((benchScratch() / "terrain.bmp").string());
+    if (!bitmap.save(path, "BMP"))
+        return 1;
+    VardeloWindows windows = createWindows();
+    window = windows.main.get();
+    window->show();
+    for (int i = 0; i < 500 && !(window->windowHandle() && window->windowHandle()->isExposed());
+         ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->openDepthMap(path);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window = nullptr;
+    return 0;
+}
