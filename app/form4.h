@@ -4,6 +4,7 @@
 // over form4*.cpp by subject.
 #pragma once
 
+#include "exportChoice.h"
 #include "heightField.h"
 #include "kestrovApi.h"
 #include "tfimage.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AnchorLayout;
 class QAction;
@@ -52,6 +54,9 @@ public:
 
     // Seam for the open dialog: returns the chosen path, or "" on cancel.
     std::function<QString()> chooseOpenFile;
+    // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
+    // the dialog asks (form4ExportMesh.cpp).
+    std::function<std::optional<ExportChoice>()> chooseExport;
     // Opens a depth map as the open dialog's choice: a bitmap as ever, a
     // 16-bit or float map at its own precision with its 8-bit view in the
     // pictures. Loaded before anything changes, so a failure throws and
@@ -85,8 +90,9 @@ public:
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
         *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *ExportPlyItem,
         *ExportGlbItem, *HowtoConvert1, *About2;
-    QMenu *OpenRecent1; // the last opened files, newest first
-    QAction *Lighting1; // View: checkable, off at start
+    QMenu *OpenRecent1;   // the last opened files, newest first
+    QAction *Lighting1;   // View: checkable, off at start
+    QAction *ExportMesh1; // Export: the Export Mesh dialog
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
@@ -129,6 +135,8 @@ public slots:
     void ExportThreeMfClick();
     void ExportPlyClick();
     void ExportGlbClick();
+    // form4ExportMesh.cpp
+    void ExportMeshClick();
     // form4Mesh.cpp
     void Button1Click();
     void RadioButton4Click();
