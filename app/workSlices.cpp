@@ -42,7 +42,6 @@ WorkSlices::WorkSlices(TForm3 *progress) : m_progress(progress)
                 [this] { m_cancelled = true; });
     }
     qApp->installEventFilter(this);
-    m_sinceEvents.start();
 }
 
 WorkSlices::~WorkSlices()
@@ -56,7 +55,9 @@ WorkSlices::~WorkSlices()
 
 void WorkSlices::tick()
 {
-    if (!m_cancelled && m_sinceEvents.elapsed() >= kSliceMs) {
+    // The first report runs the events at once: what is pending is drawn
+    // before the work goes on.
+    if (!m_cancelled && (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kSliceMs)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, kSliceMs / 3);
         m_sinceEvents.restart();
     }

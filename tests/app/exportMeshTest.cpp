@@ -273,14 +273,18 @@ private slots:
     void cancelledExportLeavesTheEarlierFile_data()
     {
         QTest::addColumn<bool>("adaptive");
-        QTest::newRow("grid") << false;
-        QTest::newRow("adaptive") << true;
+        QTest::addColumn<bool>("fromMenu"); // Export > Export bitmap as OBJ
+        QTest::newRow("grid") << false << false;
+        QTest::newRow("adaptive") << true << false;
+        QTest::newRow("menu") << false << true;
     }
 
     void cancelledExportLeavesTheEarlierFile()
     {
         QFETCH(bool, adaptive);
-        open(writeBitmap(QStringLiteral("big.bmp"), 300, 300,
+        QFETCH(bool, fromMenu);
+        // Big enough for the menu's commands to offer Cancel.
+        open(writeBitmap(QStringLiteral("big.bmp"), 1024, 1024,
                          [](int c, int r) { return (c * r) % 256; }));
         ExportChoice choice;
         choice.format = ExportFormat::Obj;
@@ -294,7 +298,10 @@ private slots:
         }
         const QStringList before = filesInFolder();
         cancelOnFirstReport();
-        exportAs(choice);
+        if (fromMenu)
+            guitest::throughEventLoop([&] { w().ExportObjItem->trigger(); });
+        else
+            exportAs(choice);
         QCOMPARE(w().statusText(), QStringLiteral("Export cancelled"));
         QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
         QCOMPARE(bytesOf(choice.path), std::string("earlier"));
@@ -319,9 +326,12 @@ private slots:
         QVERIFY(guitest::errors().isEmpty());
         QVERIFY(!progress().isVisible());
 
-        // The next conversion runs to its end.
+        // The next conversion runs to its end, the event loop turning meanwhile.
         disconnect(progress().Gauge1, nullptr, this, nullptr);
+        bool servedDuringTheWork = false;
+        QTimer::singleShot(0, this, [&] { servedDuringTheWork = progress().isVisible(); });
         w().Button1->click();
+        QVERIFY(servedDuringTheWork);
         QCOMPARE(w().statusText(), QStringLiteral("Done...3D Mesh Created"));
         QVERIFY(scene.mesh.vertexCount() > vertices);
     }
