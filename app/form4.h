@@ -57,6 +57,8 @@ public:
     // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
     // the dialog asks (form4ExportMesh.cpp).
     std::function<std::optional<ExportChoice>()> chooseExport;
+    // Export > Export Mesh...
+    QAction *ExportMesh1 = nullptr;
     // Opens a depth map as the open dialog's choice: a bitmap as ever, a
     // 16-bit or float map at its own precision with its 8-bit view in the
     // pictures. Loaded before anything changes, so a failure throws and
@@ -90,9 +92,8 @@ public:
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
         *ExportStlAsciiItem, *ExportStlBinaryItem, *ExportThreeMfItem, *ExportPlyItem,
         *ExportGlbItem, *HowtoConvert1, *About2;
-    QMenu *OpenRecent1;   // the last opened files, newest first
-    QAction *Lighting1;   // View: checkable, off at start
-    QAction *ExportMesh1; // Export: the Export Mesh dialog
+    QMenu *OpenRecent1; // the last opened files, newest first
+    QAction *Lighting1; // View: checkable, off at start
     // Depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
