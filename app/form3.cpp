@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QWindow>
 
 TForm3::TForm3(QWidget *parent)
@@ -23,6 +24,11 @@ TForm3::TForm3(QWidget *parent)
     Label3->setGeometry(68, 6, 268, 16);
     auto *progress = new QLabel(QStringLiteral("Process Progress:"), this);
     progress->setGeometry(8, 26, 200, 16);
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(262, 23, 72, 19);
+    CancelButton->hide();
 
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));

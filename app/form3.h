@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TForm3 : public QWidget {
     Q_OBJECT
@@ -14,6 +15,8 @@ public:
 
     QLabel *Label3;       // the process
     QProgressBar *Gauge1; // 0 to 100, shown as a percentage
+    // Shown for work that can be cancelled (workSlices.h), hidden otherwise.
+    QPushButton *CancelButton;
 
     // Sets the gauge and repaints it at once, but only when the shown value
     // changes, so a per-row report costs nothing on most rows.

@@ -161,6 +161,7 @@ void TForm4::buildMenu()
     ExportThreeMfItem = addItem(exportMenu, "Export 3MF", "ExportThreeMfItem");
     ExportPlyItem = addItem(exportMenu, "Export PLY", "ExportPlyItem");
     ExportGlbItem = addItem(exportMenu, "Export glTF (GLB)", "ExportGlbItem");
+    ExportMesh1 = addItem(exportMenu, "Export Mesh...", "ExportMesh1");
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     Lighting1 = addItem(view, "Lighting", "Lighting1");
     Lighting1->setCheckable(true);
@@ -261,6 +262,7 @@ void TForm4::connectHandlers()
     connect(ExportThreeMfItem, &QAction::triggered, this, &TForm4::ExportThreeMfClick);
     connect(ExportPlyItem, &QAction::triggered, this, &TForm4::ExportPlyClick);
     connect(ExportGlbItem, &QAction::triggered, this, &TForm4::ExportGlbClick);
+    connect(ExportMesh1, &QAction::triggered, this, &TForm4::ExportMeshClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
     connect(Lighting1, &QAction::toggled, GLSceneViewer1, &TGLSceneViewer::setLighting);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "adaptiveBound.h"
+#include "exportChoice.h"
 #include "heightField.h"
 #include "kestrovApi.h"
 #include "tfimage.h"
@@ -60,6 +61,11 @@ public:
     std::function<QString()> chooseOpenFile;
     // Seam for the Adaptive mesh dialog: the chosen bound, nothing on Cancel.
     std::function<std::optional<AdaptiveBound>()> chooseAdaptiveBound;
+    // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
+    // the dialog asks (form4ExportMesh.cpp).
+    std::function<std::optional<ExportChoice>()> chooseExport;
+    // Export > Export Mesh...
+    QAction *ExportMesh1 = nullptr;
     // Opens a depth map as the open dialog's choice: a bitmap as ever, a
     // 16-bit or float map at its own precision with its 8-bit view in the
     // pictures. Loaded before anything changes, so a failure throws and
@@ -141,6 +147,8 @@ public slots:
     void ExportThreeMfClick();
     void ExportPlyClick();
     void ExportGlbClick();
+    // form4ExportMesh.cpp
+    void ExportMeshClick();
     // form4Mesh.cpp
     void Button1Click();
     void RadioButton4Click();

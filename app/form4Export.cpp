@@ -1,75 +1,52 @@
 // Export commands of the main window: the working depth map as OBJ, ASCII
-// STL, binary STL, 3MF, PLY or GLB beside the opened bitmap.
+// STL, binary STL, 3MF, PLY or GLB beside the opened bitmap, through the
+// same dispatch as vardelo-export (meshFile.h).
 #include "form4.h"
 
 #include "exportPart.h"
-#include "glbWriter.h"
-#include "imageIOVideo.h"
-#include "modelExport.h"
-#include "objWriter.h"
+#include "form3.h"
+#include "meshFile.h"
 #include "outputPath.h"
-#include "plyWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
-#include "threeMfWriter.h"
-#include "timage.h"
+#include "workSlices.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <string_view>
+#include <cstdint>
 
 void ExportPartDeleter::operator()(ExportPart *part) const { delete part; }
 void TForm4::createExportPart() { m_export.reset(new ExportPart); }
 
 namespace {
 
-enum class Writer { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
+// From this many samples on an export shows the progress window with its
+// Cancel button; smaller maps are written before it would be seen.
+constexpr std::int64_t kBigMap = 1 << 20;
 
-struct WriterTexts {
-    std::string_view suffix;
-    QString created;
-    QString done;
-};
-
-WriterTexts textsOf(Writer writer)
+// The status text once the file is created.
+QString createdTextOf(ExportFormat format)
 {
-    switch (writer) {
-    case Writer::Obj:
-        return {kObjSuffix, QStringLiteral("Saving to file...Working..."),
-                QStringLiteral("Done...Save OBJ in ")};
-    case Writer::StlAscii:
-        return {kStlAsciiSuffix, QStringLiteral("Working..."),
-                QStringLiteral("Done...Save STL (ASCII) in ")};
-    case Writer::StlBinary:
-        return {kStlBinarySuffix, QStringLiteral("Working..."),
-                QStringLiteral("Done...Save STL (Binary) in ")};
-    case Writer::ThreeMf:
-        return {kThreeMfSuffix, QStringLiteral("Working..."),
-                QStringLiteral("Done...Save 3MF in ")};
-    case Writer::Ply:
-        return {kPlySuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save PLY in ")};
-    case Writer::Glb:
-        return {kGlbSuffix, QStringLiteral("Working..."), QStringLiteral("Done...Save GLB in ")};
-    }
-    return {};
+    return format == ExportFormat::Obj ? QStringLiteral("Saving to file...Working...")
+                                       : QStringLiteral("Working...");
 }
 
-// Reads the working depth map afresh, writes the file, reports on the
-// status line. A failure leaves the previous status text and throws on to
-// the application's error display.
-void exportWith(TForm4 &form, Writer writer)
+// Reads the working depth map afresh, writes the file beside the bitmap as
+// vardelo-export writes it without options, reports on the status line. A
+// failure leaves the previous status text and throws on to the
+// application's error display; a cancel says so on the status line.
+void exportWith(TForm4 &form, ExportFormat format)
 {
     if (!form.depthMapLoaded()) {
         form.setStatusNow(QStringLiteral("No depth map loaded: open a bitmap first"));
         return;
     }
-    const WriterTexts texts = textsOf(writer);
     const std::string path =
-        outputPath(QFile::encodeName(form.sourcePath()).toStdString(), texts.suffix);
+        outputPath(QFile::encodeName(form.sourcePath()).toStdString(), suffixOf(format));
     const QString shownPath = QFile::decodeName(path.c_str());
+    MeshFileRequest request;
+    request.format = format;
     // The bitmap's file name, which PLY and GLB files carry.
-    const std::string source = QFileInfo(form.sourcePath()).fileName().toStdString();
+    request.source = QFileInfo(form.sourcePath()).fileName().toStdString();
     const QString previous = form.statusText();
     HeightField map = form.workingDepthMap();
     // A gauge beside the status text while the file is written.
@@ -77,31 +54,33 @@ void exportWith(TForm4 &form, Writer writer)
         TForm4 &form;
         ~GaugeShown() { form.setStatusProgress(-1); }
     } gauge{form};
-    const ExportEvents events{[&] { form.setStatusNow(texts.created); },
-                              [&](double done) { form.setStatusProgress(int(done * 100)); }};
+    const bool big = std::int64_t(map.width) * map.height >= kBigMap;
+    ProgressShown window(big ? form.progressWindow() : nullptr,
+                         QStringLiteral("Exporting ") + shownPath, &form);
+    WorkSlices slices(big ? form.progressWindow() : nullptr);
+    const ExportEvents events{[&] { form.setStatusNow(createdTextOf(format)); },
+                              [&](double done) {
+                                  form.setStatusProgress(int(done * 100));
+                                  window.setProgressNow(int(done * 100));
+                                  slices.tick();
+                              }};
     try {
-        GridTables &tables = form.exportPart().tables;
-        switch (writer) {
-        case Writer::Obj: writeObjFile(map, path, events); break;
-        case Writer::StlAscii: writeStlAsciiFile(tables, std::move(map), path, events); break;
-        case Writer::StlBinary: writeStlBinaryFile(tables, std::move(map), path, events); break;
-        // The pixel-unit surface, as the command line writes it without options.
-        case Writer::ThreeMf: writeModelFile(ModelFormat::ThreeMf, map, {}, path, events); break;
-        case Writer::Ply: writePlyFile(map, source, path, events); break;
-        case Writer::Glb: writeGlbFile(map, {1, source}, path, events); break;
-        }
+        writeExportFile(request, std::move(map), nullptr, path, events, form.exportPart().tables);
+    } catch (const WorkCancelled &) {
+        form.setStatusNow(QStringLiteral("Export cancelled"));
+        return;
     } catch (...) {
         form.setStatusNow(previous);
         throw;
     }
-    form.setStatusNow(texts.done + shownPath);
+    form.setStatusNow(QString::fromUtf8(doneTextOf(format)) + shownPath);
 }
 
 } // namespace
 
-void TForm4::ExportObjClick() { exportWith(*this, Writer::Obj); }
-void TForm4::ExportStlAsciiClick() { exportWith(*this, Writer::StlAscii); }
-void TForm4::ExportStlBinaryClick() { exportWith(*this, Writer::StlBinary); }
-void TForm4::ExportThreeMfClick() { exportWith(*this, Writer::ThreeMf); }
-void TForm4::ExportPlyClick() { exportWith(*this, Writer::Ply); }
-void TForm4::ExportGlbClick() { exportWith(*this, Writer::Glb); }
+void TForm4::ExportObjClick() { exportWith(*this, ExportFormat::Obj); }
+void TForm4::ExportStlAsciiClick() { exportWith(*this, ExportFormat::StlAscii); }
+void TForm4::ExportStlBinaryClick() { exportWith(*this, ExportFormat::StlBinary); }
+void TForm4::ExportThreeMfClick() { exportWith(*this, ExportFormat::ThreeMf); }
+void TForm4::ExportPlyClick() { exportWith(*this, ExportFormat::Ply); }
+void TForm4::ExportGlbClick() { exportWith(*this, ExportFormat::Glb); }

@@ -9,6 +9,7 @@
 #include "imageIOVideo.h"
 #include "sceneViewer.h"
 #include "timage.h"
+#include "workSlices.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -41,21 +42,33 @@ void TForm4::Button1Click()
     }
     ProgressShown progress(m_progress, QStringLiteral("Creating Mesh Vertices from depthmap image"),
                            this);
+    WorkSlices slices(m_progress);
 
-    // The old mesh goes first, so the old and the new one never fill memory together.
-    m_mesh->mesh.reset();
-    forgetAdaptiveMesh();
-    GLSceneViewer1->clearMesh();
+    // The previous mesh stays in the viewer until the new one is complete,
+    // so a cancelled conversion leaves it there.
     exportPart().clearVertexTexts();
     setStatusNow(QStringLiteral("Processing..."));
 
     const HeightField map = workingDepthMap();
     const int heightPosition = TrackBar5->value();
-    auto mesh = std::make_shared<const DepthMesh>(convertDepthMap(
-        map, heightPosition, [&progress](int percent) { progress.setProgressNow(percent); }));
+    std::shared_ptr<const DepthMesh> mesh;
+    try {
+        mesh = std::make_shared<const DepthMesh>(
+            convertDepthMap(map, heightPosition, [&](int percent) {
+                progress.setProgressNow(percent);
+                slices.tick();
+            }));
+    } catch (const WorkCancelled &) {
+        progress.finish();
+        setStatusNow(QStringLiteral("Conversion cancelled"));
+        return;
+    }
 
     setStatusNow(QStringLiteral("Done...3D Mesh Created"));
     progress.finish();
+    m_mesh->mesh.reset();
+    forgetAdaptiveMesh();
+    GLSceneViewer1->clearMesh();
     if (!mesh->empty())
         GLSceneViewer1->setLabelPositions(
             axisLabelPositions(map.width, map.height, heightPosition));

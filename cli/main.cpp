@@ -1,20 +1,13 @@
 // vardelo-export: writes the OBJ, ASCII STL, binary STL, 3MF, PLY or GLB
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
-#include "adaptiveExport.h"
 #include "depthMapFile.h"
-#include "glbWriter.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
-#include "modelExport.h"
-#include "objWriter.h"
+#include "meshFile.h"
 #include "options.h"
 #include "outputPath.h"
-#include "plyWriter.h"
 #include "progressBar.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
-#include "threeMfWriter.h"
 
 #include <QFile>
 #include <QImage>
@@ -29,24 +22,6 @@
 #include <string>
 
 namespace {
-
-struct FormatInfo {
-    std::string_view suffix;
-    const char *doneText;
-};
-
-FormatInfo infoOf(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::Obj: return {kObjSuffix, "Done...Save OBJ in "};
-    case ExportFormat::StlAscii: return {kStlAsciiSuffix, "Done...Save STL (ASCII) in "};
-    case ExportFormat::StlBinary: return {kStlBinarySuffix, "Done...Save STL (Binary) in "};
-    case ExportFormat::ThreeMf: return {kThreeMfSuffix, "Done...Save 3MF in "};
-    case ExportFormat::Ply: return {kPlySuffix, "Done...Save PLY in "};
-    case ExportFormat::Glb: return {kGlbSuffix, "Done...Save GLB in "};
-    }
-    return {};
-}
 
 void report(const char *message) { std::fprintf(stderr, "vardelo-export: %s\n", message); }
 
@@ -90,56 +65,6 @@ std::string fileNameOf(const std::string &input)
     return slash == std::string::npos ? input : input.substr(slash + 1);
 }
 
-ModelFormat modelFormatOf(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::Obj: return ModelFormat::Obj;
-    case ExportFormat::StlAscii: return ModelFormat::StlAscii;
-    case ExportFormat::StlBinary: return ModelFormat::StlBinary;
-    case ExportFormat::ThreeMf:
-    case ExportFormat::Ply:
-    case ExportFormat::Glb: break;
-    }
-    return ModelFormat::ThreeMf;
-}
-
-ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed = nullptr)
-{
-    ModelRequest request;
-    request.size = {solid.size, solid.height, solid.base};
-    request.solid = solid.solid;
-    if (meshed)
-        request.top = &meshed->mesh;
-    return request;
-}
-
-// Sized, closed and 3MF models; plain pixel-unit surfaces keep the grid
-// writers and their bytes.
-bool needsModel(ExportFormat format, const SolidOptions &solid)
-{
-    return format == ExportFormat::ThreeMf || solid.any();
-}
-
-// A sized or closed model as PLY or GLB: the model's mesh, each vertex the
-// grey of the height it stands for; GLB in metres.
-void writeColouredModel(ExportFormat format, const HeightField &map, const ModelRequest &request,
-                        const std::string &source, const std::string &path,
-                        const ExportEvents &events)
-{
-    const ModelFrame frame = checkedFrame(map, request);
-    const TriangleMesh mesh = buildModel(map, request);
-    // z = (h - zOrigin) * zScale, so the grey of z is the grey of h.
-    const GreyScale heights = greyScaleOf(map);
-    const GreyScale grey = frame.zScale > 0
-                               ? GreyScale{(heights.offset - frame.zOrigin) * frame.zScale,
-                                           heights.perUnit / frame.zScale}
-                               : heights;
-    if (format == ExportFormat::Ply)
-        writePlyFile(mesh, grey, source, path, events);
-    else
-        writeGlbFile(mesh, grey, {frame.millimetres ? 0.001 : 1.0, source}, path, events);
-}
-
 // Writes one file: a model when one is asked for, else the adaptive mesh
 // when given, else the grid of map; returns false after reporting a
 // failure. The STL writers keep the map in their tables, so the last format
@@ -152,26 +77,7 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &source,
         ExportEvents events{{}, [&](double f) { bar.update(f); }};
         bar.start(path);
         GridTables tables;
-        if (needsModel(format, solid) &&
-            (format == ExportFormat::Ply || format == ExportFormat::Glb))
-            writeColouredModel(format, map, modelRequestOf(solid, meshed), source, path, events);
-        else if (needsModel(format, solid))
-            writeModelFile(modelFormatOf(format), map, modelRequestOf(solid, meshed), path, events);
-        else if (meshed)
-            writeMeshFile(format, *meshed, source, path, events);
-        else
-            switch (format) {
-            case ExportFormat::Obj: writeObjFile(map, path, events); break;
-            case ExportFormat::StlAscii:
-                writeStlAsciiFile(tables, std::move(map), path, events);
-                break;
-            case ExportFormat::StlBinary:
-                writeStlBinaryFile(tables, std::move(map), path, events);
-                break;
-            case ExportFormat::Ply: writePlyFile(map, source, path, events); break;
-            case ExportFormat::Glb: writeGlbFile(map, {1, source}, path, events); break;
-            case ExportFormat::ThreeMf: break;
-            }
+        writeExportFile({format, {}, solid, source}, std::move(map), meshed, path, events, tables);
         bar.finish();
     } catch (const std::bad_alloc &) {
         bar.finish();
@@ -182,7 +88,7 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &source,
         report(error.what());
         return false;
     }
-    std::printf("%s%s%s\n", infoOf(format).doneText, path.c_str(),
+    std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
                 meshed ? meshSummary(*meshed).c_str() : "");
     std::fflush(stdout);
     return true;
@@ -194,7 +100,7 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &source,
 bool meshInput(const std::string &input, const HeightField &map, const MeshOptions &options,
                ProgressBar &bar, std::optional<MeshedMap> &meshed)
 {
-    if (map.width < 2 || map.height < 2) {
+    if (!hasSurface(map)) {
         const std::string note = "note: \"" + input + "\" is " + std::to_string(map.width) + " x " +
                                  std::to_string(map.height) +
                                  " pixels, too few for a surface (at least 2 x 2): written as "
@@ -271,15 +177,11 @@ int main(int argc, char **argv)
             }
         }
         auto pathOf = [&](ExportFormat format) {
-            return options.output.empty() ? outputPath(input, infoOf(format).suffix)
-                                          : options.output;
+            return options.output.empty() ? outputPath(input, suffixOf(format)) : options.output;
         };
         std::optional<MeshedMap> meshed;
         if (options.mesh.kind == MeshKind::Adaptive) {
-            MeshOptions mesh = options.mesh;
-            if (mesh.maxError && mesh.maxError->millimetres)
-                mesh.maxError = ErrorBound{checkedFrame(map, modelRequestOf(options.solid))
-                                               .heightUnits(mesh.maxError->value)};
+            const MeshOptions mesh = boundInHeightUnits(map, options.mesh, options.solid);
             if (!meshInput(input, map, mesh, bar, meshed)) {
                 failed = true;
                 continue;

@@ -2,25 +2,9 @@
 // adaptive mesh within an error bound, a triangle budget, or both.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include "exportRequest.h"
+
 #include <string_view>
-
-enum class MeshKind { Grid, Adaptive };
-
-struct ErrorBound {
-    double value = 1;         // height units, percent of the height range, or mm
-    bool percent = false;     // "2%"
-    bool millimetres = false; // "0.05mm": needs --size, converted per map
-};
-
-struct MeshOptions {
-    MeshKind kind = MeshKind::Grid;
-    bool kindGiven = false;
-    std::optional<ErrorBound> maxError; // unset: 1 height unit
-    std::uint64_t maxTriangles = 0;     // 0: no budget
-    int threads = 0;                    // 0: all cores
-};
 
 // The option arg names ("--max-error" for "--max-error" or
 // "--max-error=1"), or "" when it is no mesh option.

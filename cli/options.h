@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
-
 struct Options {
     std::vector<ExportFormat> formats; // in the order given, each once
     std::string output;                // "" = beside each input

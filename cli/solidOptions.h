@@ -2,17 +2,10 @@
 // --height and --base, and the millimetre form of an error bound.
 #pragma once
 
+#include "exportRequest.h"
+
 #include <functional>
 #include <string_view>
-
-struct SolidOptions {
-    bool solid = false;
-    double size = 0;   // mm along X; 0 = not given
-    double height = 0; // z of the top of the height scale; 0 = not given
-    double base = 0;   // solid's thickness below 0; 0 = not given
-    // Anything beyond the plain pixel-unit surface.
-    bool any() const { return solid || size > 0 || height > 0; }
-};
 
 // Takes arg when it is one of these options, reading its value through
 // value(name); is(name) says whether arg is that option. Returns false for

@@ -68,16 +68,7 @@ class MeshWindowTest : public QObject {
     QString writeBitmap(const QString &name, int width, int height,
                         const std::function<int(int, int)> &grey)
     {
-        QImage bitmap(width, height, QImage::Format_RGB888);
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c) {
-                const int g = grey(c, r);
-                bitmap.setPixel(c, r, qRgb(g, g, g));
-            }
-        const QString path = m_dir.filePath(name);
-        if (!bitmap.save(path, "BMP"))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return guitest::writeGreyBitmap(m_dir.filePath(name), width, height, grey);
     }
 
     void open(const QString &path)

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,6 +63,22 @@ inline void useScratchSettings()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     QCoreApplication::setOrganizationName(QStringLiteral("Vardelo tests"));
+}
+
+// Saves a grey bitmap whose pixel (column, row) is grey(column, row) as
+// path; a test that cannot write its input stops there.
+inline QString writeGreyBitmap(const QString &path, int width, int height,
+                               const std::function<int(int, int)> &grey)
+{
+    QImage bitmap(width, height, QImage::Format_RGB888);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const int g = grey(c, r);
+            bitmap.setPixel(c, r, qRgb(g, g, g));
+        }
+    if (!bitmap.save(path, "BMP"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 } // namespace guitest

@@ -1,4 +1,4 @@
-#include "adaptiveExport.h"
+#include "meshedMap.h"
 
 #include "glbWriter.h"
 #include "heightFieldOps.h"

@@ -1,12 +1,11 @@
-// The adaptive side of vardelo-export: a map meshed once within the bound
-// or budget the options ask for, then written in each format.
+// The adaptive side of a mesh file: a map meshed once within the bound or
+// budget the options ask for, then written in each format.
 #pragma once
 
 #include "exportEvents.h"
+#include "exportRequest.h"
 #include "heightField.h"
 #include "heightGrey.h"
-#include "meshOptions.h"
-#include "options.h"
 #include "triangleMesh.h"
 
 #include <functional>
@@ -18,7 +17,7 @@ struct MeshedMap {
     GreyScale grey;      // the map's grey of a height, for coloured formats
 };
 
-// Meshes map (at least 2 x 2) within --max-error, --max-triangles or both,
+// Meshes map (at least 2 x 2) within the error bound, the triangle budget or both,
 // the stricter winning. Throws std::runtime_error when the budget is not met.
 MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
                         const std::function<void(double)> &progress);

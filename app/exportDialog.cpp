@@ -1,0 +1,211 @@
+#include "exportDialog.h"
+
+#include "meshFile.h"
+#include "outputPath.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+
+// In the order of ExportFormat.
+const char *const kFormatNames[] = {"OBJ", "STL (ASCII)", "STL (binary)", "3MF", "PLY", "GLB"};
+
+QDoubleSpinBox *lengthBox(double maximum, const QString &unset, QWidget *parent)
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setRange(0, maximum);
+    box->setDecimals(3);
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setSpecialValueText(unset); // shown at 0, "not given"
+    return box;
+}
+
+const QString kGroup = QStringLiteral("exportMesh/");
+
+} // namespace
+
+MeshFileRequest requestOf(const ExportChoice &choice, const std::string &source)
+{
+    MeshFileRequest request;
+    request.format = choice.format;
+    request.solid = choice.solid;
+    request.source = source;
+    if (choice.adaptive) {
+        request.mesh.kind = MeshKind::Adaptive;
+        request.mesh.maxError = ErrorBound{choice.bound};
+    }
+    return request;
+}
+
+ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows, QWidget *parent)
+    : QDialog(parent), m_source(source), m_columns(columns), m_rows(rows)
+{
+    setWindowTitle(QStringLiteral("Export Mesh"));
+    setObjectName(QStringLiteral("ExportMeshDialog"));
+    chooseSavePath = [this](const QString &initial) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export Mesh"), initial,
+                                            QStringLiteral("Mesh files (*.obj *.stl *.3mf *.ply "
+                                                           "*.glb);;All files (*)"));
+    };
+
+    formatBox = new QComboBox(this);
+    for (const char *name : kFormatNames)
+        formatBox->addItem(QString::fromUtf8(name));
+
+    gridButton = new QRadioButton(QStringLiteral("Full grid"), this);
+    adaptiveButton = new QRadioButton(QStringLiteral("Adaptive, error at most"), this);
+    boundBox = new QDoubleSpinBox(this);
+    boundBox->setRange(0, 1e9);
+    boundBox->setDecimals(3);
+    boundBox->setSuffix(QStringLiteral(" height units"));
+    auto *adaptiveRow = new QHBoxLayout;
+    adaptiveRow->addWidget(adaptiveButton);
+    adaptiveRow->addWidget(boundBox);
+    auto *meshColumn = new QVBoxLayout;
+    meshColumn->addWidget(gridButton);
+    meshColumn->addLayout(adaptiveRow);
+
+    solidBox = new QCheckBox(QStringLiteral("Solid, base thickness"), this);
+    baseBox = lengthBox(1000, QStringLiteral("2 mm (default)"), this);
+    auto *solidRow = new QHBoxLayout;
+    solidRow->addWidget(solidBox);
+    solidRow->addWidget(baseBox);
+    sizeBox = lengthBox(100000, QStringLiteral("pixel units"), this);
+    depthLabel = new QLabel(this);
+    depthLabel->setObjectName(QStringLiteral("depthLabel"));
+    heightBox = lengthBox(100000, QStringLiteral("from the width"), this);
+
+    pathEdit = new QLineEdit(this);
+    browseButton = new QPushButton(QStringLiteral("Browse..."), this);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(pathEdit);
+    pathRow->addWidget(browseButton);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Format:"), formatBox);
+    form->addRow(QStringLiteral("Mesh:"), meshColumn);
+    form->addRow(QStringLiteral("Model:"), solidRow);
+    form->addRow(QStringLiteral("Width:"), sizeBox);
+    form->addRow(QStringLiteral("Depth:"), depthLabel);
+    form->addRow(QStringLiteral("Relief height:"), heightBox);
+    form->addRow(QStringLiteral("File:"), pathRow);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(buttons);
+
+    setChoice(remembered());
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &ExportMeshDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(formatBox, &QComboBox::currentIndexChanged, this, &ExportMeshDialog::formatChanged);
+    connect(adaptiveButton, &QRadioButton::toggled, this, &ExportMeshDialog::updateEnabled);
+    connect(solidBox, &QCheckBox::toggled, this, &ExportMeshDialog::updateEnabled);
+    connect(sizeBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
+    connect(browseButton, &QPushButton::clicked, this, [this] {
+        const QString chosen = chooseSavePath ? chooseSavePath(pathEdit->text()) : QString();
+        if (!chosen.isEmpty())
+            pathEdit->setText(chosen);
+    });
+}
+
+QString ExportMeshDialog::defaultPath() const
+{
+    const std::string path =
+        outputPath(QFile::encodeName(m_source).toStdString(),
+                   suffixOf(ExportFormat(std::max(0, formatBox->currentIndex()))));
+    return QFile::decodeName(path.c_str());
+}
+
+ExportChoice ExportMeshDialog::choice() const
+{
+    ExportChoice choice;
+    choice.format = ExportFormat(formatBox->currentIndex());
+    choice.adaptive = adaptiveButton->isChecked();
+    choice.bound = boundBox->value();
+    choice.solid.solid = solidBox->isChecked();
+    choice.solid.base = choice.solid.solid ? baseBox->value() : 0;
+    choice.solid.size = sizeBox->value();
+    choice.solid.height = heightBox->value();
+    choice.path = pathEdit->text();
+    return choice;
+}
+
+void ExportMeshDialog::setChoice(const ExportChoice &choice)
+{
+    {
+        const QSignalBlocker quiet(formatBox);
+        formatBox->setCurrentIndex(int(choice.format));
+    }
+    (choice.adaptive ? adaptiveButton : gridButton)->setChecked(true);
+    boundBox->setValue(choice.bound);
+    solidBox->setChecked(choice.solid.solid);
+    baseBox->setValue(choice.solid.base);
+    sizeBox->setValue(choice.solid.size);
+    heightBox->setValue(choice.solid.height);
+    m_defaultPath = defaultPath();
+    pathEdit->setText(choice.path.isEmpty() ? m_defaultPath : choice.path);
+    updateEnabled();
+}
+
+// A path the user has not changed follows the format's usual name.
+void ExportMeshDialog::formatChanged()
+{
+    const bool followed = pathEdit->text() == m_defaultPath;
+    m_defaultPath = defaultPath();
+    if (followed)
+        pathEdit->setText(m_defaultPath);
+}
+
+void ExportMeshDialog::updateEnabled()
+{
+    boundBox->setEnabled(adaptiveButton->isChecked());
+    baseBox->setEnabled(solidBox->isChecked());
+    const double width = sizeBox->value();
+    depthLabel->setText(width > 0 && m_columns >= 2
+                            ? QString::number(width * (m_rows - 1) / (m_columns - 1), 'g', 6) +
+                                  QStringLiteral(" mm")
+                            : QStringLiteral("from the map"));
+}
+
+void ExportMeshDialog::accept()
+{
+    const ExportChoice chosen = choice();
+    QSettings settings;
+    settings.setValue(kGroup + "format", int(chosen.format));
+    settings.setValue(kGroup + "adaptive", chosen.adaptive);
+    settings.setValue(kGroup + "bound", chosen.bound);
+    settings.setValue(kGroup + "solid", chosen.solid.solid);
+    settings.setValue(kGroup + "base", baseBox->value());
+    settings.setValue(kGroup + "size", chosen.solid.size);
+    settings.setValue(kGroup + "height", chosen.solid.height);
+    QDialog::accept();
+}
+
+ExportChoice ExportMeshDialog::remembered()
+{
+    const QSettings settings;
+    ExportChoice choice;
+    const int format = settings.value(kGroup + "format", 0).toInt();
+    choice.format = ExportFormat(format >= 0 && format <= int(ExportFormat::Glb) ? format : 0);
+    choice.adaptive = settings.value(kGroup + "adaptive", false).toBool();
+    choice.bound = settings.value(kGroup + "bound", 1.0).toDouble();
+    choice.solid.solid = settings.value(kGroup + "solid", false).toBool();
+    choice.solid.base = settings.value(kGroup + "base", 0.0).toDouble();
+    choice.solid.size = settings.value(kGroup + "size", 0.0).toDouble();
+    choice.solid.height = settings.value(kGroup + "height", 0.0).toDouble();
+    return choice;
+}

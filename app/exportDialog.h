@@ -1,0 +1,56 @@
+// The Export Mesh dialog: format, mesh, model and output path of one file,
+// remembered between runs (QSettings).
+#pragma once
+
+#include "exportChoice.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class ExportMeshDialog : public QDialog {
+    Q_OBJECT
+public:
+    // source is the opened bitmap's path (the default output lands beside
+    // it), columns x rows the map's size (for the depth shown in mm).
+    ExportMeshDialog(const QString &source, int columns, int rows, QWidget *parent = nullptr);
+
+    // The fields as a choice.
+    ExportChoice choice() const;
+    // Shows choice in the fields; its path, when empty, is the default.
+    void setChoice(const ExportChoice &choice);
+    // Remembers the fields and closes the dialog with Accepted.
+    void accept() override;
+
+    // The choice of the last accepted dialog (the path not included).
+    static ExportChoice remembered();
+    // Seam for the save dialog behind Browse: returns the chosen path, or ""
+    // on cancel.
+    std::function<QString(const QString &initial)> chooseSavePath;
+
+    QComboBox *formatBox;
+    QRadioButton *gridButton, *adaptiveButton;
+    QDoubleSpinBox *boundBox;
+    QCheckBox *solidBox;
+    QDoubleSpinBox *baseBox, *sizeBox, *heightBox;
+    QLabel *depthLabel;
+    QLineEdit *pathEdit;
+    QPushButton *browseButton;
+
+private:
+    void formatChanged();
+    void updateEnabled();
+    QString defaultPath() const;
+
+    QString m_source;
+    int m_columns, m_rows;
+    QString m_defaultPath; // what pathEdit held before the user changed it
+};

@@ -1,0 +1,41 @@
+// Long work on the GUI thread that stays responsive: its progress reports
+// let the event loop run in short slices, so the windows repaint and the
+// progress window's Cancel button is heard, while other input is held off.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <stdexcept>
+
+class TForm3;
+
+// What a progress report throws once the user has pressed Cancel; the
+// handler catches it and reports the cancel on the status line.
+struct WorkCancelled : std::runtime_error {
+    WorkCancelled() : std::runtime_error("cancelled") {}
+};
+
+class WorkSlices : public QObject {
+public:
+    // Shows progress's Cancel button (progress already started) while the
+    // slices live.
+    explicit WorkSlices(TForm3 *progress);
+    ~WorkSlices() override;
+    WorkSlices(const WorkSlices &) = delete;
+    WorkSlices &operator=(const WorkSlices &) = delete;
+
+    // Called from the work's progress: runs pending events at most every
+    // few tens of milliseconds; throws WorkCancelled once Cancel was pressed.
+    void tick();
+    bool cancelled() const { return m_cancelled; }
+
+protected:
+    // Drops user input aimed anywhere but the progress window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TForm3 *m_progress;
+    bool m_cancelled = false;
+    QElapsedTimer m_sinceEvents;
+};

@@ -1,0 +1,42 @@
+// What one mesh file is asked to be: its format, the mesh (full grid or
+// adaptive within a bound or budget) and the model (solid, size, height,
+// base). The command line and the program's Export Mesh dialog fill these.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
+
+enum class MeshKind { Grid, Adaptive };
+
+struct ErrorBound {
+    double value = 1;         // height units, percent of the height range, or mm
+    bool percent = false;     // "2%"
+    bool millimetres = false; // "0.05mm": needs a size, converted per map
+};
+
+struct MeshOptions {
+    MeshKind kind = MeshKind::Grid;
+    bool kindGiven = false;
+    std::optional<ErrorBound> maxError; // unset: 1 height unit
+    std::uint64_t maxTriangles = 0;     // 0: no budget
+    int threads = 0;                    // 0: all cores
+};
+
+struct SolidOptions {
+    bool solid = false;
+    double size = 0;   // mm along X; 0 = not given
+    double height = 0; // z of the top of the height scale; 0 = not given
+    double base = 0;   // solid's thickness below 0; 0 = not given
+    // Anything beyond the plain pixel-unit surface.
+    bool any() const { return solid || size > 0 || height > 0; }
+};
+
+struct MeshFileRequest {
+    ExportFormat format = ExportFormat::Obj;
+    MeshOptions mesh;
+    SolidOptions solid;
+    std::string source; // the input's file name, which PLY and GLB files carry
+};

@@ -1,0 +1,48 @@
+// One mesh file as vardelo-export and the program's Export Mesh dialog write
+// it: the plain grid through the streaming grid writers, an adaptive mesh
+// through the indexed-mesh writers, a sized or closed model (and every 3MF)
+// through the model exporter.
+#pragma once
+
+#include "exportEvents.h"
+#include "exportRequest.h"
+#include "gridTables.h"
+#include "heightField.h"
+#include "meshedMap.h"
+#include "modelExport.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The file name suffix of a format (outputPath.h) and the line that reports
+// a written file, followed by its path.
+std::string_view suffixOf(ExportFormat format);
+const char *doneTextOf(ExportFormat format);
+
+// Sized, closed and 3MF files are models; plain pixel-unit surfaces keep the
+// grid writers and their bytes.
+bool needsModel(ExportFormat format, const SolidOptions &solid);
+// The model exporter's request; meshed, when given, is the adaptive top.
+ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed = nullptr);
+// A map has a surface to mesh adaptively from 2 x 2 samples on.
+bool hasSurface(const HeightField &map);
+// The mesh options with a bound in millimetres turned into height units of
+// map in the model solid asks for. Throws std::invalid_argument when that
+// model cannot be made.
+MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
+                               const SolidOptions &solid);
+
+// Writes path atomically: a model when one is asked for, else the adaptive
+// mesh when given, else the grid of map. The STL grid writers keep map in
+// tables, so a caller passes its last use of it.
+void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
+                     const std::string &path, const ExportEvents &events, GridTables &tables);
+
+// The whole of one file: the model checked, the map meshed when the request
+// is adaptive (a map without a grid cell keeps the grid), the file written.
+// Returns meshSummary's text for an adaptive mesh, else "". Throws what
+// the steps throw; a failure leaves no file.
+std::string exportMeshFile(const MeshFileRequest &request, HeightField map, const std::string &path,
+                           const ExportEvents &events, GridTables &tables,
+                           const std::function<void(double)> &meshProgress = {});
