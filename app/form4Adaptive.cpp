@@ -12,6 +12,7 @@
 #include "form3.h"
 #include "indexedSurface.h"
 #include "sceneViewer.h"
+#include "workSlices.h"
 
 #include <QAction>
 #include <QLocale>
@@ -74,20 +75,31 @@ void TForm4::AdaptiveMesh1Click()
     part.lastChoice = *choice;
     const bool errorMapWasShown = ErrorMap1->isChecked();
     ProgressShown progress(m_progress, QStringLiteral("Creating the adaptive mesh"), this);
+    WorkSlices slices(m_progress);
+    setStatusNow(QStringLiteral("Processing..."));
 
-    // The old meshes go first, so the old and the new one never fill memory together.
+    // The previous mesh stays in the viewer until the new one is complete,
+    // so a cancelled conversion leaves it there.
+    AdaptiveOptions options;
+    options.maxError = bound;
+    options.progress = [&](double done) {
+        progress.setProgressNow(int(done * 100));
+        slices.tick();
+    };
+    const int heightPosition = TrackBar5->value();
+    std::shared_ptr<const IndexedSurface> surface;
+    try {
+        surface = std::make_shared<const IndexedSurface>(
+            buildIndexedSurface(map, meshAdaptive(map, options), heightPosition));
+    } catch (const WorkCancelled &) {
+        progress.finish();
+        setStatusNow(QStringLiteral("Conversion cancelled"));
+        return;
+    }
+    progress.finish();
     forgetGridMesh();
     forgetAdaptiveMesh();
     GLSceneViewer1->clearMesh();
-    setStatusNow(QStringLiteral("Processing..."));
-
-    AdaptiveOptions options;
-    options.maxError = bound;
-    options.progress = [&progress](double done) { progress.setProgressNow(int(done * 100)); };
-    const int heightPosition = TrackBar5->value();
-    auto surface = std::make_shared<const IndexedSurface>(
-        buildIndexedSurface(map, meshAdaptive(map, options), heightPosition));
-    progress.finish();
 
     part.boundText = formatGeneral(bound);
     part.status = QStringLiteral("Adaptive mesh: %1 triangles, max error %2")

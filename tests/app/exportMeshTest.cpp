@@ -335,6 +335,27 @@ private slots:
         QCOMPARE(w().statusText(), QStringLiteral("Done...3D Mesh Created"));
         QVERIFY(scene.mesh.vertexCount() > vertices);
     }
+
+    void cancelledAdaptiveConversionKeepsThePreviousMesh()
+    {
+        open(writeBitmap(QStringLiteral("small.bmp"), 20, 10, [](int, int) { return 200; }));
+        w().Button1->click();
+        const Scene &scene = w().GLSceneViewer1->scene();
+        const std::size_t vertices = scene.mesh.vertexCount();
+        QVERIFY(vertices > 0);
+
+        // Noise keeps the mesher on many tiles, so it reports before its end.
+        open(writeBitmap(QStringLiteral("rough.bmp"), 300, 300,
+                         [](int x, int y) { return (x * 37 + y * 91 + x * y) % 256; }));
+        w().chooseAdaptiveBound = [] { return AdaptiveBound{0.5, false}; };
+        cancelOnFirstReport();
+        w().AdaptiveMesh1->trigger();
+        QCOMPARE(w().statusText(), QStringLiteral("Conversion cancelled"));
+        QCOMPARE(scene.mesh.vertexCount(), vertices);
+        QVERIFY(!w().ErrorMap1->isEnabled());
+        QVERIFY(guitest::errors().isEmpty());
+        QVERIFY(!progress().isVisible());
+    }
 };
 
 VARDELO_GUI_TEST_MAIN(ExportMeshTest)
