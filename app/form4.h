@@ -61,6 +61,9 @@ public:
     std::function<QString()> chooseOpenFile;
     // Seam for the Adaptive mesh dialog: the chosen bound, nothing on Cancel.
     std::function<std::optional<AdaptiveBound>()> chooseAdaptiveBound;
+    // The bound of the adaptive mesh in the viewer, in height units; none
+    // while the viewer shows the grid.
+    std::optional<double> currentAdaptiveBound() const;
     // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
     // the dialog asks (form4ExportMesh.cpp).
     std::function<std::optional<ExportChoice>()> chooseExport;

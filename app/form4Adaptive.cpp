@@ -59,6 +59,13 @@ void TForm4::forgetAdaptiveMesh()
     ErrorMap1->setEnabled(false);
 }
 
+std::optional<double> TForm4::currentAdaptiveBound() const
+{
+    if (!m_adaptive || !m_adaptive->surface)
+        return std::nullopt;
+    return m_adaptive->bound;
+}
+
 void TForm4::AdaptiveMesh1Click()
 {
     if (!depthMapLoaded()) {

@@ -23,6 +23,14 @@ void TForm4::ExportMeshClick()
         chosen = chooseExport();
     } else {
         ExportMeshDialog dialog(m_sourcePath, map.width, map.height, this);
+        // An adaptive mesh in the viewer offers its own bound.
+        if (const std::optional<double> bound = currentAdaptiveBound()) {
+            ExportChoice offered = dialog.choice();
+            offered.adaptive = true;
+            offered.bound = *bound;
+            offered.path.clear();
+            dialog.setChoice(offered);
+        }
         if (dialog.exec() == QDialog::Accepted)
             chosen = dialog.choice();
     }

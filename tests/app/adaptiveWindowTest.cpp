@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(scene().indexedMesh.vertexCount(), expected.vertices.size());
         QCOMPARE(scene().mesh.vertexCount(), std::size_t(0)); // the strip went
         QVERIFY(w().ErrorMap1->isEnabled());
+        QCOMPARE(w().currentAdaptiveBound(), std::optional<double>(bound)); // Export Mesh offers it
         QVERIFY(!m_windows->progress->isVisible());
         QVERIFY(pixelsWhere(w().GLSceneViewer1, isLightGrey) > 0);
 
@@ -131,6 +132,7 @@ private slots:
         QCOMPARE(scene().indexedMesh.triangleCount(), std::size_t(0));
         QCOMPARE(scene().mesh.vertexCount(), std::size_t(89 * 239 + 1));
         QVERIFY(!w().ErrorMap1->isEnabled());
+        QVERIFY(!w().currentAdaptiveBound());
         QVERIFY(guitest::errors().isEmpty());
 
         if (bound > 0 && isFullGrid(expected, map.width, map.height))
