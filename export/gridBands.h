@@ -1,5 +1,5 @@
 // The full grid's output cut into bands of whole rows for
-// writeOrderedBlocks: first the vertex records of the pixel rows, then the
+// writeSizedBlocks: first the vertex records of the pixel rows, then the
 // triangle records of the cell rows, each band about 4 MiB (one row at
 // least), as the other writers' blocks, and at most a 64th of the rows, so
 // progress moves in small steps.

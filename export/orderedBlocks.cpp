@@ -176,3 +176,18 @@ void writeBlocksInOrder(std::size_t count, ByteSink &sink,
         throw;
     }
 }
+
+void writeSizedBlocks(std::size_t count, std::size_t capacity, ByteSink &sink,
+                      const std::function<std::size_t(std::size_t, char *)> &make,
+                      const std::function<void()> &written, int threads)
+{
+    writeBlocksInOrder(
+        count, sink,
+        [&](std::size_t block, std::size_t, BlockBuffer &out) {
+            char *start = out.reserve(capacity);
+            out.commit(start + make(block, start));
+        },
+        // Two threads make the grid's records faster than the disk takes
+        // them; more only crowd the memory bus the writes need.
+        [&](std::size_t) { written(); }, threads > 0 ? threads : 2, 1);
+}

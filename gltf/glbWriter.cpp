@@ -7,7 +7,7 @@
 #include "heightFieldOps.h"
 #include "heightRows.h"
 #include "meshIndices.h"
-#include "fixedBlocks.h"
+#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
@@ -149,15 +149,15 @@ void writeGridGlb(const HeightField &field, const GlbContent &content, const Glb
     const GridBands bands(field.width, field.height, kGlbVertexRecord, 24);
     const GreyScale grey = greyScaleOf(field);
     ProgressSteps steps(progress, bands.count());
-    writeOrderedBlocks(
-        sink, bands.count(), bands.capacity(), workerThreads(options.threads),
+    writeSizedBlocks(
+        bands.count(), bands.capacity(), sink,
         [&](std::size_t i, char *out) {
             const GridBands::Band band = bands.band(i);
             return band.vertices
                        ? gridVertexBand(field, grey, options.scale, band.first, band.last, out)
                        : gridCellBand(field.width, band.first, band.last, out);
         },
-        [&](std::size_t) { steps.step(); });
+        [&] { steps.step(); }, options.threads);
 }
 
 // Sums each triangle's cross product (twice its area times its unit normal)

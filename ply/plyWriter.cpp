@@ -4,7 +4,7 @@
 #include "gridBands.h"
 #include "heightRows.h"
 #include "meshIndices.h"
-#include "fixedBlocks.h"
+#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
@@ -106,14 +106,14 @@ void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
     const GridBands bands(field.width, field.height, kVertexRecord, 2 * kFaceRecord);
     const GreyScale grey = greyScaleOf(field);
     ProgressSteps steps(progress, bands.count());
-    writeOrderedBlocks(
-        sink, bands.count(), bands.capacity(), workerThreads(0),
+    writeSizedBlocks(
+        bands.count(), bands.capacity(), sink,
         [&](std::size_t i, char *out) {
             const GridBands::Band band = bands.band(i);
             return band.vertices ? vertexBand(field, grey, band.first, band.last, out)
                                  : cellBand(field.width, band.first, band.last, out);
         },
-        [&](std::size_t) { steps.step(); });
+        [&] { steps.step(); });
 }
 
 void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,
