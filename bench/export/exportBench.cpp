@@ -12,10 +12,10 @@
 //                 resident memory / (3 x W x H + 64 MiB) for 8-bit maps,
 //                 / (4 x W x H x 2 + 64 MiB) for 16-bit ones, and for PLY
 //                 and GLB / (3 x W x H x 4 + 64 MiB);
-//   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of terrain T
-//                 (0 noisy: the 8-bit relief; 1 smooth: a 16-bit relief
-//                 without noise) against the full grid's binary STL of the
-//                 same map: vs_grid_stl = GLB bytes / STL bytes.
+//   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of the adaptive
+//                 mesher's terrain T (0 noisy, 1 smooth; terrain.h) against
+//                 the full grid's binary STL of the same map: vs_grid_stl =
+//                 GLB bytes / STL bytes.
 //
 // The indexed-mesh writers, over the full grid of the relief as a mesh: from
 // the 8-bit map whole heights (the bytes of the grid writers), from the
@@ -36,6 +36,7 @@
 #include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "terrain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -264,25 +265,10 @@ void PeakMemory(benchmark::State &state)
     state.SetLabel(labelOf(format, bits));
 }
 
-// A 16-bit relief of the same size without noise.
-HeightField makeSmoothRelief(int size)
-{
-    HeightField map{size, size, {}, SampleDepth::U16};
-    map.wide.resize(std::size_t(size) * size);
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c) {
-            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) +
-                             35 * std::sin((c + r) / 370.0);
-            map.wide[std::size_t(r) * size + c] = std::uint16_t(std::clamp(h, 0.0, 255.0) * 257);
-        }
-    return map;
-}
-
 void AdaptiveGlb(benchmark::State &state)
 {
     const bool smooth = state.range(0) == 1;
-    const HeightField smoothMap = smooth ? makeSmoothRelief(mapSize()) : HeightField{};
-    const HeightField &map = smooth ? smoothMap : relief(8);
+    const HeightField map = makeTerrain(mapSize(), !smooth);
     std::size_t glb = 0, triangles = 0;
     for (auto _ : state) {
         const TriangleMesh mesh = meshAdaptive(map, {1.0, 0, {}});
