@@ -29,6 +29,7 @@
 #include "childPeakMemory.h"
 #include "glbWriter.h"
 #include "gridTables.h"
+#include "meshAssembly.h"
 #include "meshObjWriter.h"
 #include "meshStlAsciiWriter.h"
 #include "meshStlBinaryWriter.h"
@@ -288,24 +289,11 @@ void AdaptiveGlb(benchmark::State &state)
 // gives: whole grey levels for the 8-bit map, fractions for the 16-bit one.
 const TriangleMesh &reliefMesh(int bits)
 {
-    static TriangleMesh meshes[2];
-    TriangleMesh &mesh = meshes[bits == 16];
-    if (mesh.vertices.empty()) {
-        const HeightField &map = relief(bits);
-        mesh.vertices.reserve(map.sampleCount());
-        for (int r = 0; r < map.height; ++r)
-            for (int c = 0; c < map.width; ++c)
-                mesh.vertices.push_back({float(c), float(r), float(map.heightAt(c, r))});
-        const auto w = std::uint32_t(map.width);
-        mesh.triangles.reserve(2 * std::size_t(map.width - 1) * std::size_t(map.height - 1));
-        for (std::uint32_t r = 0; r + 1 < std::uint32_t(map.height); ++r)
-            for (std::uint32_t c = 0; c + 1 < w; ++c) {
-                const std::uint32_t tl = r * w + c;
-                mesh.triangles.push_back({tl, tl + 1, tl + w});
-                mesh.triangles.push_back({tl + 1, tl + w + 1, tl + w});
-            }
-    }
-    return mesh;
+    static const TriangleMesh eight = adaptive::fullGridMesh(relief(8));
+    if (bits == 8)
+        return eight;
+    static const TriangleMesh sixteen = adaptive::fullGridMesh(relief(16));
+    return sixteen;
 }
 
 void writeMesh(int format, const TriangleMesh &mesh, const GreyScale &grey, ByteSink &sink)
