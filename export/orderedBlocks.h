@@ -50,7 +50,8 @@ void writeBlocksInOrder(std::size_t count, ByteSink &sink,
 // Makes blocks 0 .. count - 1 with make(i, out), which writes at most
 // capacity bytes to out and returns how many, and hands them to sink in
 // order, as writeBlocksInOrder does with one item a block, on threads
-// workers (0: two); written() follows each block, on the calling thread.
+// workers (0: two); the calling thread writes each block straight from its
+// buffer, then calls written().
 void writeSizedBlocks(std::size_t count, std::size_t capacity, ByteSink &sink,
                       const std::function<std::size_t(std::size_t, char *)> &make,
                       const std::function<void()> &written, int threads = 0);

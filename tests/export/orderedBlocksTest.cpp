@@ -77,7 +77,7 @@ TEST_P(OrderedBlocks, StopOnAFailureOfTheSinkOrTheFormat)
 }
 
 // Blocks of sizes of their own up to the capacity, as the grid's bands are.
-TEST_P(OrderedBlocks, SizedBlocksGiveTheBytesOfOneThread)
+TEST_P(OrderedBlocks, SizedBlocksGiveTheBytesOfOneThreadAndStopOnAFailure)
 {
     constexpr std::size_t kBlocks = 37, kCapacity = 5000;
     auto make = [](std::size_t block, char *out) {
@@ -96,6 +96,11 @@ TEST_P(OrderedBlocks, SizedBlocksGiveTheBytesOfOneThread)
         kBlocks, kCapacity, sink, make, [&] { ++written; }, GetParam());
     EXPECT_TRUE(sink.bytes == expected);
     EXPECT_EQ(written, kBlocks);
+
+    FailingSink full(expected.size() / 2);
+    EXPECT_THROW(writeSizedBlocks(
+                     kBlocks, kCapacity, full, make, [] {}, GetParam()),
+                 std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, OrderedBlocks, testing::Values(1, 2, 3, 8, 0));
