@@ -1,5 +1,5 @@
 // The full grid's output cut into bands of whole rows for
-// writeOrderedBlocks: first the vertex records of the pixel rows, then the
+// writeSizedBlocks: first the vertex records of the pixel rows, then the
 // triangle records of the cell rows, each band about 4 MiB (one row at
 // least), as the other writers' blocks, and at most a 64th of the rows, so
 // progress moves in small steps.
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 class GridBands {
 public:
@@ -54,3 +55,21 @@ private:
     std::size_t m_vertexBands = 0, m_cellBands = 0;
     std::size_t m_capacity = 0;
 };
+
+// Puts both triangles of each cell of cell rows first .. last - 1 of a grid
+// width pixels wide, (top left, top right, bottom left) then (top right,
+// bottom right, bottom left), with put(p, a, b, c), which writes one record
+// at p and returns its end; returns the bytes put at out.
+template <class Put>
+std::size_t putCellTriangles(int width, int first, int last, char *out, const Put &put)
+{
+    char *p = out;
+    for (int r = first; r < last; ++r) {
+        const std::uint32_t rowStart = std::uint32_t(r) * std::uint32_t(width);
+        for (std::uint32_t tl = rowStart; tl + 1 < rowStart + std::uint32_t(width); ++tl) {
+            const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
+            p = put(put(p, tl, tr, bl), tr, br, bl);
+        }
+    }
+    return std::size_t(p - out);
+}

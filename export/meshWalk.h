@@ -1,18 +1,15 @@
-// What the indexed-mesh writers share: the check that a mesh is whole,
-// progress over its elements, and the walk over its facets with normals.
+// What the indexed-mesh writers share: the check that a mesh is whole
+// (meshIndices.h), progress over its elements, and the walk over its facets with normals.
 #pragma once
 
 #include "byteSink.h"
 #include "facetNormal.h"
+#include "meshIndices.h"
 #include "orderedBlocks.h"
 #include "triangleMesh.h"
 
 #include <cstddef>
 #include <functional>
-
-// Throws std::invalid_argument when a triangle names a vertex the mesh
-// does not have, before a writer reads past its vertices.
-void checkMeshIndices(const TriangleMesh &mesh);
 
 // Progress over a whole export of total elements, reported as a fraction.
 class MeshProgress {

@@ -32,9 +32,8 @@ public:
     using Format = std::function<void(std::size_t, std::size_t, BlockBuffer &)>;
 
     BlockPipeline(std::size_t count, std::size_t perBlock, std::size_t blocks, int threads,
-                  const Format &format)
-        : m_count(count), m_perBlock(perBlock), m_blocks(blocks), m_slots(2 * std::size_t(threads)),
-          m_format(format)
+                  std::size_t slots, const Format &format)
+        : m_count(count), m_perBlock(perBlock), m_blocks(blocks), m_slots(slots), m_format(format)
     {
         for (int t = 0; t < threads; ++t)
             m_workers.emplace_back([this] { work(); });
@@ -125,12 +124,15 @@ int workerCount(int threads, std::size_t blocks)
     return int(std::min<std::size_t>(std::size_t(threads), blocks));
 }
 
-} // namespace
+// How the blocks reach the sink. Overlapped: each is handed to the sink's
+// start() while the caller waits for the next, two slots a worker. Direct:
+// written from its slot on the calling thread, one slot a worker besides,
+// so the grid's large blocks are written while still in the cache.
+enum class Handing { Overlapped, Direct };
 
-void writeBlocksInOrder(std::size_t count, ByteSink &sink,
-                        const std::function<void(std::size_t, std::size_t, BlockBuffer &)> &format,
-                        const std::function<void(std::size_t)> &done, int threads,
-                        std::size_t perBlock)
+void writeInOrder(std::size_t count, ByteSink &sink, const BlockPipeline::Format &format,
+                  const std::function<void(std::size_t)> &done, int threads, std::size_t perBlock,
+                  Handing handing)
 {
     perBlock = std::max<std::size_t>(perBlock, 1);
     const std::size_t blocks = (count + perBlock - 1) / perBlock;
@@ -148,7 +150,18 @@ void writeBlocksInOrder(std::size_t count, ByteSink &sink,
         }
         return;
     }
-    BlockPipeline pipeline(count, perBlock, blocks, workers, format);
+    const std::size_t slots =
+        handing == Handing::Direct ? std::size_t(workers) + 1 : 2 * std::size_t(workers);
+    BlockPipeline pipeline(count, perBlock, blocks, workers, slots, format);
+    if (handing == Handing::Direct) {
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const BlockBuffer &buffer = pipeline.wait(b);
+            sink.write(buffer.data(), buffer.size());
+            pipeline.release(b);
+            done(itemsOf(b));
+        }
+        return;
+    }
     // While the sink takes block b, the caller waits for block b + 1.
     bool inFlight = false;
     try {
@@ -175,4 +188,29 @@ void writeBlocksInOrder(std::size_t count, ByteSink &sink,
         }
         throw;
     }
+}
+
+} // namespace
+
+void writeBlocksInOrder(std::size_t count, ByteSink &sink,
+                        const std::function<void(std::size_t, std::size_t, BlockBuffer &)> &format,
+                        const std::function<void(std::size_t)> &done, int threads,
+                        std::size_t perBlock)
+{
+    writeInOrder(count, sink, format, done, threads, perBlock, Handing::Overlapped);
+}
+
+void writeSizedBlocks(std::size_t count, std::size_t capacity, ByteSink &sink,
+                      const std::function<std::size_t(std::size_t, char *)> &make,
+                      const std::function<void()> &written, int threads)
+{
+    writeInOrder(
+        count, sink,
+        [&](std::size_t block, std::size_t, BlockBuffer &out) {
+            char *start = out.reserve(capacity);
+            out.commit(start + make(block, start));
+        },
+        // Two threads make the grid's records faster than the disk takes
+        // them; more only crowd the memory bus the writes need.
+        [&](std::size_t) { written(); }, threads > 0 ? threads : 2, 1, Handing::Direct);
 }

@@ -1,6 +1,8 @@
-// Text of many items formatted on several threads, a block of items at a
-// time, and handed to the sink in item order: the bytes are those one
-// thread would write, while the formatting keeps up with the disk.
+// Output made on several threads a block at a time and handed to the sink
+// in block order: the bytes are those one thread would write, while the
+// making keeps up with the disk. Text of many items goes in growing blocks
+// of a number of items; binary records of the full grid go in blocks of a
+// size known beforehand.
 #pragma once
 
 #include "byteSink.h"
@@ -44,3 +46,12 @@ void writeBlocksInOrder(std::size_t count, ByteSink &sink,
                         const std::function<void(std::size_t, std::size_t, BlockBuffer &)> &format,
                         const std::function<void(std::size_t)> &done, int threads = 0,
                         std::size_t itemsPerBlock = kItemsPerBlock);
+
+// Makes blocks 0 .. count - 1 with make(i, out), which writes at most
+// capacity bytes to out and returns how many, and hands them to sink in
+// order, as writeBlocksInOrder does with one item a block, on threads
+// workers (0: two); the calling thread writes each block straight from its
+// buffer, then calls written().
+void writeSizedBlocks(std::size_t count, std::size_t capacity, ByteSink &sink,
+                      const std::function<std::size_t(std::size_t, char *)> &make,
+                      const std::function<void()> &written, int threads = 0);

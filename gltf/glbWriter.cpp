@@ -7,7 +7,7 @@
 #include "heightFieldOps.h"
 #include "heightRows.h"
 #include "meshIndices.h"
-#include "fixedBlocks.h"
+#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
@@ -125,21 +125,6 @@ std::size_t gridVertexBand(const HeightField &field, const GreyScale &grey, doub
     return std::size_t(p - out);
 }
 
-// The triangles of cell rows first .. last - 1, as glTF winds them.
-std::size_t gridCellBand(int width, int first, int last, char *out)
-{
-    char *p = out;
-    for (int r = first; r < last; ++r) {
-        const std::uint32_t rowStart = std::uint32_t(r) * std::uint32_t(width);
-        for (std::uint32_t tl = rowStart; tl + 1 < rowStart + std::uint32_t(width); ++tl) {
-            const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
-            p = putTriangle(p, tl, tr, bl);
-            p = putTriangle(p, tr, br, bl);
-        }
-    }
-    return std::size_t(p - out);
-}
-
 void writeGridGlb(const HeightField &field, const GlbContent &content, const GlbOptions &options,
                   ByteSink &sink, const std::function<void(double)> &progress)
 {
@@ -149,15 +134,15 @@ void writeGridGlb(const HeightField &field, const GlbContent &content, const Glb
     const GridBands bands(field.width, field.height, kGlbVertexRecord, 24);
     const GreyScale grey = greyScaleOf(field);
     ProgressSteps steps(progress, bands.count());
-    writeOrderedBlocks(
-        sink, bands.count(), bands.capacity(), workerThreads(options.threads),
+    writeSizedBlocks(
+        bands.count(), bands.capacity(), sink,
         [&](std::size_t i, char *out) {
             const GridBands::Band band = bands.band(i);
             return band.vertices
                        ? gridVertexBand(field, grey, options.scale, band.first, band.last, out)
-                       : gridCellBand(field.width, band.first, band.last, out);
+                       : putCellTriangles(field.width, band.first, band.last, out, putTriangle);
         },
-        [&](std::size_t) { steps.step(); });
+        [&] { steps.step(); }, options.threads);
 }
 
 // Sums each triangle's cross product (twice its area times its unit normal)

@@ -26,7 +26,7 @@ struct GlbOptions {
     double scale = 1;
     // The mesh's name in the file, e.g. the source file's name.
     std::string name;
-    // Threads making the full grid's bytes, 0 = the cores, at most 2; the
+    // Threads making the full grid's bytes, 0 = two (they outrun the disk); the
     // bytes are the same for any count.
     int threads = 0;
 };

@@ -4,7 +4,7 @@
 #include "gridBands.h"
 #include "heightRows.h"
 #include "meshIndices.h"
-#include "fixedBlocks.h"
+#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
@@ -80,21 +80,6 @@ std::size_t vertexBand(const HeightField &field, const GreyScale &grey, int firs
     return std::size_t(p - out);
 }
 
-// The face records of cell rows first .. last - 1; cell (c, r) has corners
-// top left, top right, bottom left and bottom right.
-std::size_t cellBand(int width, int first, int last, char *out)
-{
-    char *p = out;
-    for (int r = first; r < last; ++r) {
-        const std::uint32_t rowStart = std::uint32_t(r) * std::uint32_t(width);
-        for (std::uint32_t tl = rowStart; tl + 1 < rowStart + std::uint32_t(width); ++tl) {
-            const std::uint32_t tr = tl + 1, bl = tl + std::uint32_t(width), br = bl + 1;
-            p = putFace(putFace(p, tl, tr, bl), tr, br, bl);
-        }
-    }
-    return std::size_t(p - out);
-}
-
 } // namespace
 
 void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
@@ -106,14 +91,15 @@ void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
     const GridBands bands(field.width, field.height, kVertexRecord, 2 * kFaceRecord);
     const GreyScale grey = greyScaleOf(field);
     ProgressSteps steps(progress, bands.count());
-    writeOrderedBlocks(
-        sink, bands.count(), bands.capacity(), workerThreads(0),
+    writeSizedBlocks(
+        bands.count(), bands.capacity(), sink,
         [&](std::size_t i, char *out) {
             const GridBands::Band band = bands.band(i);
-            return band.vertices ? vertexBand(field, grey, band.first, band.last, out)
-                                 : cellBand(field.width, band.first, band.last, out);
+            return band.vertices
+                       ? vertexBand(field, grey, band.first, band.last, out)
+                       : putCellTriangles(field.width, band.first, band.last, out, putFace);
         },
-        [&](std::size_t) { steps.step(); });
+        [&] { steps.step(); });
 }
 
 void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,

@@ -6,11 +6,12 @@
 #include "triangleMesh.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
-// Throws std::invalid_argument naming the first bad triangle, or when the
+// Throws std::invalid_argument naming the first bad triangle and its vertex, or when the
 // vertices do not fit 32-bit indices.
 inline void checkMeshIndices(const TriangleMesh &mesh)
 {
@@ -20,9 +21,11 @@ inline void checkMeshIndices(const TriangleMesh &mesh)
                                     " vertices, more than 32-bit indices can name");
     for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
         const MeshTriangle &t = mesh.triangles[i];
-        if (t.a >= count || t.b >= count || t.c >= count)
-            throw std::invalid_argument("Triangle " + std::to_string(i) +
-                                        " of the mesh names a vertex past its " +
-                                        std::to_string(count) + " vertices");
+        for (const std::uint32_t corner : {t.a, t.b, t.c})
+            if (corner >= count)
+                throw std::invalid_argument("Triangle " + std::to_string(i) +
+                                            " of the mesh names vertex " + std::to_string(corner) +
+                                            ", but the mesh has " + std::to_string(count) +
+                                            " vertices");
     }
 }

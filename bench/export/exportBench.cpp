@@ -12,20 +12,32 @@
 //                 resident memory / (3 x W x H + 64 MiB) for 8-bit maps,
 //                 / (4 x W x H x 2 + 64 MiB) for 16-bit ones, and for PLY
 //                 and GLB / (3 x W x H x 4 + 64 MiB);
-//   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of terrain T
-//                 (0 noisy: the 8-bit relief; 1 smooth: a 16-bit relief
-//                 without noise) against the full grid's binary STL of the
-//                 same map: vs_grid_stl = GLB bytes / STL bytes.
+//   AdaptiveGlb/T the GLB of the adaptive mesh at bound 1 of the adaptive
+//                 mesher's terrain T (0 noisy, 1 smooth; terrain.h) against
+//                 the full grid's binary STL of the same map: vs_grid_stl =
+//                 GLB bytes / STL bytes.
+//
+// The indexed-mesh writers, over the full grid of the relief as a mesh: from
+// the 8-bit map whole heights (the bytes of the grid writers), from the
+// 16-bit one fractional heights:
+//   MeshFormat/F  the writer into a counting sink; vs_grid_writer = its time
+//                 / the grid writer's time on the same map;
+//   MeshExport/F  the file export; vs_plain_write as for Export.
 #include "adaptiveMesher.h"
 #include "benchScratch.h"
 #include "byteSink.h"
 #include "childPeakMemory.h"
 #include "glbWriter.h"
 #include "gridTables.h"
+#include "meshAssembly.h"
+#include "meshObjWriter.h"
+#include "meshStlAsciiWriter.h"
+#include "meshStlBinaryWriter.h"
 #include "objWriter.h"
 #include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "terrain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +47,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -121,6 +134,21 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The grid writer of format over map, whose tables are filled.
+void writeGrid(int format, const HeightField &map, const GridTables &tables, ByteSink &sink)
+{
+    if (format == Obj)
+        writeObj(map, sink);
+    else if (format == Ply)
+        writePly(map, "relief", sink);
+    else if (format == Glb)
+        writeGlb(map, {}, sink);
+    else if (format == StlAscii)
+        writeStlAscii(tables, outputFile(format), sink);
+    else
+        writeStlBinary(tables, sink);
+}
+
 std::size_t g_bytes[FormatCount][2];
 
 std::size_t &bytesSlot(int format, int bits) { return g_bytes[format][bits == 16]; }
@@ -132,16 +160,7 @@ std::size_t bytesOf(int format, int bits)
         GridTables tables;
         FillGridTables(tables, relief(bits));
         CountingSink sink;
-        if (format == Obj)
-            writeObj(relief(bits), sink);
-        else if (format == Ply)
-            writePly(relief(bits), "relief", sink);
-        else if (format == Glb)
-            writeGlb(relief(bits), {}, sink);
-        else if (format == StlAscii)
-            writeStlAscii(tables, outputFile(format), sink);
-        else
-            writeStlBinary(tables, sink);
+        writeGrid(format, relief(bits), tables, sink);
         bytesSlot(format, bits) = sink.count;
     }
     return bytesSlot(format, bits);
@@ -158,16 +177,7 @@ void Format(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         CountingSink sink;
-        if (format == Obj)
-            writeObj(map, sink);
-        else if (format == Ply)
-            writePly(map, "relief", sink);
-        else if (format == Glb)
-            writeGlb(map, {}, sink);
-        else if (format == StlAscii)
-            writeStlAscii(tables, outputFile(format), sink);
-        else
-            writeStlBinary(tables, sink);
+        writeGrid(format, map, tables, sink);
         bytesSlot(format, bits) = sink.count;
         elapsed = seconds(std::chrono::steady_clock::now() - start);
     }
@@ -195,20 +205,17 @@ double plainWrite(const std::string &path, std::size_t bytes)
 // Each iteration times the plain write of the same byte count to the same
 // folder, then the export, each file deleted after; the fastest of each
 // gives the ratio, so a stall of the disk in one run does not decide it.
-void Export(benchmark::State &state)
+void timeAgainstPlainWrite(benchmark::State &state, const std::string &path, std::size_t bytes,
+                           const std::function<void()> &exportIt)
 {
-    const int format = int(state.range(0));
-    const int bits = int(state.range(1));
-    const std::string path = outputFile(format);
     const std::string plainPath = (scratch() / "plain").string();
-    const std::size_t bytes = bytesOf(format, bits);
     double bestPlain = 1e300, bestExport = 1e300;
     for (auto _ : state) {
         state.PauseTiming();
         bestPlain = std::min(bestPlain, plainWrite(plainPath, bytes));
         ::unlink(plainPath.c_str());
         const auto start = std::chrono::steady_clock::now();
-        exportFile(format, relief(bits), path);
+        exportIt();
         const double s = seconds(std::chrono::steady_clock::now() - start);
         bestExport = std::min(bestExport, s);
         state.SetIterationTime(s);
@@ -219,6 +226,15 @@ void Export(benchmark::State &state)
     state.counters["export_s"] = bestExport;
     state.counters["export_GBps"] = double(bytes) / bestExport / 1e9;
     state.counters["vs_plain_write"] = bestExport / bestPlain;
+}
+
+void Export(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const int bits = int(state.range(1));
+    const std::string path = outputFile(format);
+    timeAgainstPlainWrite(state, path, bytesOf(format, bits),
+                          [&] { exportFile(format, relief(bits), path); });
     state.SetLabel(labelOf(format, bits));
 }
 
@@ -250,25 +266,10 @@ void PeakMemory(benchmark::State &state)
     state.SetLabel(labelOf(format, bits));
 }
 
-// A 16-bit relief of the same size without noise.
-HeightField makeSmoothRelief(int size)
-{
-    HeightField map{size, size, {}, SampleDepth::U16};
-    map.wide.resize(std::size_t(size) * size);
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c) {
-            const double h = 128 + 70 * std::sin(c / 150.0) * std::cos(r / 210.0) +
-                             35 * std::sin((c + r) / 370.0);
-            map.wide[std::size_t(r) * size + c] = std::uint16_t(std::clamp(h, 0.0, 255.0) * 257);
-        }
-    return map;
-}
-
 void AdaptiveGlb(benchmark::State &state)
 {
     const bool smooth = state.range(0) == 1;
-    const HeightField smoothMap = smooth ? makeSmoothRelief(mapSize()) : HeightField{};
-    const HeightField &map = smooth ? smoothMap : relief(8);
+    const HeightField map = makeTerrain(mapSize(), !smooth);
     std::size_t glb = 0, triangles = 0;
     for (auto _ : state) {
         const TriangleMesh mesh = meshAdaptive(map, {1.0, 0, {}});
@@ -282,6 +283,92 @@ void AdaptiveGlb(benchmark::State &state)
     state.counters["triangles"] = double(triangles);
     state.counters["vs_grid_stl"] = double(glb) / stl;
     state.SetLabel(smooth ? "smooth" : "noisy");
+}
+
+// The relief's full grid as an indexed mesh, with the heights heightAt()
+// gives: whole grey levels for the 8-bit map, fractions for the 16-bit one.
+const TriangleMesh &reliefMesh(int bits)
+{
+    static const TriangleMesh eight = adaptive::fullGridMesh(relief(8));
+    if (bits == 8)
+        return eight;
+    static const TriangleMesh sixteen = adaptive::fullGridMesh(relief(16));
+    return sixteen;
+}
+
+void writeMesh(int format, const TriangleMesh &mesh, const GreyScale &grey, ByteSink &sink)
+{
+    if (format == Obj)
+        writeMeshObj(mesh, sink);
+    else if (format == Ply)
+        writePly(mesh, grey, "relief", sink);
+    else if (format == Glb)
+        writeGlb(mesh, grey, {}, sink);
+    else if (format == StlAscii)
+        writeMeshStlAscii(mesh, outputFile(format), sink);
+    else
+        writeMeshStlBinary(mesh, sink);
+}
+
+void exportMeshFile(int format, const TriangleMesh &mesh, const GreyScale &grey,
+                    const std::string &path)
+{
+    if (format == Obj)
+        writeMeshObjFile(mesh, path);
+    else if (format == Ply)
+        writePlyFile(mesh, grey, "relief", path);
+    else if (format == Glb)
+        writeGlbFile(mesh, grey, {}, path);
+    else if (format == StlAscii)
+        writeMeshStlAsciiFile(mesh, path);
+    else
+        writeMeshStlBinaryFile(mesh, path);
+}
+
+std::string meshLabelOf(int format, int bits)
+{
+    return std::string(kNames[format]) + (bits == 16 ? " fractional" : " whole");
+}
+
+void MeshFormat(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const int bits = int(state.range(1));
+    const HeightField &map = relief(bits);
+    const TriangleMesh &mesh = reliefMesh(bits);
+    const GreyScale grey = greyScaleOf(map);
+    GridTables tables;
+    FillGridTables(tables, map);
+    double bestGrid = 1e300, bestMesh = 1e300;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        CountingSink gridSink;
+        writeGrid(format, map, tables, gridSink);
+        bestGrid = std::min(bestGrid, seconds(std::chrono::steady_clock::now() - start));
+        start = std::chrono::steady_clock::now();
+        CountingSink sink;
+        writeMesh(format, mesh, grey, sink);
+        bestMesh = std::min(bestMesh, seconds(std::chrono::steady_clock::now() - start));
+        bytes = sink.count;
+    }
+    state.counters["format_GBps"] = double(bytes) / bestMesh / 1e9;
+    state.counters["vs_grid_writer"] = bestMesh / bestGrid;
+    state.SetLabel(meshLabelOf(format, bits));
+}
+
+void MeshExport(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const int bits = int(state.range(1));
+    const TriangleMesh &mesh = reliefMesh(bits);
+    const GreyScale grey = greyScaleOf(relief(bits));
+    const std::string path = outputFile(format);
+    CountingSink counted;
+    writeMesh(format, mesh, grey, counted);
+    timeAgainstPlainWrite(state, path, counted.count,
+                          [&] { exportMeshFile(format, mesh, grey, path); });
+    state.SetLabel(meshLabelOf(format, bits));
 }
 
 } // namespace
@@ -298,6 +385,15 @@ BENCHMARK(Export)
 BENCHMARK(PeakMemory)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshFormat)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshExport)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {8, 16}})
+    ->Iterations(3)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(AdaptiveGlb)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,12 @@
 // is read back by a parser of its own and the surface is checked against
 // the map sample by sample.
 #include "cliFixture.h"
+#include "meshFileReader.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -59,85 +59,42 @@ std::string grouped(std::size_t count)
     return text;
 }
 
+Corner cornerOf(const FilePoint &p) { return {p[0], p[1], p[2]}; }
+
 // OBJ: every "v" line must be distinct (each vertex once) and come before
-// the faces, which number them from 1.
+// the faces.
 std::vector<Facet> readObj(const std::string &text)
 {
     std::istringstream lines(text);
-    std::vector<Corner> vertices;
     std::set<std::string> seen;
-    std::vector<Facet> facets;
-    std::string line;
-    while (std::getline(lines, line)) {
+    bool faces = false;
+    for (std::string line; std::getline(lines, line);) {
         EXPECT_TRUE(line.ends_with('\r'));
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "v") {
-            EXPECT_TRUE(facets.empty()) << "a vertex after the faces";
+        if (line.starts_with("v ")) {
+            EXPECT_FALSE(faces) << "a vertex after the faces";
             EXPECT_TRUE(seen.insert(line).second) << "vertex written twice: " << line;
-            Corner v;
-            fields >> v.x >> v.y >> v.z;
-            vertices.push_back(v);
         } else {
-            EXPECT_EQ(kind, "f");
-            std::size_t a = 0, b = 0, c = 0;
-            fields >> a >> b >> c;
-            if (a < 1 || b < 1 || c < 1 || a > vertices.size() || b > vertices.size() ||
-                c > vertices.size()) {
-                ADD_FAILURE() << "bad face " << line;
-                continue;
-            }
-            facets.push_back({vertices[a - 1], vertices[b - 1], vertices[c - 1]});
+            faces = true;
         }
     }
+    const FileMesh mesh = readObjMesh(text);
+    std::vector<Facet> facets;
+    for (const auto &t : mesh.triangles)
+        facets.push_back({cornerOf(mesh.vertices[t[0]]), cornerOf(mesh.vertices[t[1]]),
+                          cornerOf(mesh.vertices[t[2]])});
     return facets;
 }
 
-void expectUnit(double x, double y, double z)
+// STL: the facets, each normal a unit vector.
+std::vector<Facet> facetsOfStl(const std::vector<FileFacet> &read)
 {
-    EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0, 1e-6) << x << " " << y << " " << z;
-}
-
-std::vector<Facet> readStlAscii(const std::string &text)
-{
-    std::istringstream words(text);
-    std::string word, name;
-    words >> word >> name;
-    EXPECT_EQ(word, "solid");
     std::vector<Facet> facets;
-    while (words >> word && word == "facet") {
-        double n[3];
-        words >> word >> n[0] >> n[1] >> n[2] >> word >> word;
-        expectUnit(n[0], n[1], n[2]);
-        Facet f;
-        for (Corner &corner : f)
-            words >> word >> corner.x >> corner.y >> corner.z;
-        words >> word >> word;
-        EXPECT_EQ(word, "endfacet");
-        facets.push_back(f);
-    }
-    EXPECT_EQ(word, "endsolid");
-    return facets;
-}
-
-std::vector<Facet> readStlBinary(const std::string &bytes)
-{
-    std::uint32_t count = 0;
-    if (bytes.size() < 84) {
-        ADD_FAILURE() << "no header";
-        return {};
-    }
-    std::memcpy(&count, bytes.data() + 80, 4);
-    EXPECT_EQ(bytes.size(), 84 + 50 * std::size_t(count));
-    std::vector<Facet> facets;
-    for (std::size_t i = 0; i < count && 84 + 50 * (i + 1) <= bytes.size(); ++i) {
-        float record[12];
-        std::memcpy(record, bytes.data() + 84 + 50 * i, sizeof record);
-        expectUnit(record[0], record[1], record[2]);
-        facets.push_back({Corner{record[3], record[4], record[5]},
-                          Corner{record[6], record[7], record[8]},
-                          Corner{record[9], record[10], record[11]}});
+    for (const FileFacet &f : read) {
+        const FilePoint &n = f.normal;
+        EXPECT_NEAR(std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]), 1.0,
+                    1e-6)
+            << n[0] << " " << n[1] << " " << n[2];
+        facets.push_back({cornerOf(f.corners[0]), cornerOf(f.corners[1]), cornerOf(f.corners[2])});
     }
     return facets;
 }
@@ -188,7 +145,8 @@ protected:
         const std::string bytes = read(path(name));
         if (name.ends_with(".obj"))
             return readObj(bytes);
-        return name.ends_with("_bin.stl") ? readStlBinary(bytes) : readStlAscii(bytes);
+        return facetsOfStl(name.ends_with("_bin.stl") ? readStlBinaryFacets(bytes)
+                                                      : readStlAsciiFacets(bytes));
     }
     // Until the adaptive mesher lands, meshAdaptive is the full grid: a flat
     // map then has more than the 2 triangles a mesher gives it.

@@ -2,60 +2,15 @@
 // parser: corners at the float heights, and each facet's normal a unit
 // vector perpendicular to its edges, pointing up (+z).
 #include "gridTables.h"
+#include "meshFileReader.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <sstream>
 
 namespace {
-
-struct Facet {
-    double normal[3];
-    double corner[3][3];
-};
-
-std::vector<Facet> parseBinary(const std::string &bytes)
-{
-    std::uint32_t count = 0;
-    std::memcpy(&count, bytes.data() + 80, 4);
-    EXPECT_EQ(bytes.size(), 84 + 50 * std::size_t(count));
-    std::vector<Facet> facets(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        float v[12];
-        std::memcpy(v, bytes.data() + 84 + 50 * std::size_t(i), 48);
-        for (int k = 0; k < 3; ++k) {
-            facets[i].normal[k] = v[k];
-            for (int j = 0; j < 3; ++j)
-                facets[i].corner[j][k] = v[3 + 3 * j + k];
-        }
-    }
-    return facets;
-}
-
-std::vector<Facet> parseAscii(const std::string &text)
-{
-    std::vector<Facet> facets;
-    std::istringstream in(text);
-    std::string word;
-    int corner = 0;
-    while (in >> word) {
-        if (word == "normal") {
-            facets.emplace_back();
-            corner = 0;
-            for (double &n : facets.back().normal)
-                in >> word, n = std::strtof(word.c_str(), nullptr);
-        } else if (word == "vertex") {
-            for (double &x : facets.back().corner[corner])
-                in >> word, x = std::strtof(word.c_str(), nullptr);
-            ++corner;
-        }
-    }
-    return facets;
-}
 
 HeightField sixteenBit()
 {
@@ -73,19 +28,19 @@ HeightField floats()
     return map;
 }
 
-void expectTrueFacets(const HeightField &map, const std::vector<Facet> &facets)
+void expectTrueFacets(const HeightField &map, const std::vector<FileFacet> &facets)
 {
     ASSERT_EQ(facets.size(), std::size_t(2 * (map.width - 1) * (map.height - 1)));
-    for (const Facet &f : facets) {
-        for (const auto &c : f.corner)
-            EXPECT_EQ(float(c[2]), map.heightFloat(int(c[0]), int(c[1])));
-        const double *n = f.normal;
+    for (const FileFacet &f : facets) {
+        for (const FilePoint &c : f.corners)
+            EXPECT_EQ(c[2], map.heightFloat(int(c[0]), int(c[1])));
+        const double n[3] = {f.normal[0], f.normal[1], f.normal[2]};
         EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-6);
         EXPECT_GT(n[2], 0);
-        for (int j : {1, 2}) {
+        for (std::size_t j : {1, 2}) {
             double edge[3], length = 0;
-            for (int k = 0; k < 3; ++k)
-                edge[k] = f.corner[j][k] - f.corner[0][k], length += edge[k] * edge[k];
+            for (std::size_t k = 0; k < 3; ++k)
+                edge[k] = double(f.corners[j][k]) - f.corners[0][k], length += edge[k] * edge[k];
             const double dot = n[0] * edge[0] + n[1] * edge[1] + n[2] * edge[2];
             EXPECT_NEAR(dot / std::sqrt(length), 0, 1e-6);
         }
@@ -102,8 +57,8 @@ TEST(DeepWriters, StlFacetsHaveTheFloatHeightsAndUnitNormals)
         StringSink binary, ascii;
         writeStlBinary(tables, binary);
         writeStlAscii(tables, "deep", ascii);
-        expectTrueFacets(map, parseBinary(binary.bytes));
-        expectTrueFacets(map, parseAscii(ascii.bytes));
+        expectTrueFacets(map, readStlBinaryFacets(binary.bytes));
+        expectTrueFacets(map, readStlAsciiFacets(ascii.bytes));
         EXPECT_EQ(ascii.bytes.substr(ascii.bytes.size() - 17), "\r\nendsolid deep\r\n");
     }
 }

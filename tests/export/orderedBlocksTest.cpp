@@ -76,4 +76,31 @@ TEST_P(OrderedBlocks, StopOnAFailureOfTheSinkOrTheFormat)
                  std::invalid_argument);
 }
 
+// Blocks of sizes of their own up to the capacity, as the grid's bands are.
+TEST_P(OrderedBlocks, SizedBlocksGiveTheBytesOfOneThreadAndStopOnAFailure)
+{
+    constexpr std::size_t kBlocks = 37, kCapacity = 5000;
+    auto make = [](std::size_t block, char *out) {
+        const std::size_t size = (block * 2654435761u) % kCapacity + (block == 5 ? 0 : 1);
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = char('a' + (block + i) % 26);
+        return size;
+    };
+    std::string whole(kCapacity, '\0');
+    std::string expected;
+    for (std::size_t b = 0; b < kBlocks; ++b)
+        expected.append(whole.data(), make(b, whole.data()));
+    StringSink sink;
+    std::size_t written = 0;
+    writeSizedBlocks(
+        kBlocks, kCapacity, sink, make, [&] { ++written; }, GetParam());
+    EXPECT_TRUE(sink.bytes == expected);
+    EXPECT_EQ(written, kBlocks);
+
+    FailingSink full(expected.size() / 2);
+    EXPECT_THROW(writeSizedBlocks(
+                     kBlocks, kCapacity, full, make, [] {}, GetParam()),
+                 std::runtime_error);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, OrderedBlocks, testing::Values(1, 2, 3, 8, 0));

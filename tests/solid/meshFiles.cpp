@@ -1,12 +1,13 @@
 #include "meshFiles.h"
 
+#include "meshFileReader.h"
+
 #include <Model/COM/NMR_DLLInterfaces.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -34,77 +35,29 @@ using Edge = std::pair<std::uint32_t, std::uint32_t>;
 
 } // namespace
 
-ReadMesh readStlBinary(const std::string &bytes)
+namespace {
+
+ReadMesh welded(const std::vector<FileFacet> &facets)
 {
     ReadMesh mesh;
-    if (bytes.size() < 84)
-        throw std::runtime_error("short binary STL");
-    std::uint32_t count;
-    std::memcpy(&count, bytes.data() + 80, 4);
-    if (bytes.size() != 84 + 50 * std::size_t(count))
-        throw std::runtime_error("binary STL size does not match its count");
     Welder weld(mesh);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char *record = bytes.data() + 84 + 50 * std::size_t(i);
-        std::array<std::uint32_t, 3> t;
-        for (int k = 0; k < 3; ++k) {
-            std::array<float, 3> p;
-            std::memcpy(p.data(), record + 12 + 12 * k, 12);
-            t[std::size_t(k)] = weld(p);
-        }
-        mesh.triangles.push_back(t);
-    }
+    for (const FileFacet &f : facets)
+        mesh.triangles.push_back({weld(f.corners[0]), weld(f.corners[1]), weld(f.corners[2])});
     return mesh;
 }
 
-ReadMesh readStlAscii(const std::string &text)
-{
-    ReadMesh mesh;
-    Welder weld(mesh);
-    std::istringstream in(text);
-    std::string word;
-    std::vector<std::uint32_t> corners;
-    while (in >> word) {
-        if (word != "vertex")
-            continue;
-        std::array<float, 3> p;
-        std::string x, y, z;
-        in >> x >> y >> z;
-        p = {std::stof(x), std::stof(y), std::stof(z)};
-        corners.push_back(weld(p));
-        if (corners.size() == 3) {
-            mesh.triangles.push_back({corners[0], corners[1], corners[2]});
-            corners.clear();
-        }
-    }
-    if (!corners.empty())
-        throw std::runtime_error("ASCII STL facet with fewer than 3 corners");
-    return mesh;
-}
+} // namespace
+
+ReadMesh readStlBinary(const std::string &bytes) { return welded(readStlBinaryFacets(bytes)); }
+
+ReadMesh readStlAscii(const std::string &text) { return welded(readStlAsciiFacets(text)); }
 
 ReadMesh readObj(const std::string &text)
 {
+    FileMesh read = readObjMesh(text);
     ReadMesh mesh;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "v") {
-            std::string x, y, z;
-            fields >> x >> y >> z;
-            mesh.vertices.push_back({std::stof(x), std::stof(y), std::stof(z)});
-        } else if (kind == "f") {
-            std::uint64_t a, b, c;
-            fields >> a >> b >> c;
-            if (!fields || a < 1 || b < 1 || c < 1 || a > mesh.vertices.size() ||
-                b > mesh.vertices.size() || c > mesh.vertices.size())
-                throw std::runtime_error("OBJ face with a bad index: " + line);
-            mesh.triangles.push_back(
-                {std::uint32_t(a - 1), std::uint32_t(b - 1), std::uint32_t(c - 1)});
-        }
-    }
+    mesh.vertices = std::move(read.vertices);
+    mesh.triangles = std::move(read.triangles);
     return mesh;
 }
 

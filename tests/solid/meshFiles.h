@@ -1,5 +1,6 @@
 // Reads written model files back without the code that wrote them: binary
-// and ASCII STL and OBJ by small parsers here, 3MF through lib3mf's reader.
+// and ASCII STL and OBJ by the tests' readers (meshFileReader.h), 3MF
+// through lib3mf's reader.
 // STL corners are welded by their exact float bits.
 #pragma once
 
