@@ -1,5 +1,7 @@
 #include "meshedMap.h"
 
+#include "facetNormal.h"
+
 #include "glbWriter.h"
 #include "heightFieldOps.h"
 #include "plyWriter.h"
@@ -24,11 +26,13 @@ std::string withThousands(std::uint64_t number)
     return digits;
 }
 
-// The shortest text that reads back as value.
+// The bound as the files write their numbers: the shortest decimal of its
+// float, so a bound converted from millimetres reads 0.85, not
+// 0.8500000000000001.
 std::string shortest(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char text[kMaxFloatText];
+    return std::string(text, formatFloat(text, float(value)));
 }
 
 } // namespace

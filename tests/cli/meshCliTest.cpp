@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"Exact", "--max-error 0", "0", 0},
                     BoundCase{"Half", "--max-error=0.5", "0.5", 0.5},
                     BoundCase{"Percent", "--max-error 2%", "5.1", 5.1},
-                    BoundCase{"Huge", "--max-error 1e9", "1e+09", 1e9},
+                    BoundCase{"Huge", "--max-error 1e9", "1000000000", 1e9},
                     // A budget the bound already meets: the bound is stricter.
                     BoundCase{"BoundStricter", "--max-error 300 --max-triangles 100000", "300",
                               300}),
