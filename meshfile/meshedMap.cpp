@@ -1,15 +1,13 @@
 #include "meshedMap.h"
 
+#include "adaptiveMesher.h"
 #include "facetNormal.h"
-
 #include "glbWriter.h"
 #include "heightFieldOps.h"
-#include "plyWriter.h"
-
-#include "adaptiveMesher.h"
 #include "meshObjWriter.h"
 #include "meshStlAsciiWriter.h"
 #include "meshStlBinaryWriter.h"
+#include "plyWriter.h"
 
 #include <algorithm>
 #include <charconv>
