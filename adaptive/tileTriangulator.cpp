@@ -30,8 +30,8 @@ int TileTriangulator::newTriangle()
     return int(m_triangles.size()) - 1;
 }
 
-// Edge ids are 3 * triangle + slot; setting a triangle also points each
-// neighbour's twin edge back at it.
+// Edge ids are 4 * triangle + slot (a shift, not a division, to undo); setting a triangle also
+// points each neighbour's twin edge back at it.
 void TileTriangulator::setTriangle(int t, int a, int b, int c, int na, int nb, int nc)
 {
     Triangle &tri = m_triangles[std::size_t(t)];
@@ -41,7 +41,7 @@ void TileTriangulator::setTriangle(int t, int a, int b, int c, int na, int nb, i
         if (twin < 0)
             m_hullOwner[std::size_t(tri.v[i])] = t;
         else
-            m_triangles[std::size_t(twin / 3)].n[twin % 3] = 3 * t + i;
+            m_triangles[std::size_t(twin >> 2)].n[twin & 3] = 4 * t + i;
     }
     ++m_stamp[std::size_t(t)];
     if (m_seen[std::size_t(t)] != m_insertion) {
@@ -56,9 +56,9 @@ void TileTriangulator::splitHullEdge(int t, int i, int p)
     const int a = tri.v[i], b = tri.v[next(i)], c = tri.v[prev(i)];
     const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
     const int t1 = newTriangle();
-    setTriangle(t, c, a, p, nca, -1, 3 * t1 + 1);
-    setTriangle(t1, b, c, p, nbc, 3 * t + 2, -1);
-    m_pending.assign({{t, p}, {t1, p}});
+    setTriangle(t, c, a, p, nca, -1, 4 * t1 + 1);
+    setTriangle(t1, b, c, p, nbc, 4 * t + 2, -1);
+    m_pending.assign({4 * t, 4 * t1});
 }
 
 void TileTriangulator::splitInside(int t, int p)
@@ -66,10 +66,10 @@ void TileTriangulator::splitInside(int t, int p)
     const Triangle tri = m_triangles[std::size_t(t)];
     const int a = tri.v[0], b = tri.v[1], c = tri.v[2];
     const int t1 = newTriangle(), t2 = newTriangle();
-    setTriangle(t, a, b, p, tri.n[0], 3 * t1 + 2, 3 * t2 + 1);
-    setTriangle(t1, b, c, p, tri.n[1], 3 * t2 + 2, 3 * t + 1);
-    setTriangle(t2, c, a, p, tri.n[2], 3 * t + 2, 3 * t1 + 1);
-    m_pending.assign({{t, p}, {t1, p}, {t2, p}});
+    setTriangle(t, a, b, p, tri.n[0], 4 * t1 + 2, 4 * t2 + 1);
+    setTriangle(t1, b, c, p, tri.n[1], 4 * t2 + 2, 4 * t + 1);
+    setTriangle(t2, c, a, p, tri.n[2], 4 * t + 2, 4 * t1 + 1);
+    m_pending.assign({4 * t, 4 * t1, 4 * t2});
 }
 
 void TileTriangulator::splitEdge(int t, int i, int p)
@@ -78,36 +78,33 @@ void TileTriangulator::splitEdge(int t, int i, int p)
     const int twin = tri.n[i];
     if (twin < 0)
         throw std::logic_error("adaptive mesher: a sample inside a tile fell on its hull");
-    const int u = twin / 3, j = twin % 3;
+    const int u = twin >> 2, j = twin & 3;
     const Triangle other = m_triangles[std::size_t(u)];
     const int a = tri.v[i], b = tri.v[next(i)], c = tri.v[prev(i)], d = other.v[prev(j)];
     const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
     const int nad = other.n[next(j)], ndb = other.n[prev(j)];
     const int t1 = newTriangle(), u1 = newTriangle();
-    setTriangle(t, c, a, p, nca, 3 * u + 2, 3 * t1 + 1);
-    setTriangle(t1, b, c, p, nbc, 3 * t + 2, 3 * u1 + 1);
-    setTriangle(u, a, d, p, nad, 3 * u1 + 2, 3 * t + 1);
-    setTriangle(u1, d, b, p, ndb, 3 * t1 + 2, 3 * u + 1);
-    m_pending.assign({{t, p}, {t1, p}, {u, p}, {u1, p}});
+    setTriangle(t, c, a, p, nca, 4 * u + 2, 4 * t1 + 1);
+    setTriangle(t1, b, c, p, nbc, 4 * t + 2, 4 * u1 + 1);
+    setTriangle(u, a, d, p, nad, 4 * u1 + 2, 4 * t + 1);
+    setTriangle(u1, d, b, p, ndb, 4 * t1 + 2, 4 * u + 1);
+    m_pending.assign({4 * t, 4 * t1, 4 * u, 4 * u1});
 }
 
 // Lawson flips around the new vertex p until every edge facing it is
 // locally Delaunay. The strict in-circle test never flips four cocircular
 // lattice points back and forth.
-void TileTriangulator::legalise()
+void TileTriangulator::legalise(int p)
 {
     while (!m_pending.empty()) {
-        const auto [t, p] = m_pending.back();
+        const int edge = m_pending.back();
         m_pending.pop_back();
+        const int t = edge >> 2, i = edge & 3;
         const Triangle tri = m_triangles[std::size_t(t)];
-        int k = 0;
-        while (tri.v[k] != p)
-            ++k;
-        const int i = next(k);
         const int twin = tri.n[i];
         if (twin < 0)
             continue;
-        const int u = twin / 3, j = twin % 3;
+        const int u = twin >> 2, j = twin & 3;
         const Triangle other = m_triangles[std::size_t(u)];
         const int a = tri.v[i], b = tri.v[next(i)], d = other.v[prev(j)];
         const Vertex &va = m_vertices[std::size_t(a)], &vb = m_vertices[std::size_t(b)],
@@ -116,10 +113,10 @@ void TileTriangulator::legalise()
             continue;
         const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
         const int nad = other.n[next(j)], ndb = other.n[prev(j)];
-        setTriangle(t, p, a, d, nca, nad, 3 * u + 2);
-        setTriangle(u, d, b, p, ndb, nbc, 3 * t + 2);
-        m_pending.push_back({t, p});
-        m_pending.push_back({u, p});
+        setTriangle(t, p, a, d, nca, nad, 4 * u + 2);
+        setTriangle(u, d, b, p, ndb, nbc, 4 * t + 2);
+        m_pending.push_back(4 * t + 1);
+        m_pending.push_back(4 * u);
     }
 }
 
@@ -152,12 +149,12 @@ void TileTriangulator::insertSample(int t, int x, int y)
                      &b = m_vertices[std::size_t(tri.v[next(i)])];
         if (orient(a.x, a.y, b.x, b.y, x, y) == 0) {
             splitEdge(t, i, p);
-            legalise();
+            legalise(p);
             return;
         }
     }
     splitInside(t, p);
-    legalise();
+    legalise(p);
 }
 
 void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, TileRect rect,
@@ -180,8 +177,8 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     const int topLeft = addVertex(rect.x0, rect.y0), topRight = addVertex(rect.x1, rect.y0),
               bottomRight = addVertex(rect.x1, rect.y1), bottomLeft = addVertex(rect.x0, rect.y1);
     const int first = newTriangle(), second = newTriangle();
-    setTriangle(first, topLeft, topRight, bottomLeft, -1, 3 * second + 2, -1);
-    setTriangle(second, topRight, bottomRight, bottomLeft, -1, -1, 3 * first + 1);
+    setTriangle(first, topLeft, topRight, bottomLeft, -1, 4 * second + 2, -1);
+    setTriangle(second, topRight, bottomRight, bottomLeft, -1, -1, 4 * first + 1);
 
     // The sides' vertices split hull edges in walking order: each lands on
     // the hull edge that starts at the vertex before it.
@@ -198,7 +195,7 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
             while (tri.v[i] != before)
                 ++i;
             splitHullEdge(t, i, p);
-            legalise();
+            legalise(p);
             before = p;
         }
     }

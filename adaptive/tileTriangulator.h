@@ -60,7 +60,7 @@ private:
     };
     struct Triangle {
         int v[3]; // counter-clockwise
-        int n[3]; // the twin of edge v[i] -> v[i + 1] (3 * triangle + slot), -1 on the hull
+        int n[3]; // the twin of edge v[i] -> v[i + 1] (4 * triangle + slot), -1 on the hull
     };
 
     int addVertex(int x, int y);
@@ -69,7 +69,7 @@ private:
     void splitHullEdge(int t, int i, int p);
     void splitInside(int t, int p);
     void splitEdge(int t, int i, int p);
-    void legalise();
+    void legalise(int p);
     void rescanChanged();
     void insertSample(int t, int x, int y);
 
@@ -83,7 +83,7 @@ private:
     std::vector<int> m_candidateX, m_candidateY;
     std::vector<int> m_hullOwner; // per vertex, the triangle whose hull edge starts there
     std::vector<int> m_changed;   // triangles changed by the current insertion
-    std::vector<std::pair<int, int>> m_pending; // edges (triangle, index) to legalise
+    std::vector<int> m_pending;   // edge ids facing the new vertex, to legalise
     std::uint32_t m_insertion = 0;
     ErrorQueue m_queue;
 };
