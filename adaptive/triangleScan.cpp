@@ -3,6 +3,7 @@
 #include "exactPredicate.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include <immintrin.h>
@@ -99,6 +100,20 @@ struct BoxPlane {
     std::int32_t edge[3], edgeRow[3], edgeColumn[3]; // at (left, top); per row; per column
 };
 
+// Every lane set to the largest (smallest) of the eight.
+__attribute__((target("avx2"))) inline __m256i laneMax(__m256i v)
+{
+    v = _mm256_max_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_max_epi32(v, _mm256_shuffle_epi32(v, 0x4e));
+    return _mm256_max_epi32(v, _mm256_shuffle_epi32(v, 0xb1));
+}
+__attribute__((target("avx2"))) inline __m256i laneMin(__m256i v)
+{
+    v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, 0x4e));
+    return _mm256_min_epi32(v, _mm256_shuffle_epi32(v, 0xb1));
+}
+
 __attribute__((target("avx2"))) std::int64_t boxWorstAvx2(const std::uint8_t *first,
                                                           std::int64_t stride, int columns,
                                                           int rows, const BoxPlane &p, int &column,
@@ -130,17 +145,20 @@ __attribute__((target("avx2"))) std::int64_t boxWorstAvx2(const std::uint8_t *fi
         for (int i = 0; i < 3; ++i)
             edge[i] = _mm256_add_epi32(edge[i], _mm256_set1_epi32(p.edgeRow[i]));
     }
-    alignas(32) std::int32_t bests[8], bestRows[8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(bests), best);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(bestRows), bestRow);
-    std::int32_t worst = -1;
-    for (int k = 0; k < 8; ++k)
-        if (bests[k] > worst || (bests[k] == worst && worst >= 0 && bestRows[k] < row)) {
-            worst = bests[k];
-            row = bestRows[k];
-            column = k;
-        }
-    return worst;
+    // The worst lane, then the first row among those reaching it, then the
+    // first column: the plain loop's pick, without leaving the vector.
+    const __m256i worst = laneMax(best);
+    const __m256i rowsThere =
+        _mm256_blendv_epi8(_mm256_set1_epi32(0x7fffffff), bestRow, _mm256_cmpeq_epi32(best, worst));
+    const __m256i firstRow = laneMin(rowsThere);
+    const unsigned lanes =
+        unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(rowsThere, firstRow))));
+    const std::int32_t found = _mm256_cvtsi256_si32(worst);
+    if (found < 0)
+        return -1;
+    row = _mm256_cvtsi256_si32(firstRow);
+    column = std::countr_zero(lanes);
+    return found;
 }
 
 bool hasAvx2()
