@@ -215,10 +215,23 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
         rescanChanged();
     }
 
-    out.samples.resize(m_vertices.size());
-    for (std::size_t v = 0; v < m_vertices.size(); ++v)
-        out.samples[v] = std::uint32_t(std::size_t(m_vertices[v].y) * std::size_t(grid.width()) +
-                                       std::size_t(m_vertices[v].x));
+    out.samples.clear();
+    out.offsets.clear();
+    out.corner =
+        std::uint32_t(std::size_t(rect.y0) * std::size_t(grid.width()) + std::size_t(rect.x0));
+    out.mapWidth = std::uint32_t(grid.width());
+    if (rect.x1 - rect.x0 < 256 && rect.y1 - rect.y0 < 256) {
+        out.offsets.resize(m_vertices.size());
+        for (std::size_t v = 0; v < m_vertices.size(); ++v)
+            out.offsets[v] =
+                std::uint16_t((m_vertices[v].y - rect.y0) << 8 | (m_vertices[v].x - rect.x0));
+    } else {
+        out.samples.resize(m_vertices.size());
+        for (std::size_t v = 0; v < m_vertices.size(); ++v)
+            out.samples[v] =
+                std::uint32_t(std::size_t(m_vertices[v].y) * std::size_t(grid.width()) +
+                              std::size_t(m_vertices[v].x));
+    }
     out.compact.clear();
     out.triangles.clear();
     if (m_vertices.size() <= 65536) {

@@ -29,13 +29,26 @@ struct TileSides {
 
 // One tile's triangles over its own vertex list, kept in 16-bit indices
 // when the tile has few enough vertices (always for a base tile), which
-// halves the memory that waits for assembly.
+// halves the memory that waits for assembly; for the same reason a tile
+// under 256 samples each way (a base tile always) keeps its vertices as
+// 16-bit offsets from its top-left corner.
 struct TileMesh {
-    std::vector<std::uint32_t> samples;  // per vertex, the sample index in the map
+    std::vector<std::uint32_t> samples;  // per vertex, the sample index in the map, or
+    std::vector<std::uint16_t> offsets;  // per vertex, row << 8 | column from the corner
     std::vector<std::uint16_t> compact;  // three indices a triangle, or
     std::vector<MeshTriangle> triangles; // these when the tile has over 65,536 vertices
-    std::uint32_t sideVertices = 0;      // samples[0, sideVertices) lie on the tile's sides
+    std::uint32_t sideVertices = 0;      // vertices [0, sideVertices) lie on the tile's sides
+    std::uint32_t corner = 0,
+                  mapWidth = 0; // for offsets: the corner's sample index, the map's width
 
+    std::size_t vertexCount() const { return samples.empty() ? offsets.size() : samples.size(); }
+    std::uint32_t sample(std::size_t v) const
+    {
+        if (!samples.empty())
+            return samples[v];
+        const std::uint32_t offset = offsets[v];
+        return corner + (offset >> 8) * mapWidth + (offset & 255);
+    }
     std::size_t triangleCount() const
     {
         return triangles.empty() ? compact.size() / 3 : triangles.size();
