@@ -1,7 +1,5 @@
 #include "tileTriangulator.h"
 
-#include "triangleScan.h"
-
 #include <stdexcept>
 
 namespace adaptive {
@@ -127,8 +125,11 @@ void TileTriangulator::rescanChanged()
         const Triangle &tri = m_triangles[std::size_t(t)];
         const Vertex &a = m_vertices[std::size_t(tri.v[0])], &b = m_vertices[std::size_t(tri.v[1])],
                      &c = m_vertices[std::size_t(tri.v[2])];
-        const ScanResult worst =
-            scanTriangle(*m_grid, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}, box);
+        // Twice-area 1 holds no sample but its corners (Pick's theorem): most
+        // of a dense mesh's triangles, skipped before the scan's setup.
+        if (orient(a.x, a.y, b.x, b.y, c.x, c.y) <= 1)
+            continue;
+        const ScanResult worst = scanTriangle(*m_grid, a, b, c, box);
         if (worst.deviation <= 0 || !m_bound.exceeded(worst.deviation, worst.area))
             continue;
         m_candidateX[std::size_t(t)] = worst.x;

@@ -9,6 +9,7 @@
 #include "exactPredicate.h"
 #include "sampleGrid.h"
 #include "triangleMesh.h"
+#include "triangleScan.h"
 
 #include <cstdint>
 #include <vector>
@@ -67,10 +68,7 @@ public:
               const TileSides &sides, TileMesh &out);
 
 private:
-    struct Vertex {
-        int x, y;
-        std::int64_t z;
-    };
+    using Vertex = ScanVertex; // handed to the scan as it is
     struct Triangle {
         int v[3]; // counter-clockwise
         int n[3]; // the twin of edge v[i] -> v[i + 1] (4 * triangle + slot), -1 on the hull

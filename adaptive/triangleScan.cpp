@@ -169,7 +169,7 @@ bool hasAvx2()
 
 template <typename Sample>
 ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, std::int64_t largest,
-                ScanVertex a, ScanVertex b, ScanVertex c, ScanBox box)
+                const ScanVertex &a, const ScanVertex &b, const ScanVertex &c, const ScanBox &box)
 {
     const Plane plane = planeOf(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
     ScanResult result;
@@ -281,8 +281,8 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, st
 
 } // namespace
 
-ScanResult scanTriangle(const SampleGrid &grid, ScanVertex a, ScanVertex b, ScanVertex c,
-                        ScanBox box)
+ScanResult scanTriangle(const SampleGrid &grid, const ScanVertex &a, const ScanVertex &b,
+                        const ScanVertex &c, const ScanBox &box)
 {
     const std::int64_t stride = grid.width(), end = stride * grid.height();
     switch (grid.depth()) {
