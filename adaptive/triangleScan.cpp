@@ -15,6 +15,9 @@ namespace {
 // Triangles whose bounding box holds at most this many samples are scanned
 // over the whole box; larger ones row by row over the spans inside.
 constexpr std::int64_t kBoxSamples = 48;
+// 8-bit triangles up to this many strips of eight columns wide are
+// scanned over their whole box, a vector a row in each strip.
+constexpr std::int64_t kStrips = 4;
 
 // An edge p -> q as a function of the sample: inside when >= 0. Along a row
 // it falls by dy a column; from row to row it grows by dx.
@@ -199,25 +202,40 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, st
     if constexpr (std::is_same_v<Sample, std::uint8_t>) {
         const std::int64_t rows = bottom - top + 1;
         auto magnitude = [](std::int64_t v) { return v < 0 ? -v : v; };
-        const std::int64_t reach =
-            magnitude(rowBase) + magnitude(plane.slopeX) * 7 + magnitude(plane.slopeY) * rows;
+        const std::int64_t strips = width / 8 + 1;
+        const std::int64_t reach = magnitude(rowBase) + magnitude(plane.slopeX) * (8 * strips - 1) +
+                                   magnitude(plane.slopeY) * rows;
         // Values within 2^30 and area * h within 2^30 keep every difference
         // inside 32 bits.
         const bool fits = reach < (std::int64_t(1) << 30) &&
                           plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 30);
-        if (small && width < 8 && fits && bottom * stride + left + 8 <= end && hasAvx2()) {
-            const BoxPlane box{std::int32_t(rowBase),
-                               std::int32_t(plane.slopeX),
-                               std::int32_t(plane.slopeY),
-                               std::int32_t(plane.area),
-                               {std::int32_t(v0), std::int32_t(v1), std::int32_t(v2)},
-                               {std::int32_t(e0.dx), std::int32_t(e1.dx), std::int32_t(e2.dx)},
-                               {std::int32_t(e0.dy), std::int32_t(e1.dy), std::int32_t(e2.dy)}};
-            int column = 0, row = 0;
-            result.deviation = boxWorstAvx2(samples + top * stride + left, stride, int(width + 1),
-                                            int(rows), box, column, row);
-            result.x = int(left + column);
-            result.y = int(top + row);
+        if (strips <= kStrips && fits && bottom * stride + left + 8 * strips <= end && hasAvx2()) {
+            // Strips of eight columns, left to right: a later strip wins
+            // only with a larger deviation or an earlier row, as in the
+            // plain loop's row order.
+            result.deviation = -1;
+            for (std::int64_t s = 0; s < strips; ++s) {
+                const std::int64_t shift = 8 * s;
+                const BoxPlane box{std::int32_t(rowBase + plane.slopeX * shift),
+                                   std::int32_t(plane.slopeX),
+                                   std::int32_t(plane.slopeY),
+                                   std::int32_t(plane.area),
+                                   {std::int32_t(v0 - e0.dy * shift),
+                                    std::int32_t(v1 - e1.dy * shift),
+                                    std::int32_t(v2 - e2.dy * shift)},
+                                   {std::int32_t(e0.dx), std::int32_t(e1.dx), std::int32_t(e2.dx)},
+                                   {std::int32_t(e0.dy), std::int32_t(e1.dy), std::int32_t(e2.dy)}};
+                int column = 0, row = 0;
+                const std::int64_t found = boxWorstAvx2(
+                    samples + top * stride + left + shift, stride,
+                    int(std::min<std::int64_t>(8, width + 1 - shift)), int(rows), box, column, row);
+                if (found > result.deviation ||
+                    (found == result.deviation && found >= 0 && top + row < result.y)) {
+                    result.deviation = found;
+                    result.x = int(left + shift + column);
+                    result.y = int(top + row);
+                }
+            }
             return result;
         }
     }
