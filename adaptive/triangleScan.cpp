@@ -123,33 +123,39 @@ __attribute__((target("avx2"))) std::int64_t boxWorstAvx2(const std::uint8_t *fi
                                                           int &row)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i used = _mm256_cmpgt_epi32(_mm256_set1_epi32(columns), lane);
     __m256i value = _mm256_add_epi32(_mm256_set1_epi32(p.value),
                                      _mm256_mullo_epi32(_mm256_set1_epi32(p.slopeX), lane));
-    __m256i edge[3];
-    for (int i = 0; i < 3; ++i)
+    __m256i edge[3], edgeStep[3];
+    for (int i = 0; i < 3; ++i) {
         edge[i] = _mm256_sub_epi32(_mm256_set1_epi32(p.edge[i]),
                                    _mm256_mullo_epi32(_mm256_set1_epi32(p.edgeColumn[i]), lane));
-    const __m256i area = _mm256_set1_epi32(p.area), none = _mm256_set1_epi32(-1);
-    __m256i best = none, bestRow = _mm256_setzero_si256();
-    for (int r = 0; r < rows; ++r) {
-        const __m128i bytes =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(first + r * stride));
-        const __m256i h = _mm256_cvtepu8_epi32(bytes);
-        const __m256i dev = _mm256_abs_epi32(_mm256_sub_epi32(value, _mm256_mullo_epi32(area, h)));
-        const __m256i inside = _mm256_and_si256(
-            used,
-            _mm256_cmpgt_epi32(_mm256_or_si256(_mm256_or_si256(edge[0], edge[1]), edge[2]), none));
-        const __m256i candidate = _mm256_blendv_epi8(none, dev, inside);
-        const __m256i better = _mm256_cmpgt_epi32(candidate, best);
-        best = _mm256_blendv_epi8(best, candidate, better);
-        bestRow = _mm256_blendv_epi8(bestRow, _mm256_set1_epi32(r), better);
-        value = _mm256_add_epi32(value, _mm256_set1_epi32(p.slopeY));
-        for (int i = 0; i < 3; ++i)
-            edge[i] = _mm256_add_epi32(edge[i], _mm256_set1_epi32(p.edgeRow[i]));
+        edgeStep[i] = _mm256_set1_epi32(p.edgeRow[i]);
     }
-    // The worst lane, then the first row among those reaching it, then the
-    // first column: the plain loop's pick, without leaving the vector.
+    // Columns past the box start far outside and stay there: an edge moves
+    // by less than 2^22 over any box scanned here.
+    edge[0] = _mm256_blendv_epi8(_mm256_set1_epi32(-(1 << 30)), edge[0],
+                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(columns), lane));
+    const __m256i area = _mm256_set1_epi32(p.area), valueStep = _mm256_set1_epi32(p.slopeY),
+                  one = _mm256_set1_epi32(1);
+    __m256i best = _mm256_set1_epi32(-1), bestRow = _mm256_setzero_si256(),
+            rowAt = _mm256_setzero_si256();
+    for (int r = 0; r < rows; ++r) {
+        const __m256i h = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(first + r * stride)));
+        const __m256i dev = _mm256_abs_epi32(_mm256_sub_epi32(value, _mm256_mullo_epi32(area, h)));
+        // Any edge value below zero sets the sign bit of their OR: outside,
+        // where the candidate becomes -1.
+        const __m256i outside =
+            _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(edge[0], edge[1]), edge[2]), 31);
+        const __m256i candidate = _mm256_or_si256(dev, outside);
+        const __m256i better = _mm256_cmpgt_epi32(candidate, best);
+        best = _mm256_max_epi32(best, candidate);
+        bestRow = _mm256_blendv_epi8(bestRow, rowAt, better);
+        value = _mm256_add_epi32(value, valueStep);
+        for (int i = 0; i < 3; ++i)
+            edge[i] = _mm256_add_epi32(edge[i], edgeStep[i]);
+        rowAt = _mm256_add_epi32(rowAt, one);
+    }
     const __m256i worst = laneMax(best);
     const __m256i rowsThere =
         _mm256_blendv_epi8(_mm256_set1_epi32(0x7fffffff), bestRow, _mm256_cmpeq_epi32(best, worst));
