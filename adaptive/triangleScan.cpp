@@ -186,10 +186,14 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, st
     // Twice-area 1 holds no sample but its corners (Pick's theorem).
     if (plane.area <= 1)
         return result;
-    const std::int64_t top = std::max<std::int64_t>(box.y0, std::min({a.y, b.y, c.y}));
-    const std::int64_t bottom = std::min<std::int64_t>(box.y1, std::max({a.y, b.y, c.y}));
-    const std::int64_t left = std::max<std::int64_t>(box.x0, std::min({a.x, b.x, c.x}));
-    const std::int64_t right = std::min<std::int64_t>(box.x1, std::max({a.x, b.x, c.x}));
+    // Pairwise, so the compiler picks conditional moves: the corners' order
+    // is random and a branch here would miss half the time.
+    auto least = [](int u, int v) { return u < v ? u : v; };
+    auto most = [](int u, int v) { return u < v ? v : u; };
+    const std::int64_t top = most(box.y0, least(a.y, least(b.y, c.y)));
+    const std::int64_t bottom = least(box.y1, most(a.y, most(b.y, c.y)));
+    const std::int64_t left = most(box.x0, least(a.x, least(b.x, c.x)));
+    const std::int64_t right = least(box.x1, most(a.x, most(b.x, c.x)));
     if (top > bottom || left > right)
         return result;
     Edge e0(a, b, left, top), e1(b, c, left, top), e2(c, a, left, top);
