@@ -21,10 +21,7 @@ int TileTriangulator::addVertex(int x, int y)
 int TileTriangulator::newTriangle()
 {
     m_triangles.push_back({});
-    m_stamp.push_back(0);
-    m_seen.push_back(m_insertion - 1);
-    m_candidateX.push_back(0);
-    m_candidateY.push_back(0);
+    m_state.push_back({0, m_insertion - 1, 0, 0});
     return int(m_triangles.size()) - 1;
 }
 
@@ -41,9 +38,10 @@ void TileTriangulator::setTriangle(int t, int a, int b, int c, int na, int nb, i
         else
             m_triangles[std::size_t(twin >> 2)].n[twin & 3] = 4 * t + i;
     }
-    ++m_stamp[std::size_t(t)];
-    if (m_seen[std::size_t(t)] != m_insertion) {
-        m_seen[std::size_t(t)] = m_insertion;
+    State &state = m_state[std::size_t(t)];
+    ++state.stamp;
+    if (state.seen != m_insertion) {
+        state.seen = m_insertion;
         m_changed.push_back(t);
     }
 }
@@ -132,10 +130,11 @@ void TileTriangulator::rescanChanged()
         const ScanResult worst = scanTriangle(*m_grid, a, b, c, box);
         if (worst.deviation <= 0 || !m_bound.exceeded(worst.deviation, worst.area))
             continue;
-        m_candidateX[std::size_t(t)] = worst.x;
-        m_candidateY[std::size_t(t)] = worst.y;
+        State &state = m_state[std::size_t(t)];
+        state.candidateX = worst.x;
+        state.candidateY = worst.y;
         m_queue.push(float(double(worst.deviation) / (double(worst.area) * m_grid->stepsPerUnit())),
-                     {t, m_stamp[std::size_t(t)]});
+                     {t, state.stamp});
     }
     m_changed.clear();
 }
@@ -166,10 +165,7 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     m_rect = rect;
     m_vertices.clear();
     m_triangles.clear();
-    m_stamp.clear();
-    m_seen.clear();
-    m_candidateX.clear();
-    m_candidateY.clear();
+    m_state.clear();
     m_hullOwner.clear();
     m_changed.clear();
     m_queue.clear();
@@ -210,9 +206,10 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     ErrorQueue::Entry entry{};
     while (m_queue.pop(entry)) {
         const auto t = std::size_t(entry.triangle);
-        if (m_stamp[t] != entry.stamp)
+        const State &state = m_state[t];
+        if (state.stamp != entry.stamp)
             continue;
-        insertSample(entry.triangle, m_candidateX[t], m_candidateY[t]);
+        insertSample(entry.triangle, state.candidateX, state.candidateY);
         rescanChanged();
     }
 

@@ -89,9 +89,13 @@ private:
     TileRect m_rect{};
     std::vector<Vertex> m_vertices;
     std::vector<Triangle> m_triangles;
-    std::vector<std::uint32_t> m_stamp; // per triangle, bumped on each change
-    std::vector<std::uint32_t> m_seen;  // per triangle, the insertion that last changed it
-    std::vector<int> m_candidateX, m_candidateY;
+    // Per triangle, side by side so a new one is a single push.
+    struct State {
+        std::uint32_t stamp; // bumped on each change
+        std::uint32_t seen;  // the insertion that last changed it
+        int candidateX, candidateY;
+    };
+    std::vector<State> m_state;
     std::vector<int> m_hullOwner; // per vertex, the triangle whose hull edge starts there
     std::vector<int> m_changed;   // triangles changed by the current insertion
     std::vector<int> m_pending;   // edge ids facing the new vertex, to legalise
