@@ -203,12 +203,6 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, st
     std::int64_t worst = -1, worstX = 0, worstY = 0;
     const std::int64_t width = right - left;
     const bool small = (width + 1) * (bottom - top + 1) <= kBoxSamples;
-    if (!small) {
-        e0.spans();
-        e1.spans();
-        e2.spans();
-    }
-    const bool narrow = plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 31);
     if constexpr (std::is_same_v<Sample, std::uint8_t>) {
         const std::int64_t rows = bottom - top + 1;
         auto magnitude = [](std::int64_t v) { return v < 0 ? -v : v; };
@@ -249,6 +243,13 @@ ScanResult scan(const Sample *samples, std::int64_t stride, std::int64_t end, st
             return result;
         }
     }
+    // Only the row spans need the divisions, so the vector path skips them.
+    if (!small) {
+        e0.spans();
+        e1.spans();
+        e2.spans();
+    }
+    const bool narrow = plane.area * std::max<std::int64_t>(largest, 1) < (std::int64_t(1) << 31);
     for (std::int64_t y = top; y <= bottom;
          ++y, rowBase += plane.slopeY, v0 += e0.dx, v1 += e1.dx, v2 += e2.dx) {
         const Sample *row = samples + y * stride + left;
