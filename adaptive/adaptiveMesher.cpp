@@ -62,7 +62,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
     // included (inner sides become inside ground), corners aside.
     std::vector<std::uint32_t> inside(grid.count());
     for (std::size_t i = 0; i < grid.count(); ++i)
-        inside[i] = std::uint32_t(base[i].samples.size() - 4);
+        inside[i] = std::uint32_t(base[i].vertexCount() - 4);
     const std::vector<LayoutTile> layout = mergeTiles(grid, inside);
     const Junctions junctions(grid, layout);
 

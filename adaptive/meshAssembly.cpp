@@ -75,8 +75,8 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
         n, threads,
         [&](std::size_t i, int) {
             std::size_t owned = 0;
-            for (const std::uint32_t sample : tiles[i]->samples)
-                owned += owns(rects[i], sample);
+            for (std::size_t v = 0; v < tiles[i]->vertexCount(); ++v)
+                owned += owns(rects[i], tiles[i]->sample(v));
             vertexAt[i + 1] = owned;
             triangleAt[i + 1] = tiles[i]->triangleCount();
         },
@@ -96,8 +96,8 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
         [&](std::size_t i, int) {
             const TileMesh &tile = *tiles[i];
             auto id = std::uint32_t(vertexAt[i]);
-            for (std::size_t v = 0; v < tile.samples.size(); ++v) {
-                const std::uint32_t sample = tile.samples[v];
+            for (std::size_t v = 0; v < tile.vertexCount(); ++v) {
+                const std::uint32_t sample = tile.sample(v);
                 if (!owns(rects[i], sample))
                     continue;
                 const int x = int(sample % std::uint32_t(width)),
@@ -113,10 +113,10 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
         n, threads,
         [&](std::size_t i, int) {
             TileMesh &tile = *tiles[i];
-            std::vector<std::uint32_t> ids(tile.samples.size());
+            std::vector<std::uint32_t> ids(tile.vertexCount());
             auto id = std::uint32_t(vertexAt[i]);
-            for (std::size_t v = 0; v < tile.samples.size(); ++v) {
-                const std::uint32_t sample = tile.samples[v];
+            for (std::size_t v = 0; v < tile.vertexCount(); ++v) {
+                const std::uint32_t sample = tile.sample(v);
                 if (owns(rects[i], sample))
                     ids[v] = id++;
                 else

@@ -1,7 +1,5 @@
 #include "tileTriangulator.h"
 
-#include "triangleScan.h"
-
 #include <stdexcept>
 
 namespace adaptive {
@@ -23,15 +21,12 @@ int TileTriangulator::addVertex(int x, int y)
 int TileTriangulator::newTriangle()
 {
     m_triangles.push_back({});
-    m_stamp.push_back(0);
-    m_seen.push_back(m_insertion - 1);
-    m_candidateX.push_back(0);
-    m_candidateY.push_back(0);
+    m_state.push_back({0, m_insertion - 1, 0, 0});
     return int(m_triangles.size()) - 1;
 }
 
-// Edge ids are 3 * triangle + slot; setting a triangle also points each
-// neighbour's twin edge back at it.
+// Edge ids are 4 * triangle + slot (a shift, not a division, to undo); setting a triangle also
+// points each neighbour's twin edge back at it.
 void TileTriangulator::setTriangle(int t, int a, int b, int c, int na, int nb, int nc)
 {
     Triangle &tri = m_triangles[std::size_t(t)];
@@ -41,11 +36,12 @@ void TileTriangulator::setTriangle(int t, int a, int b, int c, int na, int nb, i
         if (twin < 0)
             m_hullOwner[std::size_t(tri.v[i])] = t;
         else
-            m_triangles[std::size_t(twin / 3)].n[twin % 3] = 3 * t + i;
+            m_triangles[std::size_t(twin >> 2)].n[twin & 3] = 4 * t + i;
     }
-    ++m_stamp[std::size_t(t)];
-    if (m_seen[std::size_t(t)] != m_insertion) {
-        m_seen[std::size_t(t)] = m_insertion;
+    State &state = m_state[std::size_t(t)];
+    ++state.stamp;
+    if (state.seen != m_insertion) {
+        state.seen = m_insertion;
         m_changed.push_back(t);
     }
 }
@@ -56,9 +52,9 @@ void TileTriangulator::splitHullEdge(int t, int i, int p)
     const int a = tri.v[i], b = tri.v[next(i)], c = tri.v[prev(i)];
     const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
     const int t1 = newTriangle();
-    setTriangle(t, c, a, p, nca, -1, 3 * t1 + 1);
-    setTriangle(t1, b, c, p, nbc, 3 * t + 2, -1);
-    m_pending.assign({{t, p}, {t1, p}});
+    setTriangle(t, c, a, p, nca, -1, 4 * t1 + 1);
+    setTriangle(t1, b, c, p, nbc, 4 * t + 2, -1);
+    m_pending.assign({4 * t, 4 * t1});
 }
 
 void TileTriangulator::splitInside(int t, int p)
@@ -66,10 +62,10 @@ void TileTriangulator::splitInside(int t, int p)
     const Triangle tri = m_triangles[std::size_t(t)];
     const int a = tri.v[0], b = tri.v[1], c = tri.v[2];
     const int t1 = newTriangle(), t2 = newTriangle();
-    setTriangle(t, a, b, p, tri.n[0], 3 * t1 + 2, 3 * t2 + 1);
-    setTriangle(t1, b, c, p, tri.n[1], 3 * t2 + 2, 3 * t + 1);
-    setTriangle(t2, c, a, p, tri.n[2], 3 * t + 2, 3 * t1 + 1);
-    m_pending.assign({{t, p}, {t1, p}, {t2, p}});
+    setTriangle(t, a, b, p, tri.n[0], 4 * t1 + 2, 4 * t2 + 1);
+    setTriangle(t1, b, c, p, tri.n[1], 4 * t2 + 2, 4 * t + 1);
+    setTriangle(t2, c, a, p, tri.n[2], 4 * t + 2, 4 * t1 + 1);
+    m_pending.assign({4 * t, 4 * t1, 4 * t2});
 }
 
 void TileTriangulator::splitEdge(int t, int i, int p)
@@ -78,36 +74,33 @@ void TileTriangulator::splitEdge(int t, int i, int p)
     const int twin = tri.n[i];
     if (twin < 0)
         throw std::logic_error("adaptive mesher: a sample inside a tile fell on its hull");
-    const int u = twin / 3, j = twin % 3;
+    const int u = twin >> 2, j = twin & 3;
     const Triangle other = m_triangles[std::size_t(u)];
     const int a = tri.v[i], b = tri.v[next(i)], c = tri.v[prev(i)], d = other.v[prev(j)];
     const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
     const int nad = other.n[next(j)], ndb = other.n[prev(j)];
     const int t1 = newTriangle(), u1 = newTriangle();
-    setTriangle(t, c, a, p, nca, 3 * u + 2, 3 * t1 + 1);
-    setTriangle(t1, b, c, p, nbc, 3 * t + 2, 3 * u1 + 1);
-    setTriangle(u, a, d, p, nad, 3 * u1 + 2, 3 * t + 1);
-    setTriangle(u1, d, b, p, ndb, 3 * t1 + 2, 3 * u + 1);
-    m_pending.assign({{t, p}, {t1, p}, {u, p}, {u1, p}});
+    setTriangle(t, c, a, p, nca, 4 * u + 2, 4 * t1 + 1);
+    setTriangle(t1, b, c, p, nbc, 4 * t + 2, 4 * u1 + 1);
+    setTriangle(u, a, d, p, nad, 4 * u1 + 2, 4 * t + 1);
+    setTriangle(u1, d, b, p, ndb, 4 * t1 + 2, 4 * u + 1);
+    m_pending.assign({4 * t, 4 * t1, 4 * u, 4 * u1});
 }
 
 // Lawson flips around the new vertex p until every edge facing it is
 // locally Delaunay. The strict in-circle test never flips four cocircular
 // lattice points back and forth.
-void TileTriangulator::legalise()
+void TileTriangulator::legalise(int p)
 {
     while (!m_pending.empty()) {
-        const auto [t, p] = m_pending.back();
+        const int edge = m_pending.back();
         m_pending.pop_back();
+        const int t = edge >> 2, i = edge & 3;
         const Triangle tri = m_triangles[std::size_t(t)];
-        int k = 0;
-        while (tri.v[k] != p)
-            ++k;
-        const int i = next(k);
         const int twin = tri.n[i];
         if (twin < 0)
             continue;
-        const int u = twin / 3, j = twin % 3;
+        const int u = twin >> 2, j = twin & 3;
         const Triangle other = m_triangles[std::size_t(u)];
         const int a = tri.v[i], b = tri.v[next(i)], d = other.v[prev(j)];
         const Vertex &va = m_vertices[std::size_t(a)], &vb = m_vertices[std::size_t(b)],
@@ -116,10 +109,10 @@ void TileTriangulator::legalise()
             continue;
         const int nbc = tri.n[next(i)], nca = tri.n[prev(i)];
         const int nad = other.n[next(j)], ndb = other.n[prev(j)];
-        setTriangle(t, p, a, d, nca, nad, 3 * u + 2);
-        setTriangle(u, d, b, p, ndb, nbc, 3 * t + 2);
-        m_pending.push_back({t, p});
-        m_pending.push_back({u, p});
+        setTriangle(t, p, a, d, nca, nad, 4 * u + 2);
+        setTriangle(u, d, b, p, ndb, nbc, 4 * t + 2);
+        m_pending.push_back(4 * t + 1);
+        m_pending.push_back(4 * u);
     }
 }
 
@@ -130,14 +123,18 @@ void TileTriangulator::rescanChanged()
         const Triangle &tri = m_triangles[std::size_t(t)];
         const Vertex &a = m_vertices[std::size_t(tri.v[0])], &b = m_vertices[std::size_t(tri.v[1])],
                      &c = m_vertices[std::size_t(tri.v[2])];
-        const ScanResult worst =
-            scanTriangle(*m_grid, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}, box);
+        // Twice-area 1 holds no sample but its corners (Pick's theorem): most
+        // of a dense mesh's triangles, skipped before the scan's setup.
+        if (orient(a.x, a.y, b.x, b.y, c.x, c.y) <= 1)
+            continue;
+        const ScanResult worst = scanTriangle(*m_grid, a, b, c, box);
         if (worst.deviation <= 0 || !m_bound.exceeded(worst.deviation, worst.area))
             continue;
-        m_candidateX[std::size_t(t)] = worst.x;
-        m_candidateY[std::size_t(t)] = worst.y;
+        State &state = m_state[std::size_t(t)];
+        state.candidateX = worst.x;
+        state.candidateY = worst.y;
         m_queue.push(float(double(worst.deviation) / (double(worst.area) * m_grid->stepsPerUnit())),
-                     {t, m_stamp[std::size_t(t)]});
+                     {t, state.stamp});
     }
     m_changed.clear();
 }
@@ -152,12 +149,12 @@ void TileTriangulator::insertSample(int t, int x, int y)
                      &b = m_vertices[std::size_t(tri.v[next(i)])];
         if (orient(a.x, a.y, b.x, b.y, x, y) == 0) {
             splitEdge(t, i, p);
-            legalise();
+            legalise(p);
             return;
         }
     }
     splitInside(t, p);
-    legalise();
+    legalise(p);
 }
 
 void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, TileRect rect,
@@ -168,10 +165,7 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     m_rect = rect;
     m_vertices.clear();
     m_triangles.clear();
-    m_stamp.clear();
-    m_seen.clear();
-    m_candidateX.clear();
-    m_candidateY.clear();
+    m_state.clear();
     m_hullOwner.clear();
     m_changed.clear();
     m_queue.clear();
@@ -180,8 +174,8 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     const int topLeft = addVertex(rect.x0, rect.y0), topRight = addVertex(rect.x1, rect.y0),
               bottomRight = addVertex(rect.x1, rect.y1), bottomLeft = addVertex(rect.x0, rect.y1);
     const int first = newTriangle(), second = newTriangle();
-    setTriangle(first, topLeft, topRight, bottomLeft, -1, 3 * second + 2, -1);
-    setTriangle(second, topRight, bottomRight, bottomLeft, -1, -1, 3 * first + 1);
+    setTriangle(first, topLeft, topRight, bottomLeft, -1, 4 * second + 2, -1);
+    setTriangle(second, topRight, bottomRight, bottomLeft, -1, -1, 4 * first + 1);
 
     // The sides' vertices split hull edges in walking order: each lands on
     // the hull edge that starts at the vertex before it.
@@ -198,7 +192,7 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
             while (tri.v[i] != before)
                 ++i;
             splitHullEdge(t, i, p);
-            legalise();
+            legalise(p);
             before = p;
         }
     }
@@ -212,16 +206,30 @@ void TileTriangulator::mesh(const SampleGrid &grid, const ErrorBound &bound, Til
     ErrorQueue::Entry entry{};
     while (m_queue.pop(entry)) {
         const auto t = std::size_t(entry.triangle);
-        if (m_stamp[t] != entry.stamp)
+        const State &state = m_state[t];
+        if (state.stamp != entry.stamp)
             continue;
-        insertSample(entry.triangle, m_candidateX[t], m_candidateY[t]);
+        insertSample(entry.triangle, state.candidateX, state.candidateY);
         rescanChanged();
     }
 
-    out.samples.resize(m_vertices.size());
-    for (std::size_t v = 0; v < m_vertices.size(); ++v)
-        out.samples[v] = std::uint32_t(std::size_t(m_vertices[v].y) * std::size_t(grid.width()) +
-                                       std::size_t(m_vertices[v].x));
+    out.samples.clear();
+    out.offsets.clear();
+    out.corner =
+        std::uint32_t(std::size_t(rect.y0) * std::size_t(grid.width()) + std::size_t(rect.x0));
+    out.mapWidth = std::uint32_t(grid.width());
+    if (rect.x1 - rect.x0 < 256 && rect.y1 - rect.y0 < 256) {
+        out.offsets.resize(m_vertices.size());
+        for (std::size_t v = 0; v < m_vertices.size(); ++v)
+            out.offsets[v] =
+                std::uint16_t((m_vertices[v].y - rect.y0) << 8 | (m_vertices[v].x - rect.x0));
+    } else {
+        out.samples.resize(m_vertices.size());
+        for (std::size_t v = 0; v < m_vertices.size(); ++v)
+            out.samples[v] =
+                std::uint32_t(std::size_t(m_vertices[v].y) * std::size_t(grid.width()) +
+                              std::size_t(m_vertices[v].x));
+    }
     out.compact.clear();
     out.triangles.clear();
     if (m_vertices.size() <= 65536) {

@@ -9,6 +9,7 @@
 #include "exactPredicate.h"
 #include "sampleGrid.h"
 #include "triangleMesh.h"
+#include "triangleScan.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,13 +30,26 @@ struct TileSides {
 
 // One tile's triangles over its own vertex list, kept in 16-bit indices
 // when the tile has few enough vertices (always for a base tile), which
-// halves the memory that waits for assembly.
+// halves the memory that waits for assembly; for the same reason a tile
+// under 256 samples each way (a base tile always) keeps its vertices as
+// 16-bit offsets from its top-left corner.
 struct TileMesh {
-    std::vector<std::uint32_t> samples;  // per vertex, the sample index in the map
+    std::vector<std::uint32_t> samples;  // per vertex, the sample index in the map, or
+    std::vector<std::uint16_t> offsets;  // per vertex, row << 8 | column from the corner
     std::vector<std::uint16_t> compact;  // three indices a triangle, or
     std::vector<MeshTriangle> triangles; // these when the tile has over 65,536 vertices
-    std::uint32_t sideVertices = 0;      // samples[0, sideVertices) lie on the tile's sides
+    std::uint32_t sideVertices = 0;      // vertices [0, sideVertices) lie on the tile's sides
+    std::uint32_t corner = 0,
+                  mapWidth = 0; // for offsets: the corner's sample index, the map's width
 
+    std::size_t vertexCount() const { return samples.empty() ? offsets.size() : samples.size(); }
+    std::uint32_t sample(std::size_t v) const
+    {
+        if (!samples.empty())
+            return samples[v];
+        const std::uint32_t offset = offsets[v];
+        return corner + (offset >> 8) * mapWidth + (offset & 255);
+    }
     std::size_t triangleCount() const
     {
         return triangles.empty() ? compact.size() / 3 : triangles.size();
@@ -54,13 +68,10 @@ public:
               const TileSides &sides, TileMesh &out);
 
 private:
-    struct Vertex {
-        int x, y;
-        std::int64_t z;
-    };
+    using Vertex = ScanVertex; // handed to the scan as it is
     struct Triangle {
         int v[3]; // counter-clockwise
-        int n[3]; // the twin of edge v[i] -> v[i + 1] (3 * triangle + slot), -1 on the hull
+        int n[3]; // the twin of edge v[i] -> v[i + 1] (4 * triangle + slot), -1 on the hull
     };
 
     int addVertex(int x, int y);
@@ -69,7 +80,7 @@ private:
     void splitHullEdge(int t, int i, int p);
     void splitInside(int t, int p);
     void splitEdge(int t, int i, int p);
-    void legalise();
+    void legalise(int p);
     void rescanChanged();
     void insertSample(int t, int x, int y);
 
@@ -78,12 +89,16 @@ private:
     TileRect m_rect{};
     std::vector<Vertex> m_vertices;
     std::vector<Triangle> m_triangles;
-    std::vector<std::uint32_t> m_stamp; // per triangle, bumped on each change
-    std::vector<std::uint32_t> m_seen;  // per triangle, the insertion that last changed it
-    std::vector<int> m_candidateX, m_candidateY;
+    // Per triangle, side by side so a new one is a single push.
+    struct State {
+        std::uint32_t stamp; // bumped on each change
+        std::uint32_t seen;  // the insertion that last changed it
+        int candidateX, candidateY;
+    };
+    std::vector<State> m_state;
     std::vector<int> m_hullOwner; // per vertex, the triangle whose hull edge starts there
     std::vector<int> m_changed;   // triangles changed by the current insertion
-    std::vector<std::pair<int, int>> m_pending; // edges (triangle, index) to legalise
+    std::vector<int> m_pending;   // edge ids facing the new vertex, to legalise
     std::uint32_t m_insertion = 0;
     ErrorQueue m_queue;
 };

@@ -26,7 +26,7 @@ struct ScanResult {
 
 // (a, b, c) counter-clockwise; every sample of the closed triangle inside
 // the box is looked at.
-ScanResult scanTriangle(const SampleGrid &grid, ScanVertex a, ScanVertex b, ScanVertex c,
-                        ScanBox box);
+ScanResult scanTriangle(const SampleGrid &grid, const ScanVertex &a, const ScanVertex &b,
+                        const ScanVertex &c, const ScanBox &box);
 
 } // namespace adaptive

@@ -87,8 +87,9 @@ int main(int argc, char **argv)
                     ref.triangles = referenceMesh(field, bound).triangles.size();
                     ref.seconds = seconds(start);
                 }
-                const double out =
-                    24.0 * double(one.triangles) / 2; // about a vertex per two triangles
+                // The output itself: its vertex and triangle arrays.
+                const double out = double(sizeof(MeshVertex) * all.vertices +
+                                          sizeof(MeshTriangle) * all.triangles);
                 std::printf(
                     "| %s %d² | %g | %zu | %s | %.2f | %s | %.3f | %.1fx | %.1f |\n",
                     noisy ? "noisy" : "smooth", size, bound, one.triangles,
