@@ -2,11 +2,16 @@
 // triangles ours / reference, time ours / reference on one core, and the
 // speed-up from one thread to all, printed as a table of ratios.
 //   adaptive_bench [SIZE ...] [--no-reference]   (default sizes 1024 4096)
+//   adaptive_bench --scaling N [SIZE [THREADS]]   one and all (or THREADS)
+//   threads alternately, N rounds on the noisy map at bound 1 (default
+//   4096), with the mesh's hash
 #include "adaptiveMesher.h"
 #include "referenceInserter.h"
 #include "terrain.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +56,56 @@ Run ours(const HeightField &field, double bound, int threads)
     return {mesh.triangles.size(), mesh.vertices.size(), seconds(start)};
 }
 
+// FNV-1a over the vertex and triangle bytes: equal meshes, equal hashes.
+std::uint64_t meshHash(const TriangleMesh &mesh)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&](const void *data, std::size_t bytes) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (std::size_t i = 0; i < bytes; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    add(mesh.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex));
+    add(mesh.triangles.data(), mesh.triangles.size() * sizeof(MeshTriangle));
+    return h;
+}
+
+// The speed-up alone, on a shared machine: rounds alternate so a burst of
+// load hits both sides, and the best of each side is the figure.
+int scaling(int rounds, int size, int many)
+{
+    const HeightField field = makeTerrain(size, true);
+    AdaptiveOptions options;
+    options.maxError = 1;
+    double best1 = 1e30, bestAll = 1e30, worst1 = 0, worstAll = 0;
+    for (int round = 0; round < rounds; ++round)
+        for (const int threads : {1, many}) {
+            options.threads = threads;
+            const auto start = std::chrono::steady_clock::now();
+            const TriangleMesh mesh = meshAdaptive(field, options);
+            const double t = seconds(start);
+            (threads == 1 ? best1 : bestAll) = std::min(threads == 1 ? best1 : bestAll, t);
+            (threads == 1 ? worst1 : worstAll) = std::max(threads == 1 ? worst1 : worstAll, t);
+            std::printf("threads %s: %.3f s, %zu triangles, hash %016llx\n",
+                        threads == 1 ? "1" : "many", t, mesh.triangles.size(),
+                        static_cast<unsigned long long>(meshHash(mesh)));
+            std::fflush(stdout);
+        }
+    std::printf("best 1 thread %.3f s (worst %.3f), best many %.3f s (worst %.3f), speed-up "
+                "%.2fx (best of each)\n",
+                best1, worst1, bestAll, worstAll, best1 / bestAll);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::vector<int> sizes;
     bool reference = true;
+    if (argc >= 3 && std::strcmp(argv[1], "--scaling") == 0)
+        return scaling(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 4096,
+                       argc >= 5 ? std::atoi(argv[4]) : 0);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-reference") == 0)
             reference = false;
