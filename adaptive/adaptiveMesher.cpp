@@ -15,6 +15,20 @@
 
 using namespace adaptive;
 
+namespace {
+
+// What one thread reuses from tile to tile, each on cache lines of its own:
+// side by side, one thread's queue top and vector ends, written on every
+// insertion, shared a line with the next one's triangulator state, read on
+// every scan, and the threads slowed each other down.
+struct alignas(128) Worker {
+    TileTriangulator triangulator;
+    TileSides sides;
+    std::vector<std::pair<int, int>> work;
+};
+
+} // namespace
+
 TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &options)
 {
     checkOptions(field, options);
@@ -33,9 +47,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
     // No more threads, and no more triangulators, than there are base tiles.
     const int threads =
         int(std::min<std::size_t>(std::size_t(threadsFor(options.threads)), grid.count()));
-    std::vector<TileTriangulator> triangulators(static_cast<std::size_t>(threads));
-    std::vector<TileSides> sides(static_cast<std::size_t>(threads));
-    std::vector<std::vector<std::pair<int, int>>> work(static_cast<std::size_t>(threads));
+    std::vector<Worker> workers(static_cast<std::size_t>(threads));
 
     // Progress: base tiles count once, merged tiles once more by the base
     // tiles they cover.
@@ -52,9 +64,9 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
             const LayoutTile tile{int(i % std::size_t(grid.tilesX())),
                                   int(i / std::size_t(grid.tilesX())), 0, 0};
             const LayoutTile one{tile.bx0, tile.by0, tile.bx0 + 1, tile.by0 + 1};
-            const auto w = std::size_t(worker);
-            sidesOf(samples, bound, grid, nullptr, one, sides[w], work[w]);
-            triangulators[w].mesh(samples, bound, rectOf(grid, one), sides[w], base[i]);
+            Worker &w = workers[std::size_t(worker)];
+            sidesOf(samples, bound, grid, nullptr, one, w.sides, w.work);
+            w.triangulator.mesh(samples, bound, rectOf(grid, one), w.sides, base[i]);
         },
         [&](std::size_t done) { report(double(done)); });
 
@@ -75,9 +87,9 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
         mergedAt.size(), threads,
         [&](std::size_t m, int worker) {
             const LayoutTile &tile = layout[mergedAt[m]];
-            const auto w = std::size_t(worker);
-            sidesOf(samples, bound, grid, &junctions, tile, sides[w], work[w]);
-            triangulators[w].mesh(samples, bound, rectOf(grid, tile), sides[w], merged[m]);
+            Worker &w = workers[std::size_t(worker)];
+            sidesOf(samples, bound, grid, &junctions, tile, w.sides, w.work);
+            w.triangulator.mesh(samples, bound, rectOf(grid, tile), w.sides, merged[m]);
             for (int by = tile.by0; by < tile.by1; ++by)
                 for (int bx = tile.bx0; bx < tile.bx1; ++bx)
                     base[std::size_t(by) * std::size_t(grid.tilesX()) + std::size_t(bx)] = {};
