@@ -34,7 +34,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
     checkOptions(field, options);
     if (field.width < 2 || field.height < 2)
         return {};
-    const SampleGrid samples(field);
+    const SampleGrid samples(field, threadsFor(options.threads));
     ErrorBound bound;
     if (!samples.boundFor(options.maxError, bound)) {
         TriangleMesh grid = fullGridMesh(field);

@@ -1,5 +1,7 @@
 #include "sampleGrid.h"
 
+#include "threadPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -12,26 +14,74 @@ namespace {
 // quantisation costs nothing visible, small enough for int64 planes.
 constexpr int kFloatStepBits = 20;
 
+// Lowest and highest sample by plain min and max over blocks of a fixed
+// length, which the compiler vectorises; the standard minmax_element tracks
+// positions and branches on every sample, a serial step as long as several
+// tiles' meshing on a big map.
+template <typename T>
+std::pair<T, T> lowHigh(const T *values, std::size_t n)
+{
+    constexpr std::size_t kBlock = 64;
+    T lo[kBlock], hi[kBlock];
+    for (std::size_t k = 0; k < kBlock; ++k)
+        lo[k] = hi[k] = n ? values[0] : T(0);
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            lo[k] = std::min(lo[k], values[i + k]);
+            hi[k] = std::max(hi[k], values[i + k]);
+        }
+    for (; i < n; ++i) {
+        lo[0] = std::min(lo[0], values[i]);
+        hi[0] = std::max(hi[0], values[i]);
+    }
+    return {*std::min_element(lo, lo + kBlock), *std::max_element(hi, hi + kBlock)};
+}
+
+// The same over slices on several threads: on a big map a serial pass is
+// as long as the meshing of many tiles.
+template <typename T>
+std::pair<T, T> lowHigh(const T *values, std::size_t n, int threads)
+{
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    const std::size_t slices = (n + kSlice - 1) / kSlice;
+    if (slices < 2)
+        return lowHigh(values, n);
+    std::vector<std::pair<T, T>> parts(slices);
+    runTasks(
+        slices, threads,
+        [&](std::size_t i, int) {
+            parts[i] = lowHigh(values + i * kSlice, std::min(kSlice, n - i * kSlice));
+        },
+        nullptr);
+    std::pair<T, T> all = parts[0];
+    for (const auto &[lo, hi] : parts) {
+        all.first = std::min(all.first, lo);
+        all.second = std::max(all.second, hi);
+    }
+    return all;
+}
+
 } // namespace
 
-SampleGrid::SampleGrid(const HeightField &field)
+SampleGrid::SampleGrid(const HeightField &field, int threads)
     : m_width(field.width), m_height(field.height), m_depth(field.depth)
 {
     const std::size_t n = field.sampleCount();
     switch (m_depth) {
     case SampleDepth::U8: {
         m_bytes = field.heights.data();
-        const auto [lo, hi] = std::minmax_element(field.heights.begin(), field.heights.begin() + n);
-        m_range = n ? *hi - *lo : 0;
-        m_largest = n ? *hi : 0;
+        const auto [lo, hi] = lowHigh(field.heights.data(), n, threads);
+        m_range = hi - lo;
+        m_largest = hi;
         break;
     }
     case SampleDepth::U16: {
         m_words = field.wide.data();
         m_stepsPerUnit = 257;
-        const auto [lo, hi] = std::minmax_element(field.wide.begin(), field.wide.begin() + n);
-        m_range = n ? *hi - *lo : 0;
-        m_largest = n ? *hi : 0;
+        const auto [lo, hi] = lowHigh(field.wide.data(), n, threads);
+        m_range = hi - lo;
+        m_largest = hi;
         break;
     }
     case SampleDepth::F32: {

@@ -15,7 +15,8 @@ namespace adaptive {
 class SampleGrid {
 public:
     // Throws std::invalid_argument for a float map holding NaN or infinity.
-    explicit SampleGrid(const HeightField &field);
+    // An integer map's range is found on up to `threads` threads.
+    explicit SampleGrid(const HeightField &field, int threads = 1);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
