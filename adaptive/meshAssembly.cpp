@@ -3,7 +3,6 @@
 #include "threadPool.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace adaptive {
 
@@ -40,21 +39,44 @@ private:
     std::vector<std::uint32_t> m_rows, m_columns;
 };
 
-// A big output's pages are first touched on every thread, before the
-// vector zeroes them again: one thread faulting in hundreds of megabytes
-// would otherwise be the longest step of the join.
-template <typename T>
-void sizeTouched(std::vector<T> &out, std::size_t count, int threads)
+// A big output's pages are first touched on every thread, one write a
+// page (the kernel zeroes the page itself), before the vectors zero them
+// again, both at once: one thread faulting in hundreds of megabytes would
+// otherwise be the longest step of the join.
+void sizeTouched(TriangleMesh &mesh, std::size_t vertices, std::size_t triangles, int threads)
 {
-    out.reserve(count);
-    auto *bytes = reinterpret_cast<unsigned char *>(out.data());
-    const std::size_t total = count * sizeof(T), chunk = std::size_t(1) << 20;
-    runTasks((total + chunk - 1) / chunk, threads,
-             [&](std::size_t i, int) {
-                 std::memset(bytes + i * chunk, 0, std::min(chunk, total - i * chunk));
-             },
-             nullptr);
-    out.resize(count);
+    mesh.vertices.reserve(vertices);
+    mesh.triangles.reserve(triangles);
+    constexpr std::size_t kPage = 4096, kChunk = std::size_t(1) << 20;
+    struct Block {
+        unsigned char *bytes;
+        std::size_t size;
+    };
+    const Block blocks[2] = {
+        {reinterpret_cast<unsigned char *>(mesh.vertices.data()), vertices * sizeof(MeshVertex)},
+        {reinterpret_cast<unsigned char *>(mesh.triangles.data()),
+         triangles * sizeof(MeshTriangle)}};
+    const std::size_t firstChunks = (blocks[0].size + kChunk - 1) / kChunk,
+                      chunks = firstChunks + (blocks[1].size + kChunk - 1) / kChunk;
+    runTasks(
+        chunks, threads,
+        [&](std::size_t i, int) {
+            const Block &block = blocks[i < firstChunks ? 0 : 1];
+            const std::size_t from = (i < firstChunks ? i : i - firstChunks) * kChunk,
+                              to = std::min(from + kChunk, block.size);
+            for (std::size_t at = from; at < to; at += kPage)
+                reinterpret_cast<volatile unsigned char *>(block.bytes)[at] = 0;
+        },
+        nullptr);
+    runTasks(
+        2, threads,
+        [&](std::size_t i, int) {
+            if (i == 0)
+                mesh.vertices.resize(vertices);
+            else
+                mesh.triangles.resize(triangles);
+        },
+        nullptr);
 }
 
 } // namespace
@@ -87,8 +109,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
     }
 
     TriangleMesh mesh;
-    sizeTouched(mesh.vertices, vertexAt[n], threads);
-    sizeTouched(mesh.triangles, triangleAt[n], threads);
+    sizeTouched(mesh, vertexAt[n], triangleAt[n], threads);
     LineIds lines(grid, width, height);
     // Ids of a tile's own samples, in its vertex order, then the shared ones.
     runTasks(
