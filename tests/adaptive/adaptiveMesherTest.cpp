@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -95,6 +96,22 @@ TEST(AdaptiveMesher, ThreadCountDoesNotChangeTheBytes)
             EXPECT_TRUE(sameBytes(one, mesh(field, bound, 7))) << kind << " " << bound;
         }
     }
+}
+
+// A map of over a million samples has its height range found slice by
+// slice on several threads: a lone spike in the last slice must still
+// count, or a huge bound would be clamped below it.
+TEST(AdaptiveMesher, SpikeInALargeMapsLastSliceSetsItsRange)
+{
+    HeightField bytes = makeTestMap("constant", 1100, 1000);
+    std::fill(bytes.heights.begin(), bytes.heights.end(), std::uint8_t(0));
+    bytes.heights[std::size_t(990) * 1100 + 550] = 255;
+    for (const HeightField &field : {bytes, widened(bytes)})
+        for (const int threads : {1, 7}) {
+            const TriangleMesh huge = mesh(field, 1e9, threads);
+            EXPECT_EQ(huge.triangles.size(), 2u) << threads;
+            EXPECT_EQ(checkMesh(field, huge, 1e9), "") << threads;
+        }
 }
 
 TEST(AdaptiveMesher, MapsNarrowerThanTwoGiveNoTriangles)
