@@ -1,7 +1,9 @@
 // Through the main window, a 4096 x 4096 map: from choosing Convert >
 // Adaptive mesh at bound 1 to its first frame, against Convert Depthmap (the
 // full grid) to its first frame in the same run; then switching the error
-// map on. Needs an X display: run it under xvfb-run.
+// map on. And opening the map as the command line does (on the event loop's
+// next turn) against the open dialog's choice, each to its status text.
+// Needs an X display: run it under xvfb-run.
 #include "adaptiveBound.h"
 #include "benchScratch.h"
 #include "form4.h"
@@ -14,6 +16,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPushButton>
+#include <QSettings>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -71,7 +74,39 @@ void BM_AdaptiveMeshToFirstFrame(benchmark::State &state)
     }
 }
 
+QString mapPath;
+
+// The command, then the event loop until the status line says the map is in.
+double secondsToOpened(const std::function<void()> &command)
+{
+    window->setStatusNow(QString());
+    const auto start = std::chrono::steady_clock::now();
+    command();
+    while (!window->statusText().startsWith(QLatin1String("Image ")) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_OpenFromCommandLineAgainstDialog(benchmark::State &state)
+{
+    window->chooseOpenFile = [] { return mapPath; };
+    for (auto _ : state) {
+        const double dialog = secondsToOpened([] { window->OpenBMPfile1Click(); });
+        const double commandLine = secondsToOpened([] { openAtStart(*window, mapPath); });
+        state.SetIterationTime(commandLine);
+        state.counters["command_line_s"] = commandLine;
+        state.counters["dialog_s"] = dialog;
+        state.counters["later_by_s"] = commandLine - dialog;
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_OpenFromCommandLineAgainstDialog)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_AdaptiveMeshToFirstFrame)
     ->Iterations(1)
@@ -97,8 +132,12 @@ int main(int argc, char **argv)
             bitmap.setPixel(c, r, qRgb(g, g, g));
         }
     const QString path = QString::fromStdString((benchScratch() / "terrain.bmp").string());
+    mapPath = path;
     if (!bitmap.save(path, "BMP"))
         return 1;
+    // The recent-files list of these opens stays out of the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString((benchScratch() / "settings").string()));
     VardeloWindows windows = createWindows();
     window = windows.main.get();
     window->show();
