@@ -5,9 +5,14 @@
 // progress moves in small steps.
 #pragma once
 
+#include "byteSink.h"
+#include "orderedBlocks.h"
+#include "progressSteps.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class GridBands {
 public:
@@ -72,4 +77,23 @@ std::size_t putCellTriangles(int width, int first, int last, char *out, const Pu
         }
     }
     return std::size_t(p - out);
+}
+
+// Writes every band of the grid to sink in order through writeSizedBlocks:
+// vertices(first, last, out) for the pixel rows, put for both triangles of
+// each cell (see putCellTriangles); progress once a band.
+template <class Vertices, class Put>
+void writeGridBands(const GridBands &bands, int width, ByteSink &sink,
+                    const std::function<void(double)> &progress, const Vertices &vertices,
+                    const Put &put, int threads = 0)
+{
+    ProgressSteps steps(progress, bands.count());
+    writeSizedBlocks(
+        bands.count(), bands.capacity(), sink,
+        [&](std::size_t i, char *out) {
+            const GridBands::Band band = bands.band(i);
+            return band.vertices ? vertices(band.first, band.last, out)
+                                 : putCellTriangles(width, band.first, band.last, out, put);
+        },
+        [&] { steps.step(); }, threads);
 }

@@ -7,7 +7,6 @@
 #include "heightFieldOps.h"
 #include "heightRows.h"
 #include "meshIndices.h"
-#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
@@ -133,16 +132,12 @@ void writeGridGlb(const HeightField &field, const GlbContent &content, const Glb
 
     const GridBands bands(field.width, field.height, kGlbVertexRecord, 24);
     const GreyScale grey = greyScaleOf(field);
-    ProgressSteps steps(progress, bands.count());
-    writeSizedBlocks(
-        bands.count(), bands.capacity(), sink,
-        [&](std::size_t i, char *out) {
-            const GridBands::Band band = bands.band(i);
-            return band.vertices
-                       ? gridVertexBand(field, grey, options.scale, band.first, band.last, out)
-                       : putCellTriangles(field.width, band.first, band.last, out, putTriangle);
+    writeGridBands(
+        bands, field.width, sink, progress,
+        [&](int first, int last, char *out) {
+            return gridVertexBand(field, grey, options.scale, first, last, out);
         },
-        [&] { steps.step(); }, options.threads);
+        putTriangle, options.threads);
 }
 
 // Sums each triangle's cross product (twice its area times its unit normal)

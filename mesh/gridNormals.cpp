@@ -1,5 +1,7 @@
 #include "gridNormals.h"
 
+#include "parallelTasks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -103,27 +105,13 @@ GridNormalTable buildGridNormals(const HeightField &map, double slope)
                           : int(std::min<std::size_t>(cores, std::size_t(map.height)));
     const std::size_t bandScratch = kScratchRows * std::size_t(map.width);
     std::vector<float> scratch(std::size_t(bands) * bandScratch);
-    const auto band = [&](int b) {
-        return [&map, &normals, &scratch, bandScratch, slope = float(slope),
-                first = int(std::int64_t(map.height) * b / bands),
-                end = int(std::int64_t(map.height) * (b + 1) / bands), b] {
-            normalRows(map, slope, first, end, normals.data(),
+    runTasks(
+        bands,
+        [&](int b) {
+            normalRows(map, float(slope), int(std::int64_t(map.height) * b / bands),
+                       int(std::int64_t(map.height) * (b + 1) / bands), normals.data(),
                        scratch.data() + std::size_t(b) * bandScratch);
-        };
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(std::size_t(bands));
-    for (int b = 1; b < bands; ++b) {
-        try {
-            workers.emplace_back(band(b));
-        } catch (...) {
-            // No thread to spare: this one takes the band. Nothing may pass
-            // here while workers run, or their handles would end the program.
-            band(b)();
-        }
-    }
-    band(0)();
-    for (std::thread &worker : workers)
-        worker.join();
+        },
+        bands);
     return normals;
 }

@@ -4,7 +4,6 @@
 #include "gridBands.h"
 #include "heightRows.h"
 #include "meshIndices.h"
-#include "orderedBlocks.h"
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
@@ -90,16 +89,10 @@ void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
     sink.write(head.data(), head.size());
     const GridBands bands(field.width, field.height, kVertexRecord, 2 * kFaceRecord);
     const GreyScale grey = greyScaleOf(field);
-    ProgressSteps steps(progress, bands.count());
-    writeSizedBlocks(
-        bands.count(), bands.capacity(), sink,
-        [&](std::size_t i, char *out) {
-            const GridBands::Band band = bands.band(i);
-            return band.vertices
-                       ? vertexBand(field, grey, band.first, band.last, out)
-                       : putCellTriangles(field.width, band.first, band.last, out, putFace);
-        },
-        [&] { steps.step(); });
+    writeGridBands(
+        bands, field.width, sink, progress,
+        [&](int first, int last, char *out) { return vertexBand(field, grey, first, last, out); },
+        putFace);
 }
 
 void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,
