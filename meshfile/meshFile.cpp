@@ -105,14 +105,13 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
 {
     const ExportFormat format = request.format;
     const std::string &source = request.source;
-    if (needsModel(format, request.solid) &&
-        (format == ExportFormat::Ply || format == ExportFormat::Glb))
-        writeColouredModel(format, map, modelRequestOf(request.solid, meshed), source, path,
-                           events);
-    else if (needsModel(format, request.solid))
-        writeModelFile(modelFormatOf(format), map, modelRequestOf(request.solid, meshed), path,
-                       events);
-    else if (meshed)
+    if (needsModel(format, request.solid)) {
+        const ModelRequest model = modelRequestOf(request.solid, meshed);
+        if (format == ExportFormat::Ply || format == ExportFormat::Glb)
+            writeColouredModel(format, map, model, source, path, events);
+        else
+            writeModelFile(modelFormatOf(format), map, model, path, events);
+    } else if (meshed)
         writeMeshFile(format, *meshed, source, path, events);
     else
         switch (format) {
