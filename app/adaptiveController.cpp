@@ -41,7 +41,9 @@ QAction *AdaptiveController::addErrorMapAction(QMenu *view)
 void AdaptiveController::attach()
 {
     m_part.legend = new ErrorLegend(m_window.GLSceneViewer1);
-    m_window.chooseAdaptiveBound = [this] { return askAdaptiveBound(&m_window, m_part.lastChoice); };
+    m_window.chooseAdaptiveBound = [this] {
+        return askAdaptiveBound(&m_window, m_part.lastChoice);
+    };
 }
 
 void AdaptiveController::forget()

@@ -151,8 +151,7 @@ void ExportController::exportMesh()
     const QString previous = w.statusText();
     std::string summary;
     {
-        ProgressShown progress(w.progressWindow(), QStringLiteral("Exporting ") + chosen->path,
-                               &w);
+        ProgressShown progress(w.progressWindow(), QStringLiteral("Exporting ") + chosen->path, &w);
         WorkSlices slices(w.progressWindow());
         // Meshing takes the first half of the gauge when there is any.
         const double writeFrom = request.mesh.kind == MeshKind::Adaptive ? 0.5 : 0;

@@ -124,8 +124,7 @@ void TForm4::InvertDepthmap1Click()
         filterField(*this, request);
         return;
     }
-    FilterRun filter(kestrov(), "invert", m_map.loadedPicture(), filterHandle, inRecord,
-                     outRecord);
+    FilterRun filter(kestrov(), "invert", m_map.loadedPicture(), filterHandle, inRecord, outRecord);
     filter.run();
     showResult(*this, filter.output());
 }

@@ -115,7 +115,10 @@ void MeshController::pointCloud()
     m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Points);
 }
 
-void MeshController::wireframe() { m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Lines); }
+void MeshController::wireframe()
+{
+    m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Lines);
+}
 
 void MeshController::mouseMoved(Qt::MouseButtons buttons, int x, int y)
 {

@@ -390,8 +390,8 @@ private slots:
         w.ExportObjItem->trigger();
         QFile obj(m_dir.filePath(QStringLiteral("colour.obj")));
         QVERIFY(obj.open(QIODevice::ReadOnly));
-        QCOMPARE(obj.readLine(), QByteArray("v 0 0 ") + QByteArray::number(working.at(0, 0)) +
-                                     "\r\n");
+        QCOMPARE(obj.readLine(),
+                 QByteArray("v 0 0 ") + QByteArray::number(working.at(0, 0)) + "\r\n");
     }
 
     void invertBeforeAnyOpenChangesNothing()
