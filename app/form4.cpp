@@ -375,6 +375,9 @@ void TForm4::setWorkingPicture(QImage picture)
 
 void TForm4::showWorkingMap()
 {
+    // The filters' input conversion may have made a new as-loaded picture:
+    // shown again, the view shares it instead of keeping the old one.
+    Image2->setPicture(m_map.loadedPicture());
     Image1->setPicture(m_map.workingPicture());
     Image3->setPicture(m_map.workingPicture());
     Image1->repaint();
