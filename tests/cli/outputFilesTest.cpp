@@ -32,6 +32,8 @@ struct ClashCase {
     std::vector<std::string> named; // all of them in the message
 };
 
+void PrintTo(const ClashCase &c, std::ostream *os) { *os << c.arguments; }
+
 class CliClash : public Cli, public testing::WithParamInterface<ClashCase> {};
 
 } // namespace
@@ -111,6 +113,8 @@ struct SpecialFile {
     std::string target; // relative to the scratch folder unless absolute
     const char *kind;
 };
+
+void PrintTo(const SpecialFile &c, std::ostream *os) { *os << c.target; }
 
 class CliSpecialOutput : public Cli, public testing::WithParamInterface<SpecialFile> {};
 
