@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -110,7 +111,7 @@ namespace {
 
 struct SpecialFile {
     const char *name;
-    std::string target; // relative to the scratch folder unless absolute
+    std::string target; // in the scratch folder
     const char *kind;
 };
 
@@ -125,6 +126,11 @@ TEST_P(CliSpecialOutput, IsRefusedAndLeftAsItIs)
     writePgm("relief.pgm", 2, 2, kGrey2x2);
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
     fs::create_symlink("pipe", folder / "pipe.obj");
+    // A null device of the test's own: a program that replaced it must not
+    // take the machine's /dev/null with it.
+    const bool device = ::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (GetParam().target == "null" && !device)
+        GTEST_SKIP() << "cannot make a device node here";
     const std::vector<std::string> before = names();
 
     const Outcome r = run("--output " + GetParam().target + " relief.pgm");
@@ -137,14 +143,16 @@ TEST_P(CliSpecialOutput, IsRefusedAndLeftAsItIs)
     struct stat info;
     ASSERT_EQ(::stat(path("pipe").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    ASSERT_EQ(::stat("/dev/null", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    if (device) {
+        ASSERT_EQ(::stat(path("null").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliSpecialOutput,
                          testing::Values(SpecialFile{"fifo", "pipe", "a FIFO"},
                                          SpecialFile{"linkToAFifo", "pipe.obj", "a FIFO"},
-                                         SpecialFile{"characterDevice", "/dev/null",
+                                         SpecialFile{"characterDevice", "null",
                                                      "a character device"}),
                          [](const auto &info) { return std::string(info.param.name); });
 

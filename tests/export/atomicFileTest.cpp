@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -400,7 +401,7 @@ namespace {
 
 struct SpecialTarget {
     const char *name;
-    std::string target; // in the scratch folder unless absolute
+    std::string target; // in the scratch folder
     const char *kind;
 };
 
@@ -414,8 +415,12 @@ TEST_P(SpecialTargets, AreRefusedBeforeAnythingIsCreated)
 {
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
     fs::create_symlink("pipe", folder / "pipe.obj");
-    const std::string target =
-        GetParam().target[0] == '/' ? GetParam().target : path(GetParam().target);
+    // A null device of the test's own: a writer that replaced it must not
+    // take the machine's /dev/null with it.
+    const bool device = ::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (GetParam().target == "null" && !device)
+        GTEST_SKIP() << "cannot make a device node here";
+    const std::string target = path(GetParam().target);
     bool created = false;
     const std::string message = messageOf([&] {
         writeFileAtomically(target, [&] { created = true; }, [](ByteSink &) {});
@@ -423,15 +428,17 @@ TEST_P(SpecialTargets, AreRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(message, "Cannot write \"" + target + "\": it is " + GetParam().kind +
                            ", not a regular file, and is left as it is");
     EXPECT_FALSE(created);
-    EXPECT_EQ(names(), (std::vector<std::string>{"pipe", "pipe.obj"}));
     EXPECT_EQ(fs::status(path("pipe")).type(), fs::file_type::fifo);
-    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    if (device) {
+        EXPECT_EQ(names(), (std::vector<std::string>{"null", "pipe", "pipe.obj"}));
+        EXPECT_EQ(fs::status(path("null")).type(), fs::file_type::character);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpecialTargets,
                          testing::Values(SpecialTarget{"fifo", "pipe", "a FIFO"},
                                          SpecialTarget{"linkToAFifo", "pipe.obj", "a FIFO"},
-                                         SpecialTarget{"characterDevice", "/dev/null",
+                                         SpecialTarget{"characterDevice", "null",
                                                        "a character device"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
