@@ -123,10 +123,14 @@ void writeFileAtomically(const std::string &target, const std::function<void()> 
     const std::string name = written.substr(folder.size());
 
     std::string temporary;
-    int fd = createTemporary(folder, name, exists ? &info : nullptr, temporary);
-    if (fd < 0)
-        throw writeError(target, errno);
-    const int slot = rememberTemporaryFile(temporary);
+    int fd = -1, slot = -1;
+    {
+        const TerminatingSignalsHeld held;
+        fd = createTemporary(folder, name, exists ? &info : nullptr, temporary);
+        if (fd < 0)
+            throw writeError(target, errno);
+        slot = rememberTemporaryFile(temporary);
+    }
     try {
         if (exists && ::fchmod(fd, info.st_mode & 07777) != 0)
             throw writeError(target, errno);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +33,27 @@ void removeAndDie(int signal)
     ::raise(signal);
 }
 
+sigset_t terminatingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
 } // namespace
+
+TerminatingSignalsHeld::TerminatingSignalsHeld()
+{
+    const sigset_t held = terminatingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+TerminatingSignalsHeld::~TerminatingSignalsHeld()
+{
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
 
 int rememberTemporaryFile(const std::string &path)
 {
@@ -60,9 +81,7 @@ void removeTemporaryFilesOnSignals()
     struct sigaction action {};
     action.sa_handler = removeAndDie;
     action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kSignals)
-        sigaddset(&action.sa_mask, signal);
+    action.sa_mask = terminatingSignals();
     for (int signal : kSignals) {
         struct sigaction previous {};
         if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
