@@ -61,7 +61,8 @@ std::string temporaryName(const std::string &folder, const std::string &name)
 {
     constexpr std::size_t kAdded = 8; // ".", ".", six letters
     std::size_t keep = std::min(name.size(), std::size_t(NAME_MAX) - kAdded);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    while (keep > 0 && keep < name.size() &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
     return folder + "." + name.substr(0, keep) + "." + randomLetters();
 }
@@ -87,16 +88,17 @@ int createTemporary(const std::string &folder, const std::string &name, const st
 // a folder say EINVAL; there is nothing more to do on them.
 void syncFolder(const std::string &folder, const std::string &target)
 {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (synced != 0 && error != EINVAL)
-        throw std::runtime_error("\"" + target +
-                                 "\" was written, but its folder could not be synced to disk: " +
-                                 std::strerror(error));
+        throw std::runtime_error(
+            "\"" + target +
+            "\" was written, but its folder could not be synced to disk: " + std::strerror(error));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ int resolveSymbolicLinks(const std::string &path, std::string &resolved)
         if (link.empty() || link[0] == '/' || slash == std::string::npos)
             resolved = link;
         else
-            resolved = resolved.substr(0, slash + 1) + link;
+            resolved = resolved.substr(0, slash + 1).append(link);
     }
     return ELOOP;
 }

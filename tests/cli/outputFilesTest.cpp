@@ -64,13 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
     Names, CliClash,
     testing::Values(
         // The earlier input's file would be written first: not even that one is.
-        ClashCase{"twoExtensions", "first.pgm scan.pgm scan.ppm", {"scan.pgm", "scan.ppm", "scan.obj"}},
+        ClashCase{
+            "twoExtensions", "first.pgm scan.pgm scan.ppm", {"scan.pgm", "scan.ppm", "scan.obj"}},
         ClashCase{"outputIsTheInput", "--output scan.pgm scan.pgm", {"scan.pgm"}},
         ClashCase{"outputLinksToTheInput", "--output link.obj scan.pgm", {"link.obj", "scan.pgm"}},
-        ClashCase{"outputIsAHardLinkOfTheInput", "--output copy.pgm scan.pgm",
-                  {"copy.pgm", "scan.pgm"}},
+        ClashCase{
+            "outputIsAHardLinkOfTheInput", "--output copy.pgm scan.pgm", {"copy.pgm", "scan.pgm"}},
         // The names differ, the file they name does not.
-        ClashCase{"sameFolderOtherSpelling", "scan.pgm ./maps/../scan.ppm",
+        ClashCase{"sameFolderOtherSpelling",
+                  "scan.pgm ./maps/../scan.ppm",
                   {"scan.pgm", "./maps/../scan.ppm", "scan.obj"}}),
     [](const auto &info) { return std::string(info.param.name); });
 

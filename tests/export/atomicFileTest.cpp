@@ -264,7 +264,8 @@ void logSync(const char *call, int fd)
     std::ifstream in(loggedTarget, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    syncLog.push_back({std::string(call) + (S_ISDIR(info.st_mode) ? " folder" : " file"), bytes.str()});
+    syncLog.push_back(
+        {std::string(call) + (S_ISDIR(info.st_mode) ? " folder" : " file"), bytes.str()});
 }
 
 mode_t setMask(mode_t mask) { return mode_t(::syscall(SYS_umask, mask)); }
@@ -297,8 +298,8 @@ TEST_F(ScratchFolder, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
     syncLog.clear();
     writeFileAtomically(target, {}, [](ByteSink &sink) { sink.write("new", 3); });
     loggedTarget.clear();
-    EXPECT_EQ(syncLog, (std::vector<SyncEvent>{{"fdatasync file", "earlier"},
-                                               {"fsync folder", "new"}}));
+    EXPECT_EQ(syncLog,
+              (std::vector<SyncEvent>{{"fdatasync file", "earlier"}, {"fsync folder", "new"}}));
 }
 
 namespace {
@@ -321,7 +322,8 @@ TEST_P(NewFileMode, IsNarrowedByTheUmaskWhichNeverChanges)
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, NewFileMode, testing::Values(mode_t(0), mode_t(022), mode_t(027), mode_t(077)));
+INSTANTIATE_TEST_SUITE_P(Masks, NewFileMode,
+                         testing::Values(mode_t(0), mode_t(022), mode_t(027), mode_t(077)));
 
 namespace {
 
@@ -368,7 +370,8 @@ TEST_P(ThroughLinks, TheNamedFileIsReplacedAndTheLinksStay)
 INSTANTIATE_TEST_SUITE_P(
     Links, ThroughLinks,
     testing::Values(LinkCase{"relative", {{"out.obj", "models/real.obj"}}, "models/real.obj", true},
-                    LinkCase{"dangling", {{"out.obj", "models/real.obj"}}, "models/real.obj", false},
+                    LinkCase{
+                        "dangling", {{"out.obj", "models/real.obj"}}, "models/real.obj", false},
                     LinkCase{"chain",
                              {{"out.obj", "models/step.obj"}, {"models/step.obj", "real.obj"}},
                              "models/real.obj",
@@ -423,7 +426,8 @@ TEST_P(SpecialTargets, AreRefusedBeforeAnythingIsCreated)
     const std::string target = path(GetParam().target);
     bool created = false;
     const std::string message = messageOf([&] {
-        writeFileAtomically(target, [&] { created = true; }, [](ByteSink &) {});
+        writeFileAtomically(
+            target, [&] { created = true; }, [](ByteSink &) {});
     });
     EXPECT_EQ(message, "Cannot write \"" + target + "\": it is " + GetParam().kind +
                            ", not a regular file, and is left as it is");
@@ -479,7 +483,8 @@ INSTANTIATE_TEST_SUITE_P(Names, LongNames,
 
 TEST_F(ScratchFolder, LongNamesAlikeInTheirFirstBytesGetTheirOwnTemporaries)
 {
-    const std::string first = std::string(250, 'n') + ".obj", second = std::string(250, 'n') + ".stl";
+    const std::string first = std::string(250, 'n') + ".obj",
+                      second = std::string(250, 'n') + ".stl";
     std::vector<std::string> during;
     writeFileAtomically(path(first), {}, [&](ByteSink &outer) {
         writeFileAtomically(
@@ -546,7 +551,8 @@ TEST(TemporaryFileRegistry, ForgottenSlotsAreReused)
 {
     // Far more files than the table holds, one after the other.
     for (int i = 0; i < 1000; ++i) {
-        const int slot = rememberTemporaryFile(std::string("/tmp/.name.").append(std::to_string(i)));
+        const int slot =
+            rememberTemporaryFile(std::string("/tmp/.name.").append(std::to_string(i)));
         ASSERT_GE(slot, 0) << i;
         forgetTemporaryFile(slot);
     }

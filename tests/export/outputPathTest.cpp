@@ -122,9 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"DIR/scan.png\""},
         // One input twice, under its own name or a link, loses nothing.
         ClashCase{"sameInputTwice", {{"scan.png", "scan.obj"}, {"scan.png", "scan.obj"}}, ""},
-        ClashCase{"sameInputThroughAHardLink",
-                  {{"scan.png", "scan.obj"}, {"copy.png", "scan.obj"}},
-                  ""},
+        ClashCase{
+            "sameInputThroughAHardLink", {{"scan.png", "scan.obj"}, {"copy.png", "scan.obj"}}, ""},
         ClashCase{"distinctOutputs", {{"scan.png", "scan.obj"}, {"scan.tif", "scan.stl"}}, ""},
         // A missing input is reported when it is read, not as a clash.
         ClashCase{"missingInputAsOutput", {{"gone.png", "gone.png"}}, ""}),
