@@ -6,6 +6,7 @@
 #include "form2.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
+#include "outputFormats.h"
 #include "recentFiles.h"
 #include "sceneViewer.h"
 #include "timage.h"
@@ -155,12 +156,19 @@ void TForm4::buildMenu()
     Create3DPointCloud1 = addItem(convert, "Depthmap to mesh", "Create3DPointCloud1");
     AdaptiveMesh1 = addItem(convert, "Adaptive mesh…", "AdaptiveMesh1");
     QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
-    ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
-    ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
-    ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
-    ExportThreeMfItem = addItem(exportMenu, "Export 3MF", "ExportThreeMfItem");
-    ExportPlyItem = addItem(exportMenu, "Export PLY", "ExportPlyItem");
-    ExportGlbItem = addItem(exportMenu, "Export glTF (GLB)", "ExportGlbItem");
+    // One command per output format, in the table's order.
+    QAction *formatItems[kFormatCount];
+    for (const OutputFormat &format : kOutputFormats) {
+        QAction *item = addItem(exportMenu, format.menuCaption.data(), format.menuName.data());
+        connect(item, &QAction::triggered, this, [this, id = format.id] { ExportFormatClick(id); });
+        formatItems[std::size_t(format.id)] = item;
+    }
+    ExportObjItem = formatItems[std::size_t(ExportFormat::Obj)];
+    ExportStlAsciiItem = formatItems[std::size_t(ExportFormat::StlAscii)];
+    ExportStlBinaryItem = formatItems[std::size_t(ExportFormat::StlBinary)];
+    ExportThreeMfItem = formatItems[std::size_t(ExportFormat::ThreeMf)];
+    ExportPlyItem = formatItems[std::size_t(ExportFormat::Ply)];
+    ExportGlbItem = formatItems[std::size_t(ExportFormat::Glb)];
     ExportMesh1 = addItem(exportMenu, "Export Mesh...", "ExportMesh1");
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     Lighting1 = addItem(view, "Lighting", "Lighting1");
@@ -256,12 +264,6 @@ void TForm4::connectHandlers()
     connect(Exit1, &QAction::triggered, this, &TForm4::Exit1Click);
     connect(InvertDepthmap1, &QAction::triggered, this, &TForm4::InvertDepthmap1Click);
     connect(Create3DPointCloud1, &QAction::triggered, this, &TForm4::Create3DPointCloud1Click);
-    connect(ExportObjItem, &QAction::triggered, this, &TForm4::ExportObjClick);
-    connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
-    connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
-    connect(ExportThreeMfItem, &QAction::triggered, this, &TForm4::ExportThreeMfClick);
-    connect(ExportPlyItem, &QAction::triggered, this, &TForm4::ExportPlyClick);
-    connect(ExportGlbItem, &QAction::triggered, this, &TForm4::ExportGlbClick);
     connect(ExportMesh1, &QAction::triggered, this, &TForm4::ExportMeshClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);

@@ -143,7 +143,8 @@ public slots:
     void TrackBar2Change();
     void TrackBar3Change();
     void InvertDepthmap1Click();
-    // form4Export.cpp
+    // form4Export.cpp: the Export menu's command of each format.
+    void ExportFormatClick(ExportFormat format);
     void ExportObjClick();
     void ExportStlAsciiClick();
     void ExportStlBinaryClick();

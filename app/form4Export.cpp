@@ -78,6 +78,7 @@ void exportWith(TForm4 &form, ExportFormat format)
 
 } // namespace
 
+void TForm4::ExportFormatClick(ExportFormat format) { exportWith(*this, format); }
 void TForm4::ExportObjClick() { exportWith(*this, ExportFormat::Obj); }
 void TForm4::ExportStlAsciiClick() { exportWith(*this, ExportFormat::StlAscii); }
 void TForm4::ExportStlBinaryClick() { exportWith(*this, ExportFormat::StlBinary); }
