@@ -6,6 +6,7 @@
 #include "imageIOVideo.h"
 #include "meshFile.h"
 #include "options.h"
+#include "optionsUsage.h"
 #include "outputPath.h"
 #include "progressBar.h"
 
@@ -137,7 +138,11 @@ int main(int argc, char **argv)
         return 2;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vardelo-export %s\n", VARDELO_VERSION);
         return 0;
     }
     // Past a file size limit a write should fail with an error we report and
