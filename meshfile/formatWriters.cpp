@@ -119,20 +119,18 @@ constexpr FormatWriters kWriters[] = {
     {ExportFormat::Glb, writeGlbGrid, writeGlbMesh, writeGlbModel},
 };
 
-// Each format's row, in the table's order, with the writers its flags say.
+// Each format's row, in the table's order. That a row has the writers its
+// flags say is checked by the tests: comparing function addresses is no
+// constant expression in sanitized builds.
 static_assert(std::size(kWriters) == kFormatCount);
 static_assert(
     [] {
-        for (std::size_t i = 0; i < kFormatCount; ++i) {
-            const FormatWriters &w = kWriters[i];
-            const unsigned flags = kOutputFormats[i].writers;
-            if (w.id != kOutputFormats[i].id || !w.grid != !(flags & kGridStream) ||
-                !w.mesh != !(flags & kIndexedMesh) || !w.model != !(flags & kModel))
+        for (std::size_t i = 0; i < kFormatCount; ++i)
+            if (kWriters[i].id != kOutputFormats[i].id)
                 return false;
-        }
         return true;
     }(),
-    "kWriters must match kOutputFormats row by row");
+    "kWriters must follow kOutputFormats row by row");
 
 } // namespace
 

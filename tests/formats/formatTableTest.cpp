@@ -1,6 +1,7 @@
 // The format and option tables against what users read: the parser takes
 // every format by its name, --help and the man page list every format and
 // option the tables hold.
+#include "formatWriters.h"
 #include "options.h"
 #include "optionsUsage.h"
 #include "outputFormats.h"
@@ -91,6 +92,20 @@ TEST_P(EachFormat, IsDocumentedInTheManPage)
     EXPECT_NE(output.find("\n" + std::string(format.doneText) + "\\fIPATH\\fR\n"),
               std::string::npos)
         << format.doneText;
+}
+
+// The dispatch finds a writer for every kind the row says it has, and none
+// it would call for a kind the row lacks.
+TEST_P(EachFormat, HasTheWritersItsRowNames)
+{
+    const OutputFormat &format = GetParam();
+    const FormatWriters &writers = writersOf(format.id);
+    EXPECT_EQ(writers.id, format.id);
+    EXPECT_EQ(writers.grid != nullptr, (format.writers & kGridStream) != 0);
+    EXPECT_EQ(writers.mesh != nullptr, (format.writers & kIndexedMesh) != 0);
+    EXPECT_EQ(writers.model != nullptr, (format.writers & kModel) != 0);
+    // A format without a grid writer must be written as a model always.
+    EXPECT_TRUE(writers.grid || format.millimetres);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EachFormat, testing::ValuesIn(kOutputFormats),
