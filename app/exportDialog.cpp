@@ -213,7 +213,8 @@ ExportChoice ExportMeshDialog::remembered()
     const QSettings settings;
     ExportChoice choice;
     // A stored index no longer in the table falls back to the first format.
-    choice.format = formatAt(settings.value(kGroup + "format", 0).toInt()).value_or(ExportFormat::Obj);
+    choice.format =
+        formatAt(settings.value(kGroup + "format", 0).toInt()).value_or(ExportFormat::Obj);
     choice.adaptive = settings.value(kGroup + "adaptive", false).toBool();
     choice.bound = settings.value(kGroup + "bound", 1.0).toDouble();
     choice.solid.solid = settings.value(kGroup + "solid", false).toBool();

@@ -11,8 +11,7 @@ void parseFormat(std::string_view, std::string_view name, Options &options)
     if (!format)
         throw std::invalid_argument("unknown format \"" + std::string(name) + "\" (" +
                                     formatNames(", ", " or ") + ")");
-    if (std::find(options.formats.begin(), options.formats.end(), *format) ==
-        options.formats.end())
+    if (std::find(options.formats.begin(), options.formats.end(), *format) == options.formats.end())
         options.formats.push_back(*format);
 }
 
@@ -42,8 +41,8 @@ void parseSolid(std::string_view name, std::string_view value, Options &options)
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--format", "FORMAT", "", "Default obj. Give it several times for several files.",
-     parseFormat, 0, "", true},
+    {"--format", "FORMAT", "", "Default obj. Give it several times for several files.", parseFormat,
+     0, "", true},
     {"--output", "PATH", "", "Write to PATH instead; only with one INPUT and one format.",
      parseOutput, 1},
     {"--invert", "", "", "Use 255 - height; for float maps (max + min) - height.", parseInvert, 2},
@@ -112,8 +111,8 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         }
         // A flag is its name alone; an option with a value is "--name value"
         // or "--name=value".
-        const auto named = std::find_if(
-            std::begin(kOptions), std::end(kOptions), [&](const OptionSpec &option) {
+        const auto named =
+            std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec &option) {
                 const std::string_view name = option.name;
                 return arg == name || (!option.alias.empty() && arg == option.alias) ||
                        (!option.argument.empty() && arg.starts_with(name) &&

@@ -32,7 +32,7 @@ struct OptionSpec {
     // Takes the option (its value "" for a flag); throws
     // std::invalid_argument with the message for the user.
     void (*parse)(std::string_view name, std::string_view value, Options &options);
-    int synopsisOrder; // the place in the usage line; --help lists by table order
+    int synopsisOrder;           // the place in the usage line; --help lists by table order
     std::string_view alias = {}; // "-h"
     // Takes a format name and may be given again; --help lists the formats.
     bool formats = false;

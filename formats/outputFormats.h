@@ -35,9 +35,8 @@ struct OutputFormat {
 inline constexpr OutputFormat kOutputFormats[] = {
     {ExportFormat::Obj, "obj", "Wavefront OBJ", "Export bitmap as OBJ", "ExportObjItem", "OBJ",
      ".obj", "Done...Save OBJ in ", kGridStream | kIndexedMesh | kModel},
-    {ExportFormat::StlAscii, "stl", "ASCII STL", "Export bitmap as ASCII STL",
-     "ExportStlAsciiItem", "STL (ASCII)", ".stl", "Done...Save STL (ASCII) in ",
-     kGridStream | kIndexedMesh | kModel},
+    {ExportFormat::StlAscii, "stl", "ASCII STL", "Export bitmap as ASCII STL", "ExportStlAsciiItem",
+     "STL (ASCII)", ".stl", "Done...Save STL (ASCII) in ", kGridStream | kIndexedMesh | kModel},
     {ExportFormat::StlBinary, "stl-binary", "binary STL", "Export bitmap as binary STL",
      "ExportStlBinaryItem", "STL (binary)", "_bin.stl", "Done...Save STL (Binary) in ",
      kGridStream | kIndexedMesh | kModel},

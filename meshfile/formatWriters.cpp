@@ -1,10 +1,10 @@
 #include "formatWriters.h"
 
 #include "glbWriter.h"
-#include "objWriter.h"
 #include "meshObjWriter.h"
 #include "meshStlAsciiWriter.h"
 #include "meshStlBinaryWriter.h"
+#include "objWriter.h"
 #include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
@@ -64,8 +64,8 @@ void writeStlBinaryMesh(const MeshedMap &meshed, const std::string &, const std:
     writeMeshStlBinaryFile(meshed.mesh, path, events);
 }
 
-void writePlyGrid(GridTables &, HeightField map, const std::string &source,
-                  const std::string &path, const ExportEvents &events)
+void writePlyGrid(GridTables &, HeightField map, const std::string &source, const std::string &path,
+                  const ExportEvents &events)
 {
     writePlyFile(map, source, path, events);
 }
@@ -86,8 +86,8 @@ void writePlyModel(const HeightField &map, const ModelRequest &request, const st
     writePlyFile(mesh, modelGrey(map, frame), source, path, events);
 }
 
-void writeGlbGrid(GridTables &, HeightField map, const std::string &source,
-                  const std::string &path, const ExportEvents &events)
+void writeGlbGrid(GridTables &, HeightField map, const std::string &source, const std::string &path,
+                  const ExportEvents &events)
 {
     writeGlbFile(map, {1, source}, path, events);
 }

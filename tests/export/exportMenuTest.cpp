@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(items.size(), qsizetype(kFormatCount + 1));
         for (std::size_t i = 0; i < kFormatCount; ++i) {
             QCOMPARE(items[qsizetype(i)]->text(), QString::fromUtf8(kOutputFormats[i].menuCaption));
-            QCOMPARE(items[qsizetype(i)]->objectName(), QString::fromUtf8(kOutputFormats[i].menuName));
+            QCOMPARE(items[qsizetype(i)]->objectName(),
+                     QString::fromUtf8(kOutputFormats[i].menuName));
         }
         QCOMPARE(items.last(), w.ExportMesh1);
         for (const char *name : {"obj", "stl", "stl-binary", "3mf", "ply", "glb"})
