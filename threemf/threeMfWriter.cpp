@@ -171,6 +171,17 @@ std::vector<Piece> piecesOf(const MeshSource &mesh)
     return pieces;
 }
 
+// At least the model entry's size, as text and deflated: every item's line
+// fits kRoomPerItem, and deflate adds at most a few bytes per 16 KiB block
+// and per piece (a generous quarter and 128 bytes here).
+std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
+{
+    const std::uint64_t text = sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
+                               (std::uint64_t(mesh.vertexCount()) + mesh.triangleCount()) *
+                                   kRoomPerItem;
+    return text + text / 4 + std::uint64_t(pieces) * 128;
+}
+
 } // namespace
 
 void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
@@ -189,7 +200,7 @@ void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
     ZipPackage zip(out);
     zip.addStored("[Content_Types].xml", kContentTypes);
     zip.addStored("_rels/.rels", kRelationships);
-    zip.beginDeflated("3D/3dmodel.model");
+    zip.beginDeflated("3D/3dmodel.model", modelSizeBound(mesh, pieces.size()));
     // Workers format and deflate pieces ahead of the writer, at most a
     // window of them; this thread appends each in order as it is ready, so
     // the disk and the workers never wait for a whole batch.
