@@ -176,9 +176,9 @@ std::vector<Piece> piecesOf(const MeshSource &mesh)
 // and per piece (a generous quarter and 128 bytes here).
 std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
 {
-    const std::uint64_t text = sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
-                               (std::uint64_t(mesh.vertexCount()) + mesh.triangleCount()) *
-                                   kRoomPerItem;
+    const std::uint64_t text =
+        sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
+        (std::uint64_t(mesh.vertexCount()) + mesh.triangleCount()) * kRoomPerItem;
     return text + text / 4 + std::uint64_t(pieces) * 128;
 }
 

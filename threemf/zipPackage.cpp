@@ -15,10 +15,7 @@ constexpr std::uint16_t kZip64Extra = 0x0001;
 // 1980-01-01 00:00 in MS-DOS form: the same bytes for the same model.
 constexpr std::uint16_t kTime = 0, kDate = (0 << 9) | (1 << 5) | 1;
 
-bool needsZip64(std::uint64_t value)
-{
-    return value >= kSaturated;
-}
+bool needsZip64(std::uint64_t value) { return value >= kSaturated; }
 
 } // namespace
 
@@ -39,8 +36,14 @@ void ZipPackage::addStored(const std::string &name, const std::string &bytes)
     // Small entries only: their sizes sit in 32-bit fields.
     if (needsZip64(bytes.size()))
         throw std::length_error("a stored zip entry of 4 GiB or more");
-    Entry e{name, std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size()))),
-            bytes.size(), bytes.size(), m_written, false, false};
+    Entry e{
+        name,
+        std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size()))),
+        bytes.size(),
+        bytes.size(),
+        m_written,
+        false,
+        false};
     put<std::uint32_t>(0x04034b50);
     put<std::uint16_t>(kPlainVersion);
     put<std::uint16_t>(0); // flags
@@ -95,7 +98,8 @@ void ZipPackage::addPiece(const std::string &deflated, std::uint32_t crc, std::u
     e.size += length;
     e.compressed += deflated.size();
     if (!e.zip64Sizes && (needsZip64(e.size) || needsZip64(e.compressed)))
-        throw std::logic_error("the zip entry " + e.name + " grew past the size bound given for it");
+        throw std::logic_error("the zip entry " + e.name +
+                               " grew past the size bound given for it");
     put(deflated.data(), deflated.size());
 }
 

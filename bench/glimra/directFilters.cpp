@@ -60,8 +60,8 @@ cv::Mat distTransform(const cv::Mat &input, int threshold)
 
 namespace {
 
-cv::Mat contoursDrawn(const cv::Mat &input, int threshold, int filled, int approximate,
-                      int epsilon, bool fromTheWholeList)
+cv::Mat contoursDrawn(const cv::Mat &input, int threshold, int filled, int approximate, int epsilon,
+                      bool fromTheWholeList)
 {
     cv::Mat grey = greyOf(input);
     cv::threshold(grey, grey, threshold, 255.0, cv::THRESH_BINARY);
@@ -108,8 +108,8 @@ cv::Mat contours(const cv::Mat &input, int threshold, int filled, int approximat
     return contoursDrawn(input, threshold, filled, approximate, epsilon, false);
 }
 
-cv::Mat contoursFromTheWholeList(const cv::Mat &input, int threshold, int filled,
-                                 int approximate, int epsilon)
+cv::Mat contoursFromTheWholeList(const cv::Mat &input, int threshold, int filled, int approximate,
+                                 int epsilon)
 {
     return contoursDrawn(input, threshold, filled, approximate, epsilon, true);
 }

@@ -63,8 +63,8 @@ int main(int argc, char **argv)
             text.replace(i, 8, reinterpret_cast<const char *>(&value), 8);
         }
         const std::string middle = deflatedPiece(text, false), last = deflatedPiece(text, true);
-        const auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(text.data()),
-                                             uInt(text.size())));
+        const auto crc = std::uint32_t(
+            crc32(0, reinterpret_cast<const Bytef *>(text.data()), uInt(text.size())));
         FileSink file(fd, path);
         OutputBuffer out(file);
         ZipPackage zip(out);

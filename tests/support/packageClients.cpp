@@ -50,11 +50,10 @@ std::string packageRefusals(const std::string &path)
     const std::string file = quoted(path);
     const Client clients[] = {
         {"assimp", "assimp info " + file},
-        {"python3",
-         "python3 -c 'import sys, zipfile\n"
-         "bad = zipfile.ZipFile(sys.argv[1]).testzip()\n"
-         "sys.exit(bad and \"damaged entry \" + bad)' " +
-             file},
+        {"python3", "python3 -c 'import sys, zipfile\n"
+                    "bad = zipfile.ZipFile(sys.argv[1]).testzip()\n"
+                    "sys.exit(bad and \"damaged entry \" + bad)' " +
+                        file},
         {"unzip", "unzip -tqq " + file},
     };
     std::string refusals;
