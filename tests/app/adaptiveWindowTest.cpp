@@ -210,7 +210,8 @@ private slots:
         const TriangleMesh mesh = meshAdaptive(map, {40, 0, {}});
         QVERIFY(mesh.triangles.size() < std::size_t(2 * 63 * 63)); // fewer than the grid
         QCOMPARE((std::vector<int>{top[0], top[1], top[2]}), (std::vector<int>{255, 0, 0}));
-        QCOMPARE((std::vector<int>{plain[0], plain[1], plain[2]}), (std::vector<int>{100, 100, 100}));
+        QCOMPARE((std::vector<int>{plain[0], plain[1], plain[2]}),
+                 (std::vector<int>{100, 100, 100}));
         QCOMPARE(w().statusText(), QStringLiteral("Error map: largest error 40 of max error 40"));
         QVERIFY(pixelsWhere(w().GLSceneViewer1, isRed) > redAxis + 500);
 
