@@ -171,15 +171,20 @@ std::vector<Piece> piecesOf(const MeshSource &mesh)
     return pieces;
 }
 
-// At least the model entry's size, as text and deflated: every item's line
-// fits kRoomPerItem, and deflate adds at most a few bytes per 16 KiB block
-// and per piece (a generous quarter and 128 bytes here).
+// At least the model entry's size, as text and deflated: the longest
+// vertex and triangle lines, and what deflate may add (under 0.04 % and a
+// few bytes per piece, as zlib bounds it; a margin above that here).
 std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
 {
-    const std::uint64_t text =
-        sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
-        (std::uint64_t(mesh.vertexCount()) + mesh.triangleCount()) * kRoomPerItem;
-    return text + text / 4 + std::uint64_t(pieces) * 128;
+    const std::uint64_t vertices = mesh.vertexCount(), triangles = mesh.triangleCount();
+    std::uint64_t digits = 1;
+    for (std::uint64_t n = vertices; n >= 10; n /= 10)
+        ++digits;
+    const std::uint64_t vertexLine = 25 + 3 * std::uint64_t(kMaxFloatText),
+                        triangleLine = 30 + 3 * digits;
+    const std::uint64_t text = sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
+                               vertices * vertexLine + triangles * triangleLine;
+    return text + text / 1024 + std::uint64_t(pieces) * 128;
 }
 
 } // namespace

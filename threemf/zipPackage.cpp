@@ -67,21 +67,21 @@ void ZipPackage::beginDeflated(const std::string &name, std::uint64_t sizeBound)
     e.offset = m_written;
     e.deflated = true;
     // The sizes are known only at the end: the bound decides whether the
-    // data descriptor and directory carry them in 64 bits.
-    e.zip64Sizes = needsZip64(sizeBound);
+    // local header and the data descriptor carry them in 64 bits.
+    e.zip64Local = needsZip64(sizeBound);
     put<std::uint32_t>(0x04034b50);
-    put<std::uint16_t>(e.zip64Sizes ? kZip64Version : kPlainVersion);
+    put<std::uint16_t>(e.zip64Local ? kZip64Version : kPlainVersion);
     put<std::uint16_t>(kDataDescriptorFlag);
     put<std::uint16_t>(8); // deflate
     put<std::uint16_t>(kTime);
     put<std::uint16_t>(kDate);
     put<std::uint32_t>(0);
-    put<std::uint32_t>(e.zip64Sizes ? kSaturated : 0);
-    put<std::uint32_t>(e.zip64Sizes ? kSaturated : 0);
+    put<std::uint32_t>(e.zip64Local ? kSaturated : 0);
+    put<std::uint32_t>(e.zip64Local ? kSaturated : 0);
     put<std::uint16_t>(std::uint16_t(name.size()));
-    put<std::uint16_t>(e.zip64Sizes ? 20 : 0);
+    put<std::uint16_t>(e.zip64Local ? 20 : 0);
     put(name.data(), name.size());
-    if (e.zip64Sizes) {
+    if (e.zip64Local) {
         // Sizes follow in the data descriptor.
         put<std::uint16_t>(kZip64Extra);
         put<std::uint16_t>(16);
@@ -97,7 +97,7 @@ void ZipPackage::addPiece(const std::string &deflated, std::uint32_t crc, std::u
     e.crc = std::uint32_t(crc32_combine(e.crc, crc, z_off_t(length)));
     e.size += length;
     e.compressed += deflated.size();
-    if (!e.zip64Sizes && (needsZip64(e.size) || needsZip64(e.compressed)))
+    if (!e.zip64Local && (needsZip64(e.size) || needsZip64(e.compressed)))
         throw std::logic_error("the zip entry " + e.name +
                                " grew past the size bound given for it");
     put(deflated.data(), deflated.size());
@@ -108,7 +108,7 @@ void ZipPackage::endDeflated()
     const Entry &e = m_entries.back();
     put<std::uint32_t>(0x08074b50);
     put<std::uint32_t>(e.crc);
-    if (e.zip64Sizes) {
+    if (e.zip64Local) {
         put<std::uint64_t>(e.compressed);
         put<std::uint64_t>(e.size);
     } else {
@@ -121,11 +121,14 @@ void ZipPackage::finish()
 {
     const std::uint64_t directory = m_written;
     for (const Entry &e : m_entries) {
+        // Only what the sizes and offset need, whatever the local header
+        // carries: readers such as assimp's take no ZIP64 fields here.
+        const bool bigSizes = needsZip64(e.size) || needsZip64(e.compressed);
         const bool farOffset = needsZip64(e.offset);
-        const bool zip64 = e.zip64Sizes || farOffset;
-        const std::uint16_t version = zip64 ? kZip64Version : kPlainVersion;
+        const bool zip64 = bigSizes || farOffset;
+        const std::uint16_t version = zip64 || e.zip64Local ? kZip64Version : kPlainVersion;
         // The ZIP64 extra holds only the saturated fields, in this order.
-        const std::uint16_t extra = std::uint16_t((e.zip64Sizes ? 16 : 0) + (farOffset ? 8 : 0));
+        const std::uint16_t extra = std::uint16_t((bigSizes ? 16 : 0) + (farOffset ? 8 : 0));
         put<std::uint32_t>(0x02014b50);
         put<std::uint16_t>(version); // made by
         put<std::uint16_t>(version);
@@ -134,8 +137,8 @@ void ZipPackage::finish()
         put<std::uint16_t>(kTime);
         put<std::uint16_t>(kDate);
         put<std::uint32_t>(e.crc);
-        put<std::uint32_t>(e.zip64Sizes ? kSaturated : std::uint32_t(e.compressed));
-        put<std::uint32_t>(e.zip64Sizes ? kSaturated : std::uint32_t(e.size));
+        put<std::uint32_t>(bigSizes ? kSaturated : std::uint32_t(e.compressed));
+        put<std::uint32_t>(bigSizes ? kSaturated : std::uint32_t(e.size));
         put<std::uint16_t>(std::uint16_t(e.name.size()));
         put<std::uint16_t>(extra == 0 ? 0 : std::uint16_t(extra + 4));
         put<std::uint16_t>(0); // comment
@@ -147,7 +150,7 @@ void ZipPackage::finish()
         if (extra != 0) {
             put<std::uint16_t>(kZip64Extra);
             put<std::uint16_t>(extra);
-            if (e.zip64Sizes) {
+            if (bigSizes) {
                 put<std::uint64_t>(e.size);
                 put<std::uint64_t>(e.compressed);
             }

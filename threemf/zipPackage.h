@@ -20,8 +20,10 @@ public:
     // The streamed entry: begin, pieces of raw deflate data each with the
     // CRC and length of the text it holds (the last one ends the deflate
     // stream), then end. sizeBound is at least the entry's larger size,
-    // deflated or not: at 4 GiB or more the entry takes the ZIP64 form.
-    // Passing the bound throws instead of writing a broken archive.
+    // deflated or not: at 4 GiB or more its local header and data
+    // descriptor take ZIP64 sizes (they are written before the sizes are
+    // known), and the directory does where the sizes turn out to need it.
+    // Passing a smaller bound throws instead of writing a broken archive.
     void beginDeflated(const std::string &name, std::uint64_t sizeBound);
     void addPiece(const std::string &deflated, std::uint32_t crc, std::uint64_t length);
     void endDeflated();
@@ -34,7 +36,7 @@ private:
         std::uint32_t crc = 0;
         std::uint64_t compressed = 0, size = 0, offset = 0;
         bool deflated = false;
-        bool zip64Sizes = false;
+        bool zip64Local = false; // local header and data descriptor
     };
     void put(const void *data, std::size_t size);
     template <class T>
