@@ -2,10 +2,11 @@
 # Checks the project's own sources against .clang-format and .clang-tidy.
 #   scripts/lint.sh            report only; exit 1 when anything is found
 #   scripts/lint.sh --format   rewrite the files clang-format would change
-# Layout covers the product and its tests and benchmarks; clang-tidy covers
-# the product only, with the compile commands of build/ (configured here
-# when missing). Set BUILD to use another build folder, JOBS to run fewer
-# clang-tidy processes than the cores.
+# Layout covers the product, the documented examples, the tests and
+# benchmarks; clang-tidy covers the product and the examples, with the
+# compile commands of build/ (configured here when missing). Set BUILD to
+# use another build folder, JOBS to run fewer clang-tidy processes than the
+# cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,8 +43,8 @@ list() {
   done
 }
 mapfile -t format_files < <(list "${product[@]/%//*.c}" "${product[@]/%//*.cpp}" "${product[@]/%//*.h}" \
-                                 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
-mapfile -t tidy_files < <(list "${product[@]/%//*.c}" "${product[@]/%//*.cpp}")
+                                 'docs/*.c' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+mapfile -t tidy_files < <(list "${product[@]/%//*.c}" "${product[@]/%//*.cpp}" 'docs/*.c')
 
 status=0
 
