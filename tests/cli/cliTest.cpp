@@ -1,4 +1,5 @@
 #include "cliFixture.h"
+#include "packageClients.h"
 
 #include <gtest/gtest.h>
 
@@ -302,12 +303,15 @@ TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
     EXPECT_EQ(sized.exitCode, 0) << sized.err;
     EXPECT_EQ(sized.out, "Done...Save 3MF in a.3mf\nDone...Save STL (ASCII) in a.stl\n");
     EXPECT_EQ(sized.err, "");
+    EXPECT_EQ(packageRefusals(path("a.3mf")), "");
     // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm.
     EXPECT_NE(read(path("a.stl")).find("vertex 120 60 3.5294118"), std::string::npos);
 
     const Outcome pixels = run("--solid --format 3mf a.pgm b.pgm");
     EXPECT_EQ(pixels.exitCode, 0) << pixels.err;
     EXPECT_EQ(pixels.out, "Done...Save 3MF in a.3mf\nDone...Save 3MF in b.3mf\n");
+    for (const char *name : {"a.3mf", "b.3mf"})
+        EXPECT_EQ(packageRefusals(path(name)), "") << name;
     const std::string note = "as 1 mm";
     ASSERT_NE(pixels.err.find(note), std::string::npos) << pixels.err;
     EXPECT_EQ(pixels.err.find(note), pixels.err.rfind(note));

@@ -148,17 +148,6 @@ protected:
         return facetsOfStl(name.ends_with("_bin.stl") ? readStlBinaryFacets(bytes)
                                                       : readStlAsciiFacets(bytes));
     }
-    // Until the adaptive mesher lands, meshAdaptive is the full grid: a flat
-    // map then has more than the 2 triangles a mesher gives it.
-    bool meshesAdaptively()
-    {
-        writePgm(".flat.pgm", 4, 4, std::vector<std::uint8_t>(16, 7));
-        run("--mesh adaptive --output .flat.obj .flat.pgm");
-        const std::size_t triangles = readObj(read(path(".flat.obj"))).size();
-        fs::remove(path(".flat.pgm"));
-        fs::remove(path(".flat.obj"));
-        return triangles == 2;
-    }
 };
 
 const char kAllFormats[] = "--format obj --format stl --format stl-binary ";
@@ -261,8 +250,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MeshCli, TheTriangleBudgetIsMet)
 {
-    if (!meshesAdaptively())
-        GTEST_SKIP() << "the adaptive mesher in this build is the full-grid placeholder";
     const Map map = smoothMap(64, 48);
     writeMap("relief.pgm", map);
     for (const std::string budget : {"--max-triangles 2", "--max-triangles 60",

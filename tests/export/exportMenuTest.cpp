@@ -3,6 +3,7 @@
 #include "form4.h"
 #include "guiTest.h"
 #include "outputFormats.h"
+#include "packageClients.h"
 #include "startup.h"
 
 #include <algorithm>
@@ -175,6 +176,8 @@ private slots:
             QCOMPARE(bytes.count("facet normal"), 12);
         } else if (format == "3mf") {
             QVERIFY(bytes.startsWith("PK")); // a zip package
+            const std::string refusals = packageRefusals(target.toStdString());
+            QVERIFY2(refusals.empty(), refusals.c_str());
         } else if (format == "ply") {
             QVERIFY(bytes.startsWith("ply\nformat binary_little_endian 1.0\n"));
             QVERIFY(bytes.contains("\ncomment source relief.bmp\nelement vertex 12\n"));
