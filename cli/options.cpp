@@ -7,7 +7,7 @@ const char kUsage[] =
     R"(Usage: vardelo-export [--format obj|stl|stl-binary|3mf|ply|glb]... [--output PATH]
                       [--invert] [--mesh grid|adaptive] [--max-error E[%|mm]]
                       [--max-triangles N] [--threads N] [--solid] [--size W]
-                      [--height Z] [--base T] INPUT...
+                      [--height Z] [--base T] [--north-up] INPUT...
 
 Turns depth maps into triangle meshes. The height of a pixel is the red
 channel of the picture (the grey level of a greyscale one), 0 to 255; pixel
@@ -42,6 +42,9 @@ undefined (NaN) samples is refused.
                    highest sample, and their lowest goes to 0).
   --base T         The solid's thickness below height 0: default 2 mm with
                    --size, 2 height units without. Needs --solid.
+  --north-up       Put the picture's top row at the largest y in pixel units
+                   too, so OBJ, STL, PLY and 3MF read as the picture from
+                   above; --solid, --size and --height always do.
   --mesh MESH      grid      every pixel a vertex, two triangles a cell (default)
                    adaptive  few triangles, every pixel's height within the
                              bound of the surface
@@ -60,11 +63,14 @@ undefined (NaN) samples is refused.
   --help           Show this text.
 
 Without --size and --height the model keeps pixel and height units, as the
-plain surface does. A 3MF package always says millimetre: without --size one
+plain surface does. Plain surfaces keep the layout (column, row, height),
+so seen from above with y up they show the picture upside down; models
+from --solid, --size, --height or --north-up are north-up: pixel (column,
+row) at y = rows - 1 - row, times the pitch. A 3MF package always says millimetre: without --size one
 unit is written as 1 mm, and a note on standard error says so once.
 
 PLY and GLB vertices carry the grey of their height as colour, the grey
-the viewer shows. PLY keeps the model's (column, row, height) axes; GLB,
+the viewer shows. PLY keeps the model's axes; GLB,
 with per-vertex normals, is in glTF's axes: height up (+Y), columns along
 +X, rows along +Z, one unit = 1 metre (a model sized in mm is written in
 metres).
@@ -93,7 +99,9 @@ it is a terminal.
 Exit status: 0 when every file was written, 1 when an input or output failed,
 2 on a bad command line or a model it cannot make (a --solid of a map smaller
 than 2 x 2 pixels, a --height of a float map with samples that are not
-numbers); nothing is written for that input.
+numbers, a size, height, base or sample that puts a coordinate beyond the
+32-bit floats model files hold or makes a pixel too small for them to keep
+facets apart); nothing is written for that input.
 )";
 
 namespace {

@@ -31,8 +31,12 @@ void writeColouredModel(ExportFormat format, const HeightField &map, const Model
                         const std::string &source, const std::string &path,
                         const ExportEvents &events)
 {
-    const ModelFrame frame = checkedFrame(map, request);
-    const TriangleMesh mesh = buildModel(map, request);
+    // glTF's axes already put the picture's top row away from the viewer
+    // (see glbWriter.h): the GLB keeps rows at y = r.
+    ModelRequest own = request;
+    own.size.northUp = format == ExportFormat::Ply && request.size.northUp;
+    const ModelFrame frame = checkedFrame(map, own);
+    const TriangleMesh mesh = buildModel(map, own);
     // z = (h - zOrigin) * zScale, so the grey of z is the grey of h.
     const GreyScale heights = greyScaleOf(map);
     const GreyScale grey = frame.zScale > 0
@@ -75,13 +79,15 @@ const char *doneTextOf(ExportFormat format)
 
 bool needsModel(ExportFormat format, const SolidOptions &solid)
 {
-    return format == ExportFormat::ThreeMf || solid.any();
+    // A GLB reads north-up as it is.
+    return format == ExportFormat::ThreeMf || solid.shaped() ||
+           (solid.northUp && format != ExportFormat::Glb);
 }
 
 ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
 {
     ModelRequest request;
-    request.size = {solid.size, solid.height, solid.base};
+    request.size = {solid.size, solid.height, solid.base, solid.northUp || solid.shaped()};
     request.solid = solid.solid;
     if (meshed)
         request.top = &meshed->mesh;

@@ -20,13 +20,16 @@ struct Corner {
 
 // Grid normals of an 8-bit map in the frame: a facet's normal is
 // (a * zScale, b * zScale, pitch) normalised, a and b its key's two height
-// differences; the pixel-unit frame gives the grid writers' table.
+// differences; the pixel-unit frame gives the grid writers' table. A frame
+// that mirrors the rows mirrors the normal's y.
 std::unique_ptr<Normal[]> scaledNormals(const ModelFrame &frame)
 {
     std::unique_ptr<Normal[]> normals(new Normal[kNormalKeys]);
+    const double ySign = frame.northUp ? -1 : 1;
     for (int key = 0; key < kNormalKeys; ++key)
-        normals[std::size_t(key)] = normalised((key / 511 - 255) * frame.zScale,
-                                               (key % 511 - 255) * frame.zScale, frame.pitch);
+        normals[std::size_t(key)] =
+            normalised((key / 511 - 255) * frame.zScale,
+                       ySign * (key % 511 - 255) * frame.zScale, frame.pitch);
     return normals;
 }
 
@@ -55,7 +58,10 @@ void writeGrid(const HeightField &field, const ModelFrame &frame, OutputBuffer &
     };
     const std::unique_ptr<Normal[]> normals = Byte ? scaledNormals(frame) : nullptr;
     walkFacets<Corner>(faces, fill, progress,
-                       [&](const Corner &p1, const Corner &p2, const Corner &p3, int key) {
+                       [&](const Corner &p1, const Corner &q2, const Corner &q3, int key) {
+                           // Turned over when the frame mirrors, as facingUp does.
+                           const Corner &p2 = frame.northUp ? q3 : q2;
+                           const Corner &p3 = frame.northUp ? q2 : q3;
                            char *p = out.reserve(kRecordSize);
                            if constexpr (Byte) {
                                std::memcpy(p, &normals[std::size_t(key)], 12);

@@ -302,8 +302,9 @@ TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
     EXPECT_EQ(sized.exitCode, 0) << sized.err;
     EXPECT_EQ(sized.out, "Done...Save 3MF in a.3mf\nDone...Save STL (ASCII) in a.stl\n");
     EXPECT_EQ(sized.err, "");
-    // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm.
-    EXPECT_NE(read(path("a.stl")).find("vertex 120 60 3.5294118"), std::string::npos);
+    // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm, and
+    // north-up puts the last row, where it is, at y = 0.
+    EXPECT_NE(read(path("a.stl")).find("vertex 120 0 3.5294118"), std::string::npos);
 
     const Outcome pixels = run("--solid --format 3mf a.pgm b.pgm");
     EXPECT_EQ(pixels.exitCode, 0) << pixels.err;
