@@ -89,7 +89,7 @@ bool writeOne(ExportFormat format, HeightField map, const std::string &source,
         return false;
     }
     std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                meshed ? meshSummary(*meshed).c_str() : "");
+                meshed ? fileSummary(*meshed, solid).c_str() : "");
     std::fflush(stdout);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "objWriter.h"
 #include "outputPath.h"
 #include "plyWriter.h"
+#include "solidBuilder.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 #include "threeMfWriter.h"
@@ -94,6 +95,12 @@ ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
     return request;
 }
 
+std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid)
+{
+    return meshSummary(meshed, solid.solid ? solidTriangles(meshed.mesh)
+                                           : meshed.mesh.triangles.size());
+}
+
 bool hasSurface(const HeightField &map) { return map.width >= 2 && map.height >= 2; }
 
 MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
@@ -143,5 +150,5 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
         meshed =
             meshForExport(map, boundInHeightUnits(map, request.mesh, request.solid), meshProgress);
     writeExportFile(request, std::move(map), meshed ? &*meshed : nullptr, path, events, tables);
-    return meshed ? meshSummary(*meshed) : std::string();
+    return meshed ? fileSummary(*meshed, request.solid) : std::string();
 }

@@ -91,8 +91,8 @@ void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::stri
     }
 }
 
-std::string meshSummary(const MeshedMap &meshed)
+std::string meshSummary(const MeshedMap &meshed, std::size_t triangles)
 {
-    return " (" + withThousands(meshed.mesh.triangles.size()) + " triangles, max error " +
+    return " (" + withThousands(triangles) + " triangles, max error " +
            shortest(meshed.maxError) + ")";
 }

@@ -233,3 +233,18 @@ TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &fr
     closeSurface(top.mesh, orientedLoop(std::move(top.loop), frame), bottom, bottomCentre(field, frame, bottom));
     return std::move(top.mesh);
 }
+
+std::size_t solidTriangles(const TriangleMesh &samples)
+{
+    if (samples.vertices.empty())
+        return 0;
+    float right = samples.vertices[0].x, bottom = samples.vertices[0].y;
+    for (const MeshVertex &v : samples.vertices)
+        right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+    // The loop has one vertex per border sample the top uses.
+    const auto border = std::size_t(std::count_if(
+        samples.vertices.begin(), samples.vertices.end(), [&](const MeshVertex &v) {
+            return v.x == 0 || v.y == 0 || v.x == right || v.y == bottom;
+        }));
+    return samples.triangles.size() + closureTriangles(border);
+}

@@ -84,3 +84,6 @@ void requireSolidSize(const HeightField &field);
 TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &frame);
 // Triangles a solid adds to a top with this loop.
 inline std::size_t closureTriangles(std::size_t loop) { return 3 * loop; }
+// Triangles of the solid over an adaptive top in sample positions (as
+// placedSurface takes it): the top's, and the closure's over its border.
+std::size_t solidTriangles(const TriangleMesh &samples);
