@@ -38,11 +38,26 @@ struct Axes {
     }
 };
 
+// glTF's COLOR_0 is linear: a grey the viewer shows (sRGB) as the byte of
+// its linear light, so a viewer's sRGB output shows that grey again.
+struct LinearGreys {
+    std::uint8_t of[256];
+    LinearGreys()
+    {
+        for (int g = 0; g < 256; ++g) {
+            const double s = g / 255.0;
+            const double linear = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            of[g] = std::uint8_t(std::lround(linear * 255));
+        }
+    }
+};
+const LinearGreys kLinear;
+
 char *putVertex(char *p, const float position[3], const UnitNormal &n, std::uint8_t grey)
 {
     p = putBytes(putBytes(putBytes(p, position[0]), position[1]), position[2]);
     p = putBytes(putBytes(putBytes(p, n.x), n.z), n.y); // the same swap as the positions
-    p[0] = p[1] = p[2] = char(grey);
+    p[0] = p[1] = p[2] = char(kLinear.of[grey]);
     p[3] = char(255);
     return p + 4;
 }

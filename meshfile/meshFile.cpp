@@ -4,12 +4,14 @@
 #include "objWriter.h"
 #include "outputPath.h"
 #include "plyWriter.h"
+#include "sharpEdges.h"
 #include "solidBuilder.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 #include "threeMfWriter.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -37,7 +39,7 @@ void writeColouredModel(ExportFormat format, const HeightField &map, const Model
     ModelRequest own = request;
     own.size.northUp = format == ExportFormat::Ply && request.size.northUp;
     const ModelFrame frame = checkedFrame(map, own);
-    const TriangleMesh mesh = buildModel(map, own);
+    TriangleMesh mesh = buildModel(map, own);
     // z = (h - zOrigin) * zScale, so the grey of z is the grey of h.
     const GreyScale heights = greyScaleOf(map);
     const GreyScale grey = frame.zScale > 0
@@ -47,7 +49,8 @@ void writeColouredModel(ExportFormat format, const HeightField &map, const Model
     if (format == ExportFormat::Ply)
         writePlyFile(mesh, grey, source, path, events);
     else
-        writeGlbFile(mesh, grey, {frame.millimetres ? 0.001 : 1.0, source}, path, events);
+        writeGlbFile(request.solid ? withSharpEdges(std::move(mesh)) : std::move(mesh), grey,
+                     {frame.millimetres ? 0.001 : 1.0, source}, path, events);
 }
 
 } // namespace
