@@ -70,7 +70,8 @@ row) at y = rows - 1 - row, times the pitch. A 3MF package always says millimetr
 unit is written as 1 mm, and a note on standard error says so once.
 
 PLY and GLB vertices carry the grey of their height as colour, the grey
-the viewer shows. PLY keeps the model's axes; GLB,
+the viewer shows (in GLB as its linear light, as glTF colours are linear;
+a solid's walls there have vertices of their own, so its edges stay sharp). PLY keeps the model's axes; GLB,
 with per-vertex normals, is in glTF's axes: height up (+Y), columns along
 +X, rows along +Z, one unit = 1 metre (a model sized in mm is written in
 metres).
@@ -87,7 +88,8 @@ For each file written one line goes to standard output:
   Done...Save 3MF in PATH
   Done...Save PLY in PATH
   Done...Save GLB in PATH
-With --mesh adaptive each line ends with the triangle count and the bound
+With --mesh adaptive each line ends with the file's triangle count (a
+solid's walls and bottom included) and the bound
 the mesh meets, in height units:
   Done...Save OBJ in PATH (812,314 triangles, max error 1)
 A map 1 pixel wide or high has no surface: it is written as the grid export
