@@ -33,7 +33,7 @@ std::unique_ptr<Normal[]> scaledNormals(const ModelFrame &frame)
     return normals;
 }
 
-template <bool Byte>
+template <bool Byte, bool Mirrored>
 void writeGrid(const HeightField &field, const ModelFrame &frame, OutputBuffer &out,
                const std::function<void(double)> &progress)
 {
@@ -60,8 +60,8 @@ void writeGrid(const HeightField &field, const ModelFrame &frame, OutputBuffer &
     walkFacets<Corner>(faces, fill, progress,
                        [&](const Corner &p1, const Corner &q2, const Corner &q3, int key) {
                            // Turned over when the frame mirrors, as facingUp does.
-                           const Corner &p2 = frame.northUp ? q3 : q2;
-                           const Corner &p3 = frame.northUp ? q2 : q3;
+                           const Corner &p2 = Mirrored ? q3 : q2;
+                           const Corner &p3 = Mirrored ? q2 : q3;
                            char *p = out.reserve(kRecordSize);
                            if constexpr (Byte) {
                                std::memcpy(p, &normals[std::size_t(key)], 12);
@@ -94,9 +94,11 @@ void writeGridStlBinary(const HeightField &field, const ModelFrame &frame, bool 
     OutputBuffer out(sink);
     out.append(header, sizeof header);
     if (field.isByte())
-        writeGrid<true>(field, frame, out, progress);
+        frame.northUp ? writeGrid<true, true>(field, frame, out, progress)
+                      : writeGrid<true, false>(field, frame, out, progress);
     else
-        writeGrid<false>(field, frame, out, progress);
+        frame.northUp ? writeGrid<false, true>(field, frame, out, progress)
+                      : writeGrid<false, false>(field, frame, out, progress);
     for (const MeshTriangle &t : closure.triangles) {
         char *p = out.reserve(kRecordSize);
         stlBinaryRecord(p, closure.vertices[t.a], closure.vertices[t.b], closure.vertices[t.c]);
