@@ -30,8 +30,8 @@ GridNormalTable viewerNormals(const std::vector<GridPoint> &points,
     runTasks(blocksOf(units.size()), [&](int block) {
         const std::size_t end = std::min(units.size(), std::size_t(block + 1) * kBlock);
         for (std::size_t i = std::size_t(block) * kBlock; i < end; ++i)
-            normals[i] = {unitToShort(units[i].x), unitToShort(units[i].z),
-                          unitToShort(units[i].y), 0};
+            normals[i] = {unitToShort(units[i].x), unitToShort(units[i].z), unitToShort(units[i].y),
+                          0};
     });
     return normals;
 }

@@ -100,8 +100,8 @@ ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
 
 std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid)
 {
-    return meshSummary(meshed, solid.solid ? solidTriangles(meshed.mesh)
-                                           : meshed.mesh.triangles.size());
+    return meshSummary(meshed,
+                       solid.solid ? solidTriangles(meshed.mesh) : meshed.mesh.triangles.size());
 }
 
 bool hasSurface(const HeightField &map) { return map.width >= 2 && map.height >= 2; }

@@ -93,6 +93,6 @@ void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::stri
 
 std::string meshSummary(const MeshedMap &meshed, std::size_t triangles)
 {
-    return " (" + withThousands(triangles) + " triangles, max error " +
-           shortest(meshed.maxError) + ")";
+    return " (" + withThousands(triangles) + " triangles, max error " + shortest(meshed.maxError) +
+           ")";
 }

@@ -28,8 +28,8 @@ std::unique_ptr<Normal[]> scaledNormals(const ModelFrame &frame)
     const double ySign = frame.northUp ? -1 : 1;
     for (int key = 0; key < kNormalKeys; ++key)
         normals[std::size_t(key)] =
-            normalised((key / 511 - 255) * frame.zScale,
-                       ySign * (key % 511 - 255) * frame.zScale, frame.pitch);
+            normalised((key / 511 - 255) * frame.zScale, ySign * (key % 511 - 255) * frame.zScale,
+                       frame.pitch);
     return normals;
 }
 

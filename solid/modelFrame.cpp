@@ -48,8 +48,8 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
         throw std::invalid_argument("the size " + shortText(size.width) +
                                     " makes the model wider than the largest float coordinate (" +
                                     shortText(FLT_MAX) + ")");
-    const bool tooFine = frame.pitch < kSmallestPitch ||
-                         (far > 0 && float(far) == float(far - frame.pitch));
+    const bool tooFine =
+        frame.pitch < kSmallestPitch || (far > 0 && float(far) == float(far - frame.pitch));
     if (tooFine)
         throw std::invalid_argument(
             "the size " + shortText(size.width) + " makes a pixel " + shortText(frame.pitch) +
@@ -65,8 +65,8 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
         const double z = (h - frame.zOrigin) * frame.zScale;
         if (finiteFloat(z))
             continue;
-        throw std::invalid_argument("the map's height " + shortText(h) + " lands at z = " +
-                                    shortText(double(float(z))) +
+        throw std::invalid_argument("the map's height " + shortText(h) +
+                                    " lands at z = " + shortText(double(float(z))) +
                                     " in the model, beyond the float coordinates model "
                                     "files hold (up to " +
                                     shortText(FLT_MAX) + ")");

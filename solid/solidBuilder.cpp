@@ -222,7 +222,8 @@ TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame)
     std::vector<std::uint32_t> loop(ring.vertices.size());
     std::iota(loop.begin(), loop.end(), 0u);
     const float bottom = bottomLevel(field, frame);
-    closeSurface(ring, orientedLoop(std::move(loop), frame), bottom, bottomCentre(field, frame, bottom));
+    closeSurface(ring, orientedLoop(std::move(loop), frame), bottom,
+                 bottomCentre(field, frame, bottom));
     return ring;
 }
 
@@ -230,7 +231,8 @@ TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &fr
 {
     requireSolidSize(field);
     const float bottom = bottomLevel(field, frame);
-    closeSurface(top.mesh, orientedLoop(std::move(top.loop), frame), bottom, bottomCentre(field, frame, bottom));
+    closeSurface(top.mesh, orientedLoop(std::move(top.loop), frame), bottom,
+                 bottomCentre(field, frame, bottom));
     return std::move(top.mesh);
 }
 
@@ -242,8 +244,8 @@ std::size_t solidTriangles(const TriangleMesh &samples)
     for (const MeshVertex &v : samples.vertices)
         right = std::max(right, v.x), bottom = std::max(bottom, v.y);
     // The loop has one vertex per border sample the top uses.
-    const auto border = std::size_t(std::count_if(
-        samples.vertices.begin(), samples.vertices.end(), [&](const MeshVertex &v) {
+    const auto border = std::size_t(
+        std::count_if(samples.vertices.begin(), samples.vertices.end(), [&](const MeshVertex &v) {
             return v.x == 0 || v.y == 0 || v.x == right || v.y == bottom;
         }));
     return samples.triangles.size() + closureTriangles(border);

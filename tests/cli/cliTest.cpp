@@ -333,8 +333,8 @@ TEST_P(ExtremeValues, AreRefusedWithTheValueAndNothingWritten)
     if (c.floatMap) {
         const float samples[] = {12, -3.4e38f, 15, 14, 13, 11};
         input = "dem.pfm";
-        write(path(input), "Pf\n3 2\n-1\n" +
-                               std::string(reinterpret_cast<const char *>(samples), sizeof samples));
+        write(path(input), "Pf\n3 2\n-1\n" + std::string(reinterpret_cast<const char *>(samples),
+                                                         sizeof samples));
     } else {
         writePgm(input, 3, 2, {10, 20, 30, 40, 50, 60});
     }
@@ -391,7 +391,7 @@ TEST_F(Cli, HelpDocumentsEveryOption)
          {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
           "Done...Save STL (ASCII) in", "3mf", "--solid", "--size", "--height", "--base",
           "Done...Save 3MF in", "ply", "glb", "Done...Save GLB in", "+Y", "--mesh", "adaptive",
-          "--max-error", "--max-triangles", "--threads"})
+          "--max-error", "--max-triangles", "--threads", "--north-up"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

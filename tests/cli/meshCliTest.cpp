@@ -229,8 +229,8 @@ TEST_F(MeshCli, ADoneLineCountsTheTrianglesOfItsFile)
     writeMap("relief.pgm", roughMap(40, 30));
     for (const char *model : {"", "--solid ", "--solid --size 80 "}) {
         SCOPED_TRACE(model);
-        const Outcome r = run(std::string(model) +
-                              "--format obj --format stl-binary --mesh adaptive relief.pgm");
+        const Outcome r =
+            run(std::string(model) + "--format obj --format stl-binary --mesh adaptive relief.pgm");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::size_t objTriangles = readObjMesh(read(path("relief.obj"))).triangles.size();
         const std::size_t stlTriangles = readStlBinaryFacets(read(path("relief_bin.stl"))).size();

@@ -57,8 +57,8 @@ Triangles threeMf(const std::string &file)
     pclose(pipe);
     std::vector<Point> vertices;
     const std::regex vertex(R"re(<vertex x="([^"]+)" y="([^"]+)" z="([^"]+)"/>)re");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), vertex); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), vertex);
+         it != std::sregex_iterator(); ++it)
         vertices.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
     Triangles out;
     const std::regex triangle(R"re(<triangle v1="(\d+)" v2="(\d+)" v3="(\d+)"/>)re");
@@ -166,9 +166,9 @@ TEST_P(NorthUp, TopViewsReadAsThePictureOrItsMirror)
     const UpCase &c = GetParam();
     const std::vector<std::uint8_t> grey = letterMap();
     writePgm("f.pgm", kWidth, kHeight, grey);
-    const Outcome r = run(std::string(c.options) +
-                          " --format obj --format stl --format stl-binary --format ply"
-                          " --format 3mf --format glb f.pgm");
+    const Outcome r =
+        run(std::string(c.options) + " --format obj --format stl --format stl-binary --format ply"
+                                     " --format 3mf --format glb f.pgm");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     const auto asIs = [](const std::array<float, 3> &p) { return point(p); };
@@ -200,8 +200,8 @@ TEST_P(NorthUp, TopViewsReadAsThePictureOrItsMirror)
         // half, the right way round all but the rasterising's blur.
         const double right = northUp ? straight : flipped, wrong = northUp ? flipped : straight;
         EXPECT_GT(right, 0.9) << "matching the picture " << straight << ", its mirror " << flipped;
-        EXPECT_LT(wrong, right - 0.3) << "matching the picture " << straight << ", its mirror "
-                                      << flipped;
+        EXPECT_LT(wrong, right - 0.3)
+            << "matching the picture " << straight << ", its mirror " << flipped;
 
         // Outward: seen from above the top turns counter-clockwise, a
         // solid's walls are edge-on and its bottom turns clockwise.
@@ -210,8 +210,8 @@ TEST_P(NorthUp, TopViewsReadAsThePictureOrItsMirror)
             for (const Point &p : t)
                 lowest = std::min(lowest, p[2]);
         for (const auto &t : triangles) {
-            const bool bottom = c.solid && t[0][2] == lowest && t[1][2] == lowest &&
-                                t[2][2] == lowest;
+            const bool bottom =
+                c.solid && t[0][2] == lowest && t[1][2] == lowest && t[2][2] == lowest;
             const double area = signedArea(t);
             if (bottom)
                 ASSERT_LT(area, 0);
