@@ -60,12 +60,15 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
         throw std::invalid_argument("the height " + shortText(size.height) +
                                     " is beyond the largest float coordinate (" +
                                     shortText(FLT_MAX) + ")");
-    const HeightRange range = heightRange(field);
+    // Integer maps are checked at the ends of their scale, without a pass.
+    const bool real = field.depth == SampleDepth::F32;
+    const HeightRange range = real ? heightRange(field) : HeightRange{0, 255};
     for (const double h : {range.low, range.high}) {
         const double z = (h - frame.zOrigin) * frame.zScale;
         if (finiteFloat(z))
             continue;
-        throw std::invalid_argument("the map's height " + shortText(h) +
+        throw std::invalid_argument((real ? "the map's height " : "the height scale's ") +
+                                    shortText(h) +
                                     " lands at z = " + shortText(double(float(z))) +
                                     " in the model, beyond the float coordinates model "
                                     "files hold (up to " +
