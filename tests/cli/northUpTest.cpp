@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,17 +54,26 @@ Triangles threeMf(const std::string &file)
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         xml.append(buffer, n);
     pclose(pipe);
+    // Each <vertex .../> and <triangle .../> element, its attributes by name.
+    auto elements = [&](const std::string &tag, auto &&take) {
+        for (std::size_t at = xml.find("<" + tag + " "); at != std::string::npos;
+             at = xml.find("<" + tag + " ", at + 1)) {
+            const std::string element = xml.substr(at, xml.find("/>", at) - at);
+            take([&](const std::string &name) {
+                const std::size_t start = element.find(" " + name + "=\"") + name.size() + 3;
+                return element.substr(start, element.find('"', start) - start);
+            });
+        }
+    };
     std::vector<Point> vertices;
-    const std::regex vertex(R"re(<vertex x="([^"]+)" y="([^"]+)" z="([^"]+)"/>)re");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), vertex);
-         it != std::sregex_iterator(); ++it)
-        vertices.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    elements("vertex", [&](auto value) {
+        vertices.push_back({std::stod(value("x")), std::stod(value("y")), std::stod(value("z"))});
+    });
     Triangles out;
-    const std::regex triangle(R"re(<triangle v1="(\d+)" v2="(\d+)" v3="(\d+)"/>)re");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), triangle);
-         it != std::sregex_iterator(); ++it)
-        out.push_back({vertices.at(std::stoul((*it)[1])), vertices.at(std::stoul((*it)[2])),
-                       vertices.at(std::stoul((*it)[3]))});
+    elements("triangle", [&](auto value) {
+        out.push_back({vertices.at(std::stoul(value("v1"))), vertices.at(std::stoul(value("v2"))),
+                       vertices.at(std::stoul(value("v3")))});
+    });
     return out;
 }
 
