@@ -280,6 +280,20 @@ TEST(MeshFormatColours, AGlbMidGreyIsItsLinearLight)
     EXPECT_EQ(back.colours[3], (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
 }
 
+// A DEM's no-data of -3.4e38 beside ordinary heights: the height steps
+// pass float's range in the normals' sums, which still give unit normals.
+TEST_F(ScratchFolder, AGridGlbOfExtremeHeightsHasUnitNormals)
+{
+    HeightField field{3, 3, {}, SampleDepth::F32};
+    field.real = {12, 13, 11, 12, -3.4e38f, 15, 14, 13, 3.4e38f};
+    writeGlbFile(field, {}, path("dem.glb"));
+    const ReadMesh back = readGlb(read(path("dem.glb")));
+    for (const auto &n : back.normals)
+        EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1, 1e-6) << n[0] << " " << n[1] << " " << n[2];
+    const ValidatorVerdict verdict = validateGlbFile(path("dem.glb"));
+    EXPECT_TRUE(verdict.clean()) << describe(verdict);
+}
+
 std::string caseName(const testing::TestParamInfo<MeshFormats::ParamType> &info)
 {
     const auto [source, kind, map] = info.param;
