@@ -96,6 +96,10 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     auto *solidRow = new QHBoxLayout;
     solidRow->addWidget(solidBox);
     solidRow->addWidget(baseBox);
+    northUpBox = new QCheckBox(QStringLiteral("North up"), this);
+    northUpBox->setToolTip(QStringLiteral("The picture's top row at the largest y in pixel units "
+                                          "too; sized and solid models always are"));
+    solidRow->addWidget(northUpBox);
     sizeBox = lengthBox(100000, QStringLiteral("pixel units"), this);
     depthLabel = new QLabel(this);
     depthLabel->setObjectName(QStringLiteral("depthLabel"));
@@ -153,6 +157,7 @@ ExportChoice ExportMeshDialog::choice() const
     choice.solid.base = choice.solid.solid ? baseBox->value() : 0;
     choice.solid.size = sizeBox->value();
     choice.solid.height = heightBox->value();
+    choice.solid.northUp = northUpBox->isChecked();
     choice.path = pathEdit->text();
     return choice;
 }
@@ -169,6 +174,7 @@ void ExportMeshDialog::setChoice(const ExportChoice &choice)
     baseBox->setValue(choice.solid.base);
     sizeBox->setValue(choice.solid.size);
     heightBox->setValue(choice.solid.height);
+    northUpBox->setChecked(choice.solid.northUp);
     m_defaultPath = defaultPath();
     pathEdit->setText(choice.path.isEmpty() ? m_defaultPath : choice.path);
     updateEnabled();
@@ -205,6 +211,7 @@ void ExportMeshDialog::accept()
     settings.setValue(kGroup + "base", baseBox->value());
     settings.setValue(kGroup + "size", chosen.solid.size);
     settings.setValue(kGroup + "height", chosen.solid.height);
+    settings.setValue(kGroup + "northUp", chosen.solid.northUp);
     QDialog::accept();
 }
 
@@ -221,5 +228,6 @@ ExportChoice ExportMeshDialog::remembered()
     choice.solid.base = settings.value(kGroup + "base", 0.0).toDouble();
     choice.solid.size = settings.value(kGroup + "size", 0.0).toDouble();
     choice.solid.height = settings.value(kGroup + "height", 0.0).toDouble();
+    choice.solid.northUp = settings.value(kGroup + "northUp", false).toBool();
     return choice;
 }

@@ -145,7 +145,7 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
     if (!written)
         return;
     std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                meshed ? meshSummary(*meshed).c_str() : "");
+                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "");
     std::fflush(stdout);
 }
 

@@ -65,6 +65,11 @@ constexpr OptionSpec kOptions[] = {
      "The solid's thickness below height 0: default 2 mm with\n"
      "--size, 2 height units without. Needs --solid.",
      parseSolid, 10},
+    {"--north-up", "", "",
+     "Put the picture's top row at the largest y in pixel units\n"
+     "too, so OBJ, STL, PLY and 3MF read as the picture from\n"
+     "above; --solid, --size and --height always do.",
+     parseSolid, 11},
     {"--mesh", "MESH", "grid|adaptive",
      "grid      every pixel a vertex, two triangles a cell (default)\n"
      "adaptive  few triangles, every pixel's height within the\n"

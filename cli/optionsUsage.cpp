@@ -29,11 +29,17 @@ undefined (NaN) samples is refused.
 
 constexpr std::string_view kFiles =
     R"(Without --size and --height the model keeps pixel and height units, as the
-plain surface does. A 3MF package always says millimetre: without --size one
-unit is written as 1 mm, and a note on standard error says so once.
+plain surface does. Plain surfaces keep the layout (column, row, height),
+so seen from above with y up they show the picture upside down; models
+from --solid, --size, --height or --north-up are north-up: pixel (column,
+row) at y = rows - 1 - row, times the pitch. A 3MF package always says
+millimetre: without --size one unit is written as 1 mm, and a note on
+standard error says so once.
 
 PLY and GLB vertices carry the grey of their height as colour, the grey
-the viewer shows. PLY keeps the model's (column, row, height) axes; GLB,
+the viewer shows (in GLB as its linear light, as glTF colours are linear;
+a solid's walls there have vertices of their own, so its edges stay
+sharp). PLY keeps the model's axes; GLB,
 with per-vertex normals, is in glTF's axes: height up (+Y), columns along
 +X, rows along +Z, one unit = 1 metre (a model sized in mm is written in
 metres).
@@ -52,8 +58,9 @@ For each file written one line goes to standard output:
 )";
 
 constexpr std::string_view kResults =
-    R"(With --mesh adaptive each line ends with the triangle count and the bound
-the mesh meets, in height units:
+    R"(With --mesh adaptive each line ends with the file's triangle count (a
+solid's walls and bottom included) and the bound the mesh meets, in
+height units:
   Done...Save OBJ in PATH (812,314 triangles, max error 1)
 A map 1 pixel wide or high has no surface: it is written as the grid export
 writes it, without triangles, and a note says so on standard error.
@@ -64,7 +71,9 @@ it is a terminal.
 Exit status: 0 when every file was written, 1 when an input or output failed,
 2 on a bad command line or a model it cannot make (a --solid of a map smaller
 than 2 x 2 pixels, a --height of a float map with samples that are not
-numbers); nothing is written for that input. Also 2 for clashing output
+numbers, a size, height, base or sample that puts a coordinate beyond the
+32-bit floats model files hold or makes a pixel too small for them to keep
+facets apart); nothing is written for that input. Also 2 for clashing output
 names, with nothing written at all.
 )";
 

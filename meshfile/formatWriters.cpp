@@ -6,6 +6,7 @@
 #include "meshStlBinaryWriter.h"
 #include "objWriter.h"
 #include "plyWriter.h"
+#include "sharpEdges.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
 
@@ -98,14 +99,19 @@ void writeGlbMesh(const MeshedMap &meshed, const std::string &source, const std:
     writeGlbFile(meshed.mesh, meshed.grey, {1.0, source}, path, events);
 }
 
-// A sized or closed model as GLB, in metres when the model is in mm.
+// A sized or closed model as GLB, in metres when the model is in mm, a
+// solid's walls with vertices of their own so its edges stay sharp.
 void writeGlbModel(const HeightField &map, const ModelRequest &request, const std::string &source,
                    const std::string &path, const ExportEvents &events)
 {
-    const ModelFrame frame = checkedFrame(map, request);
-    const TriangleMesh mesh = buildModel(map, request);
-    writeGlbFile(mesh, modelGrey(map, frame), {frame.millimetres ? 0.001 : 1.0, source}, path,
-                 events);
+    // glTF's axes already put the picture's top row away from the viewer
+    // (see glbWriter.h): the GLB keeps rows at y = r.
+    ModelRequest own = request;
+    own.size.northUp = false;
+    const ModelFrame frame = checkedFrame(map, own);
+    TriangleMesh mesh = buildModel(map, own);
+    writeGlbFile(request.solid ? withSharpEdges(std::move(mesh)) : std::move(mesh),
+                 modelGrey(map, frame), {frame.millimetres ? 0.001 : 1.0, source}, path, events);
 }
 
 constexpr FormatWriters kWriters[] = {

@@ -1,9 +1,11 @@
 #include "meshFile.h"
 
 #include "formatWriters.h"
+#include "solidBuilder.h"
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 std::string_view suffixOf(ExportFormat format) { return formatOf(format).suffix; }
 
@@ -11,17 +13,25 @@ const char *doneTextOf(ExportFormat format) { return formatOf(format).doneText.d
 
 bool needsModel(ExportFormat format, const SolidOptions &solid)
 {
-    return formatOf(format).millimetres || solid.any();
+    // A GLB reads north-up as it is.
+    return formatOf(format).millimetres || solid.shaped() ||
+           (solid.northUp && format != ExportFormat::Glb);
 }
 
 ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
 {
     ModelRequest request;
-    request.size = {solid.size, solid.height, solid.base};
+    request.size = {solid.size, solid.height, solid.base, solid.northUp || solid.shaped()};
     request.solid = solid.solid;
     if (meshed)
         request.top = &meshed->mesh;
     return request;
+}
+
+std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid)
+{
+    return meshSummary(meshed,
+                       solid.solid ? solidTriangles(meshed.mesh) : meshed.mesh.triangles.size());
 }
 
 bool hasSurface(const HeightField &map) { return map.width >= 2 && map.height >= 2; }
@@ -59,5 +69,5 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
         meshed =
             meshForExport(map, boundInHeightUnits(map, request.mesh, request.solid), meshProgress);
     writeExportFile(request, std::move(map), meshed ? &*meshed : nullptr, path, events, tables);
-    return meshed ? meshSummary(*meshed) : std::string();
+    return meshed ? fileSummary(*meshed, request.solid) : std::string();
 }

@@ -81,8 +81,8 @@ void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::stri
     write(meshed, source, path, events);
 }
 
-std::string meshSummary(const MeshedMap &meshed)
+std::string meshSummary(const MeshedMap &meshed, std::size_t triangles)
 {
-    return " (" + withThousands(meshed.mesh.triangles.size()) + " triangles, max error " +
-           shortest(meshed.maxError) + ")";
+    return " (" + withThousands(triangles) + " triangles, max error " + shortest(meshed.maxError) +
+           ")";
 }

@@ -284,6 +284,7 @@ private slots:
             dialog.sizeBox->setValue(120);
             QCOMPARE(dialog.depthLabel->text(), QStringLiteral("60 mm"));
             dialog.heightBox->setValue(8);
+            dialog.northUpBox->setChecked(true);
             dialog.chooseSavePath = [&](const QString &initial) {
                 return initial == m_dir.filePath(QStringLiteral("relief.3mf"))
                            ? m_dir.filePath(QStringLiteral("chosen.3mf"))
@@ -303,6 +304,7 @@ private slots:
         QCOMPARE(kept.solid.base, 4.0);
         QCOMPARE(kept.solid.size, 120.0);
         QCOMPARE(kept.solid.height, 8.0);
+        QVERIFY(kept.solid.northUp);
         // The path is the new bitmap's, not the last file's.
         QCOMPARE(kept.path, m_dir.filePath(QStringLiteral("other.3mf")));
         // A rejected dialog keeps what was remembered.

@@ -211,6 +211,28 @@ TEST_F(MeshCli, AdaptiveMeshesInEveryFormatReportTheirTrianglesAndBound)
     }
 }
 
+// The count on a file's Done line is the file's own: a solid's walls and
+// bottom count too, read back here from each file.
+TEST_F(MeshCli, ADoneLineCountsTheTrianglesOfItsFile)
+{
+    writeMap("relief.pgm", roughMap(40, 30));
+    for (const char *model : {"", "--solid ", "--solid --size 80 "}) {
+        SCOPED_TRACE(model);
+        const Outcome r =
+            run(std::string(model) + "--format obj --format stl-binary --mesh adaptive relief.pgm");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::size_t objTriangles = readObjMesh(read(path("relief.obj"))).triangles.size();
+        const std::size_t stlTriangles = readStlBinaryFacets(read(path("relief_bin.stl"))).size();
+        EXPECT_EQ(objTriangles, stlTriangles);
+        EXPECT_NE(r.out.find("relief.obj (" + grouped(objTriangles) + " triangles"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("relief_bin.stl (" + grouped(stlTriangles) + " triangles"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 struct BoundCase {
     const char *name;
     const char *arguments;
