@@ -1,7 +1,7 @@
 #include "form4.h"
 
 #include "anchorLayout.h"
-#include "depthMapFile.h"
+#include "depthMapReader.h"
 #include "form1.h"
 #include "form2.h"
 #include "heightFieldOps.h"
@@ -330,17 +330,36 @@ void TForm4::OpenBMPfile1Click()
     openDepthMap(path);
 }
 
+namespace {
+
+// The picture shown for an 8-bit map: the file in its colours when Qt reads
+// the same heights from it, else the map's greys.
+QImage colourPicture(const QString &path, const HeightField &map)
+{
+    try {
+        QImage picture = loadBitmap(path);
+        if (picture.width() == map.width && picture.height() == map.height &&
+            depthMapFromBitmap(picture).heights == map.heights)
+            return picture;
+    } catch (const std::exception &) {
+    }
+    return byteViewPicture(map);
+}
+
+} // namespace
+
 void TForm4::openDepthMap(const QString &path)
 {
     // Loaded before anything changes, so a failure leaves the window as it was.
     const std::string file = QFile::encodeName(path).toStdString();
-    HeightField field;
+    HeightField field = readDepthMap(file);
     QImage bitmap;
-    if (isHighPrecisionDepthMap(file)) {
-        field = readDepthMapFile(file);
-        bitmap = byteViewPicture(field);
+    if (field.isByte()) {
+        bitmap = colourPicture(path, field);
+        // 8-bit maps live in the pictures.
+        field = HeightField{};
     } else {
-        bitmap = loadBitmap(path);
+        bitmap = byteViewPicture(field);
     }
     Image2->setPicture(bitmap);
     Image1->setPicture(bitmap);

@@ -1,16 +1,12 @@
 // vardelo-export: writes the OBJ, ASCII STL, binary STL, 3MF, PLY or GLB
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
-#include "depthMapFile.h"
+#include "depthMapReader.h"
 #include "heightFieldOps.h"
-#include "imageIOVideo.h"
 #include "meshFile.h"
 #include "options.h"
 #include "outputPath.h"
 #include "progressBar.h"
-
-#include <QFile>
-#include <QImage>
 
 #include <algorithm>
 #include <csignal>
@@ -24,39 +20,6 @@
 namespace {
 
 void report(const char *message) { std::fprintf(stderr, "vardelo-export: %s\n", message); }
-
-// The red channel, taken a band of rows at a time, so the 32-bit copy the
-// conversion makes of a picture in another format never exists at full size.
-HeightField redChannel(const QImage &picture)
-{
-    const int width = picture.width(), height = picture.height();
-    HeightField map{width, height,
-                    std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
-    const int band = std::max(1, (1 << 20) / std::max(1, width));
-    for (int y = 0; y < height; y += band) {
-        const HeightField part =
-            depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
-        std::copy(part.heights.begin(), part.heights.end(),
-                  map.heights.begin() + std::ptrdiff_t(y) * width);
-    }
-    return map;
-}
-
-// 16-bit and float maps keep their depth; 8-bit pictures are read as ever.
-HeightField readDepthMap(const std::string &input, bool invert)
-{
-    HeightField map;
-    if (isHighPrecisionDepthMap(input)) {
-        map = readDepthMapFile(input);
-    } else {
-        // The decoded picture is dropped before the export needs its memory.
-        const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
-        map = redChannel(picture);
-    }
-    if (invert)
-        invertHeights(map);
-    return map;
-}
 
 // The input's file name, which PLY and GLB files carry.
 std::string fileNameOf(const std::string &input)
@@ -140,6 +103,10 @@ int main(int argc, char **argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("vardelo-export " VARDELO_VERSION);
+        return 0;
+    }
     // Past a file size limit a write should fail with an error we report and
     // clean up after, not kill the process with a half-written file.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -155,7 +122,9 @@ int main(int argc, char **argv)
     for (const std::string &input : options.inputs) {
         HeightField map;
         try {
-            map = readDepthMap(input, options.invert);
+            map = readDepthMap(input);
+            if (options.invert)
+                invertHeights(map);
         } catch (const std::bad_alloc &) {
             report(("Cannot open \"" + input + "\": out of memory").c_str());
             failed = true;

@@ -15,12 +15,15 @@ channel of the picture (the grey level of a greyscale one), 0 to 255; pixel
 each grid cell two triangles; the adaptive mesh uses as few triangles as keep
 every pixel within a bound of the surface.
 
-16-bit PNG, 16-bit and 32-bit float TIFF, 16-bit PGM (P5, maxval above 255)
-and PFM keep their precision, recognised by their content: a 16-bit sample s
-is the height s / 257 (the same model as the picture saved at 8 bits), a
-float sample is its own value. Fractional heights are written as the
-shortest decimal that reads back as the same 32-bit float. A float map with
-undefined (NaN) samples is refused.
+16-bit PNG, 16-bit and float TIFF, 16-bit PGM (maxval above 255) and PFM
+keep their precision, recognised by their content: a 16-bit sample s is the
+height s / 257 (the same model as the picture saved at 8 bits), a float
+sample is its own value. Fractional heights are written as the shortest
+decimal that reads back as the same 32-bit float. A float map with undefined
+(NaN) samples is refused. A TIFF gives its first channel or plane.
+
+INPUT "-" is standard input (with --output); a pipe or FIFO is read once, to
+its end.
 
   --format FORMAT  obj         Wavefront OBJ, INPUT's name with ".obj"
                    stl         ASCII STL, INPUT's name with ".stl"
@@ -58,6 +61,7 @@ undefined (NaN) samples is refused.
   --threads N      Threads for the adaptive mesh (1 or more); the same
                    bytes for any number. Default: all cores.
   --help           Show this text.
+  --version        Show the program's version.
 
 Without --size and --height the model keeps pixel and height units, as the
 plain surface does. A 3MF package always says millimetre: without --size one
@@ -147,6 +151,8 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--invert") {
             options.invert = true;
         } else if (is("--format")) {
@@ -167,7 +173,7 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
             throw std::invalid_argument("unknown option " + std::string(arg));
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
@@ -179,5 +185,9 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         throw std::invalid_argument("no input file");
     if (!options.output.empty() && (options.inputs.size() != 1 || options.formats.size() != 1))
         throw std::invalid_argument("--output needs exactly one input and one format");
+    // A stream has no name to put the output beside.
+    if (std::find(options.inputs.begin(), options.inputs.end(), "-") != options.inputs.end() &&
+        options.output.empty())
+        throw std::invalid_argument("reading standard input (-) needs --output");
     return options;
 }

@@ -14,6 +14,7 @@ struct Options {
     bool invert = false;
     MeshOptions mesh;
     bool help = false;
+    bool version = false;
     std::vector<std::string> inputs;
     SolidOptions solid; // print-ready models
 };

@@ -2,7 +2,6 @@
 
 #include "heightFieldOps.h"
 #include "image.h"
-#include "timage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,21 +45,6 @@ TFImage *bitmapToImage(QImage &bitmap)
             target[x] = source[x] | 0xFF000000u;
     }
     return record;
-}
-
-void imageToControl(const TFImage *record, TImage &control)
-{
-    if (!record)
-        return;
-    QImage &picture = control.picture();
-    if (picture.format() != QImage::Format_RGB32 || picture.width() != record->width ||
-        picture.height() != record->height)
-        picture = QImage(record->width, record->height, QImage::Format_RGB32);
-    const std::size_t rowBytes = std::size_t(record->width) * sizeof(TFColor32);
-    for (int y = 0; y < record->height; ++y)
-        std::memcpy(picture.scanLine(y),
-                    record->pixels + std::size_t(y) * std::size_t(record->width), rowBytes);
-    control.pictureChanged();
 }
 
 QImage loadBitmap(const QString &path)

@@ -271,10 +271,9 @@ const RefusedCase kRefused[] = {
      "the PNG data is damaged or truncated"},
     {"TiffClaiming100000Squared", "m.tif", [](auto &p) { writeBytes(p, hugeTiff()); },
      "100000 x 100000 pixels is larger than"},
-    // Its directory comes after the samples and is cut off with them, so
-    // nothing tells its depth: the picture reader refuses it.
+    // Its directory comes after the samples and is cut off with them.
     {"Truncated16BitTiff", "m.tif", [](auto &p) { writeTruncated(p, ".tif"); },
-     "Unable to read image data"},
+     "it is truncated"},
     {"TruncatedPgm", "m.pgm",
      [](auto &p) { writeBytes(p, "P5\n3 2\n65535\n" + bigEndian16(kWide).substr(0, 7)); },
      "it is truncated"},
