@@ -1,7 +1,7 @@
 // BMP: our own parser for the uncompressed layouts (1, 4 and 8-bit palette,
 // 16, 24 and 32-bit, with or without bit-field masks, bottom-up or
-// top-down). The first channel, red, is the height; sub-8-bit channels are
-// widened by repeating their bits, as the program's earlier decoder did.
+// top-down). The first channel, red, is the height; a channel of fewer than
+// 8 bits is shifted up to 8, as the program's earlier decoder did.
 // Run-length coded files go to the picture module.
 #include "depthReaders.h"
 
@@ -46,10 +46,7 @@ struct Channel {
         std::uint32_t value = (pixel & mask) >> shift;
         if (bits >= 8)
             return std::uint8_t(value);
-        std::uint32_t result = value << (8 - bits);
-        for (int filled = bits; filled < 8; filled *= 2)
-            result |= result >> filled;
-        return std::uint8_t(result);
+        return std::uint8_t(value << (8 - bits));
     }
 };
 

@@ -60,9 +60,9 @@ QImage loadBitmap(const QString &path)
     return decodeBitmap(file, path);
 }
 
-QImage decodeBitmap(QIODevice &source, const QString &name)
+QImage decodeBitmap(QIODevice &source, const QString &name, const QByteArray &format)
 {
-    QImageReader reader(&source);
+    QImageReader reader(&source, format);
     // The header's size is checked before any pixel is decoded, so a file
     // claiming an absurd size is refused instead of exhausting memory.
     const QSize size = reader.size();

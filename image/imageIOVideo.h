@@ -16,7 +16,8 @@ TFImage *bitmapToImage(QImage &bitmap);
 // reason when it cannot be read or is larger than a record can hold.
 QImage loadBitmap(const QString &path);
 // The same from bytes already read; name is what the error messages call them.
-QImage decodeBitmap(QIODevice &source, const QString &name);
+// format, when given, is tried first, as a file's suffix would be.
+QImage decodeBitmap(QIODevice &source, const QString &name, const QByteArray &format = {});
 // The depth map of a picture: its red channel.
 HeightField depthMapFromBitmap(const QImage &bitmap);
 // A greyscale picture of a map's 8-bit view (byteView), for the preview and

@@ -5,6 +5,7 @@
 #include "pictureModuleAbi.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +19,11 @@ vardelo_picture_decode(const char *path, const char *name, long long maxPixels, 
     try {
         // Opened by the path's bytes; the name's suffix tells formats
         // without a signature (TGA) apart.
-        QFile file(QString::fromLocal8Bit(name));
+        QFile file;
         if (!file.open(::fopen(path, "rb"), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw std::runtime_error("it cannot be read");
-        const QImage picture = decodeBitmap(file, QString());
+        const QByteArray suffix = QFileInfo(QString::fromLocal8Bit(name)).suffix().toLower().toLatin1();
+        const QImage picture = decodeBitmap(file, QString(), suffix);
         const int width = picture.width(), height = picture.height();
         if (std::int64_t(width) * height > maxPixels)
             throw std::runtime_error(std::to_string(width) + " x " + std::to_string(height) +
