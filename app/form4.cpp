@@ -25,6 +25,7 @@
 #include <QSlider>
 #include <QStatusBar>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -337,6 +338,10 @@ namespace {
 // the same heights from it, else the map's greys.
 QImage colourPicture(const QString &path, const HeightField &map)
 {
+    // A pipe has been read to its end already.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), error))
+        return byteViewPicture(map);
     try {
         QImage picture = loadBitmap(path);
         if (picture.width() == map.width && picture.height() == map.height &&

@@ -96,6 +96,9 @@ HeightField readDepthMap(const std::string &path, std::int64_t maxPixels)
     const std::string name = path == "-" ? std::string("standard input") : path;
     OpenInput input;
     if (path == "-") {
+        // A person typing is no depth map: refused rather than waited for.
+        if (::isatty(STDIN_FILENO))
+            throw depthread::openError(name, "it is a terminal, not a picture");
         copyStream(name, STDIN_FILENO, input);
     } else {
         struct stat info {};
@@ -107,7 +110,10 @@ HeightField readDepthMap(const std::string &path, std::int64_t maxPixels)
         }
         if (S_ISDIR(info.st_mode))
             throw depthread::openError(path, "it is a folder, not a picture");
-        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode)) {
+        // A device such as /dev/zero would never end.
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            throw depthread::openError(path, "it is a device, not a picture");
+        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
             // Read once, here: a second open of a pipe would wait for a
             // writer that has already gone.
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

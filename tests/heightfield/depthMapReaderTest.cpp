@@ -607,6 +607,7 @@ TEST_F(Scratch, WhatIsNoPictureIsNamedInTheError)
     EXPECT_NE(errorOf([&] { readDepthMap(path("empty.png")); }).find("empty"), std::string::npos);
     EXPECT_NE(errorOf([&] { readDepthMap(path("text.png")); }).find(path("text.png")),
               std::string::npos);
+    EXPECT_NE(errorOf([&] { readDepthMap("/dev/zero"); }).find("a device"), std::string::npos);
 }
 
 } // namespace
