@@ -97,15 +97,21 @@ HeightField readJpeg(const Source &source, std::int64_t maxPixels)
     jpeg.info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.emit_message = onMessage;
-    if (!readHeader(jpeg, errors, file.get()))
+    if (!readHeader(jpeg, errors, file.get())) {
+        if (errors.endedEarly)
+            throw truncatedError(name, "the JPEG data ends inside its header");
         throw openError(name, std::string("the JPEG header is damaged (") + errors.message + ")");
+    }
     jpeg_calc_output_dimensions(&jpeg.info);
     checkSize(name, jpeg.info.output_width, jpeg.info.output_height, maxPixels);
     HeightField field =
         makeField(int(jpeg.info.output_width), int(jpeg.info.output_height), SampleDepth::U8);
     std::vector<JSAMPLE> row;
-    if (!decode(jpeg, errors, field, row))
+    if (!decode(jpeg, errors, field, row)) {
+        if (errors.endedEarly)
+            throw truncatedError(name, "the JPEG data ends before its last row");
         throw openError(name, std::string("the JPEG data is damaged (") + errors.message + ")");
+    }
     if (errors.endedEarly)
         throw truncatedError(name, "the JPEG data ends before its last row");
     return field;

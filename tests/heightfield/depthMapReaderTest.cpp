@@ -468,6 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, Truncated,
     testing::Values(
         TruncatedCase{"Jpeg", "m.jpg", [](auto &s) { return cutPicture(s, ".jpg", 0.6); }},
+        TruncatedCase{"JpegHeader", "m.jpg", [](auto &s) { return cutPicture(s, ".jpg", 0.02); }},
         TruncatedCase{"Bmp", "m.bmp", [](auto &s) { return cutPicture(s, ".bmp", 0.6); }},
         TruncatedCase{"Png", "m.png", [](auto &s) { return cutPicture(s, ".png", 0.6); }},
         TruncatedCase{"PngClaimingAHugeSize", "m.png",
