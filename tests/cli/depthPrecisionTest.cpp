@@ -1,6 +1,7 @@
 // 16-bit and float depth maps through vardelo-export: every format and depth
 // the readers take, end to end to the OBJ's heights, and the files refused.
 #include "cliFixture.h"
+#include "sanitizerBuild.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -322,6 +323,8 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedFiles, testing::ValuesIn(kRefused),
 // that it is truncated.
 TEST_F(Cli, AHugeClaimUnderAMemoryCapIsTruncatedNotOutOfMemory)
 {
+    if (sanitizerBuild())
+        GTEST_SKIP() << "AddressSanitizer cannot run under an address-space cap";
     writeBytes(path("m.pfm"), "Pf\n23000 23000\n-1.0\n" + std::string(16384, '\0'));
     const Outcome r = run("m.pfm", "ulimit -v 400000 && ");
     EXPECT_EQ(r.exitCode, 1);

@@ -5,6 +5,7 @@
 // names that are not UTF-8 are read.
 #include "depthMapReader.h"
 #include "imageIOVideo.h"
+#include "sanitizerBuild.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -486,6 +487,8 @@ INSTANTIATE_TEST_SUITE_P(
 // far below what the header claims, the reason is still "truncated".
 TEST_F(Scratch, HugeClaimsAreRefusedBeforeAllocatingUnderAMemoryCap)
 {
+    if (sanitizerBuild())
+        GTEST_SKIP() << "AddressSanitizer cannot run under an address-space cap";
     const std::string png = path("huge.png"), pfm = path("huge.pfm");
     writeBytes(png, tinyPngClaiming(23000, 23000));
     writeBytes(pfm, "Pf\n23000 23000\n-1.0\n" + std::string(16384, '\0'));
