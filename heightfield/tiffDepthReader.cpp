@@ -149,6 +149,32 @@ struct BlockCopy {
         }
     }
 
+    // The samples need no conversion: one a pixel, at the field's own size.
+    bool direct() const
+    {
+        if (step != 1)
+            return false;
+        switch (field.depth) {
+        case SampleDepth::U8:
+            for (int i = 0; i < 256; ++i)
+                if (red[i] != i)
+                    return false;
+            return h.bitsPerSample == 8;
+        case SampleDepth::U16: return true;
+        case SampleDepth::F32: return h.bitsPerSample == 32;
+        }
+        return false;
+    }
+    void *samples() const
+    {
+        switch (field.depth) {
+        case SampleDepth::U8: return field.heights.data();
+        case SampleDepth::U16: return field.wide.data();
+        case SampleDepth::F32: return field.real.data();
+        }
+        return nullptr;
+    }
+
     float sampleAsFloat(const std::uint8_t *s) const
     {
         if (h.bitsPerSample == 16) {
@@ -209,6 +235,19 @@ bool readBlocks(TIFF *tiff, const TiffHeader &h, const BlockCopy &copy)
         return true;
     }
     const std::uint32_t rowsPerStrip = std::min(std::max<std::uint32_t>(h.rowsPerStrip, 1), h.height);
+    // One sample a pixel, stored as the field keeps it: decoded in place.
+    if (copy.direct()) {
+        auto *out = static_cast<std::uint8_t *>(copy.samples());
+        const std::size_t rowBytes = std::size_t(h.width) * (h.bitsPerSample / 8u);
+        for (std::uint32_t top = 0; top < h.height; top += rowsPerStrip) {
+            const std::uint32_t rows = std::min(rowsPerStrip, h.height - top);
+            const tmsize_t want = tmsize_t(rowBytes * rows);
+            if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0),
+                                     out + std::size_t(top) * rowBytes, want) != want)
+                return false;
+        }
+        return true;
+    }
     std::vector<std::uint8_t> strip(std::size_t(TIFFStripSize(tiff)));
     for (std::uint32_t top = 0; top < h.height; top += rowsPerStrip) {
         const std::uint32_t rows = std::min(rowsPerStrip, h.height - top);
