@@ -104,7 +104,8 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
             this, QStringLiteral("Open BMP file"), samplesFolder(),
             QStringLiteral("Windows bitmaps (*.bmp);;"
                            "16-bit and float depth maps (*.png *.tif *.tiff *.pgm *.pfm);;"
-                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg *.pgm *.ppm *.pbm *.gif *.webp *.tga);;"
+                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg *.pgm *.ppm *.pbm "
+                           "*.gif *.webp *.tga);;"
                            "All files (*)"));
     };
 

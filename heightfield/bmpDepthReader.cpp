@@ -108,7 +108,8 @@ HeightField readBmp(const Source &source, std::int64_t maxPixels)
     // The palette's red entries, for 8 bits or fewer.
     std::uint8_t paletteRed[256] = {};
     if (bitCount <= 8) {
-        const std::size_t entries = colours && colours <= (1u << bitCount) ? colours : (1u << bitCount);
+        const std::size_t entries =
+            colours && colours <= (1u << bitCount) ? colours : (1u << bitCount);
         const std::size_t entryBytes = core ? 3 : 4;
         std::vector<unsigned char> palette(entries * entryBytes);
         if (std::fseek(file.get(), long(14 + infoSize), SEEK_SET) != 0 ||
@@ -123,11 +124,12 @@ HeightField readBmp(const Source &source, std::int64_t maxPixels)
     const std::uint64_t need = std::uint64_t(stride) * std::uint64_t(height);
     if (length < 0 || std::uint64_t(length) < dataOffset ||
         std::uint64_t(length) - dataOffset < need)
-        throw truncatedError(name, "the BMP header promises " + std::to_string(need) +
-                                       " bytes of pixels, the file holds " +
-                                       std::to_string(length < 0 || std::uint64_t(length) < dataOffset
-                                                          ? 0
-                                                          : std::uint64_t(length) - dataOffset));
+        throw truncatedError(name,
+                             "the BMP header promises " + std::to_string(need) +
+                                 " bytes of pixels, the file holds " +
+                                 std::to_string(length < 0 || std::uint64_t(length) < dataOffset
+                                                    ? 0
+                                                    : std::uint64_t(length) - dataOffset));
     if (std::fseek(file.get(), long(dataOffset), SEEK_SET) != 0)
         throw openError(name, "it cannot be read");
 

@@ -18,9 +18,15 @@ bool startsWith(std::string_view head, std::string_view magic)
 }
 
 bool isPng(std::string_view h) { return startsWith(h, "\x89PNG\r\n\x1a\n"); }
+// Classic and BigTIFF, either byte order.
 bool isTiff(std::string_view h)
 {
-    return startsWith(h, std::string_view("II*\0", 4)) || startsWith(h, std::string_view("MM\0*", 4));
+    for (const std::string_view magic :
+         {std::string_view("II*\0", 4), std::string_view("MM\0*", 4), std::string_view("II+\0", 4),
+          std::string_view("MM\0+", 4)})
+        if (startsWith(h, magic))
+            return true;
+    return false;
 }
 bool isJpeg(std::string_view h) { return startsWith(h, "\xff\xd8\xff"); }
 bool isBmp(std::string_view h) { return startsWith(h, "BM"); }
@@ -42,9 +48,12 @@ struct DepthReader {
 
 // First match wins; the module's decoders come last, for the rest.
 const DepthReader kReaders[] = {
-    {isPng, depthread::readPng},   {isTiff, depthread::readTiff},
-    {isJpeg, depthread::readJpeg}, {isBmp, depthread::readBmp},
-    {isNetpbm, depthread::readNetpbm}, {isPfm, depthread::readPfm},
+    {isPng, depthread::readPng},
+    {isTiff, depthread::readTiff},
+    {isJpeg, depthread::readJpeg},
+    {isBmp, depthread::readBmp},
+    {isNetpbm, depthread::readNetpbm},
+    {isPfm, depthread::readPfm},
     {anything, depthread::readThroughModule},
 };
 

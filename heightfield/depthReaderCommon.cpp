@@ -67,4 +67,3 @@ HeightField makeField(int width, int height, SampleDepth depth)
 }
 
 } // namespace depthread
-

@@ -68,7 +68,8 @@ void checkHolds(const Source &source, std::FILE *file, std::uint64_t need, const
 {
     const std::int64_t length = fileLength(source.path);
     const long offset = std::ftell(file);
-    const std::int64_t left = length < 0 || offset < 0 ? 0 : std::max<std::int64_t>(0, length - offset);
+    const std::int64_t left =
+        length < 0 || offset < 0 ? 0 : std::max<std::int64_t>(0, length - offset);
     if (std::uint64_t(left) < need)
         throw truncatedError(source.name, "the header promises " + std::to_string(need) + " " +
                                               what + ", the file holds " + std::to_string(left));
@@ -105,7 +106,8 @@ HeightField readBitmapPbm(const Source &source, std::FILE *file, bool plain, std
 {
     checkSize(source.name, width, height, maxPixels);
     const std::size_t rowBytes = (std::size_t(width) + 7) / 8;
-    checkHolds(source, file, plain ? std::uint64_t(width) * height : rowBytes * height, "bytes of pixels");
+    checkHolds(source, file, plain ? std::uint64_t(width) * height : rowBytes * height,
+               "bytes of pixels");
     HeightField field = makeField(int(width), int(height), SampleDepth::U8);
     std::vector<unsigned char> row(rowBytes);
     for (int y = 0; y < field.height; ++y) {
@@ -153,8 +155,7 @@ HeightField readNetpbm(const Source &source, std::int64_t maxPixels)
         return readBitmapPbm(source, file, plain, width, height, maxPixels);
     const std::int64_t maxval = number(name, nextField(name, file, true), "maxval");
     if (maxval < 1 || maxval > 65535)
-        throw openError(name, "its maxval " + std::to_string(maxval) +
-                                  " is outside 1 to 65535");
+        throw openError(name, "its maxval " + std::to_string(maxval) + " is outside 1 to 65535");
     checkSize(name, width, height, maxPixels);
     const std::size_t channels = kind == 3 || kind == 6 ? 3 : 1;
     const bool wide = maxval > 255;
@@ -164,7 +165,8 @@ HeightField readNetpbm(const Source &source, std::int64_t maxPixels)
         checkHolds(source, file, 2 * samples - 1, "bytes of samples");
     else
         checkHolds(source, file, samples * (wide ? 2 : 1), "bytes of samples");
-    HeightField field = makeField(int(width), int(height), wide ? SampleDepth::U16 : SampleDepth::U8);
+    HeightField field =
+        makeField(int(width), int(height), wide ? SampleDepth::U16 : SampleDepth::U8);
     const auto store = [&](std::size_t i, std::uint32_t value) {
         if (wide)
             field.wide[i] = std::uint16_t(value);

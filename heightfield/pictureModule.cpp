@@ -55,7 +55,8 @@ HeightField readThroughModule(const Source &source, std::int64_t maxPixels)
                                      "PGM, PPM, PBM or PFM)");
     HeightField field;
     char message[512] = {};
-    if (decode(source.path.c_str(), source.name.c_str(), maxPixels, allocate, &field, message, sizeof message) != 0)
+    if (decode(source.path.c_str(), source.name.c_str(), maxPixels, allocate, &field, message,
+               sizeof message) != 0)
         throw openError(source.name, message);
     return field;
 }

@@ -49,7 +49,7 @@ bool readHeader(PngReader &reader, std::FILE *file, HeightField &field, int &pas
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, &interlace,
                  nullptr, nullptr);
-    const int stored = colourType == PNG_COLOR_TYPE_RGB         ? 3
+    const int stored = colourType == PNG_COLOR_TYPE_RGB          ? 3
                        : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                        : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                  : 1;
@@ -127,8 +127,7 @@ HeightField readPng(const Source &source, std::int64_t maxPixels)
     checkSize(path, header.width, header.height, maxPixels);
     // Deflate packs at most 1032 bytes into one, so a file far shorter than
     // its rows cannot hold them: refused before they are allocated.
-    const std::uint64_t rawBytes =
-        std::uint64_t(header.height) * (1 + storedRowBytes);
+    const std::uint64_t rawBytes = std::uint64_t(header.height) * (1 + storedRowBytes);
     const std::int64_t length = fileLength(source.path);
     if (length >= 0 && std::uint64_t(length) * 1032 < rawBytes)
         throw truncatedError(path, std::to_string(header.width) + " x " +

@@ -205,15 +205,18 @@ void checkBlocks(TIFF *tiff, const TiffHeader &h, const std::string &name, std::
     for (std::uint32_t i = 0; i < firstPlane; ++i) {
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
         const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, i);
-        if (length >= 0 && (offset > std::uint64_t(length) || bytes > std::uint64_t(length) - offset))
-            throw truncatedError(name, "block " + std::to_string(i) + " of its pixels lies past "
-                                       "the end of the file (" + std::to_string(length) + " bytes)");
+        if (length >= 0 &&
+            (offset > std::uint64_t(length) || bytes > std::uint64_t(length) - offset))
+            throw truncatedError(name, "block " + std::to_string(i) +
+                                           " of its pixels lies past "
+                                           "the end of the file (" +
+                                           std::to_string(length) + " bytes)");
         // The last strip may be shorter; tiles are always whole.
         const bool lastStrip = !h.tiled && i + 1 == firstPlane;
         if (h.compression == COMPRESSION_NONE && !lastStrip && bytes < std::uint64_t(blockSize))
             throw truncatedError(name, "block " + std::to_string(i) + " holds " +
-                                       std::to_string(bytes) + " of its " +
-                                       std::to_string(blockSize) + " bytes");
+                                           std::to_string(bytes) + " of its " +
+                                           std::to_string(blockSize) + " bytes");
     }
 }
 
@@ -234,7 +237,8 @@ bool readBlocks(TIFF *tiff, const TiffHeader &h, const BlockCopy &copy)
             }
         return true;
     }
-    const std::uint32_t rowsPerStrip = std::min(std::max<std::uint32_t>(h.rowsPerStrip, 1), h.height);
+    const std::uint32_t rowsPerStrip =
+        std::min(std::max<std::uint32_t>(h.rowsPerStrip, 1), h.height);
     // One sample a pixel, stored as the field keeps it: decoded in place.
     if (copy.direct()) {
         auto *out = static_cast<std::uint8_t *>(copy.samples());
@@ -281,7 +285,7 @@ HeightField readAsRgba(TIFF *tiff, const TiffHeader &h, const std::string &name)
 void checkFirstDirectory(const Source &source)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(source.path.c_str(), "rb"),
-                                                         std::fclose);
+                                                          std::fclose);
     unsigned char head[8] = {};
     if (!file || std::fread(head, 1, 8, file.get()) != 8)
         throw truncatedError(source.name, "its TIFF header is incomplete");
@@ -328,7 +332,8 @@ HeightField readTiff(const Source &source, std::int64_t maxPixels)
     // 8-bit samples through the colour shown: a palette's red, white-is-zero
     // inverted, grey and red as they are.
     for (int i = 0; i < 256; ++i)
-        copy.red[i] = h.photometric == PHOTOMETRIC_MINISWHITE ? std::uint8_t(255 - i) : std::uint8_t(i);
+        copy.red[i] =
+            h.photometric == PHOTOMETRIC_MINISWHITE ? std::uint8_t(255 - i) : std::uint8_t(i);
     if (depth == SampleDepth::U8 && h.photometric == PHOTOMETRIC_PALETTE) {
         std::uint16_t *reds = nullptr, *greens = nullptr, *blues = nullptr;
         if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &reds, &greens, &blues) || !reds)

@@ -13,8 +13,9 @@
 #include <exception>
 
 extern "C" __attribute__((visibility("default"))) int
-vardelo_picture_decode(const char *path, const char *name, long long maxPixels, VardeloPictureAllocate allocate,
-                       void *context, char *message, unsigned long messageSize)
+vardelo_picture_decode(const char *path, const char *name, long long maxPixels,
+                       VardeloPictureAllocate allocate, void *context, char *message,
+                       unsigned long messageSize)
 {
     try {
         // Opened by the path's bytes; the name's suffix tells formats
@@ -22,7 +23,8 @@ vardelo_picture_decode(const char *path, const char *name, long long maxPixels, 
         QFile file;
         if (!file.open(::fopen(path, "rb"), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw std::runtime_error("it cannot be read");
-        const QByteArray suffix = QFileInfo(QString::fromLocal8Bit(name)).suffix().toLower().toLatin1();
+        const QByteArray suffix =
+            QFileInfo(QString::fromLocal8Bit(name)).suffix().toLower().toLatin1();
         const QImage picture = decodeBitmap(file, QString(), suffix);
         const int width = picture.width(), height = picture.height();
         if (std::int64_t(width) * height > maxPixels)

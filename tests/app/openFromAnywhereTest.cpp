@@ -198,9 +198,8 @@ private slots:
             for (int x = 0; x < colours.width(); ++x)
                 colours.setPixel(x, y, qRgb(x * 6, y * 8, 255 - x * 3));
         const QString path = m_dir.filePath(name);
-        const QString written = name.endsWith(QLatin1String(".gif"))
-                                    ? m_dir.filePath(QStringLiteral("c.png"))
-                                    : path;
+        const QString written =
+            name.endsWith(QLatin1String(".gif")) ? m_dir.filePath(QStringLiteral("c.png")) : path;
         QVERIFY(colours.save(written));
         if (written != path) {
             // Qt writes no GIF: a 2 x 1 one, red and green, made by hand.

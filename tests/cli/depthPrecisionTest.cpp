@@ -274,8 +274,7 @@ const RefusedCase kRefused[] = {
     {"TiffClaiming100000Squared", "m.tif", [](auto &p) { writeBytes(p, hugeTiff()); },
      "100000 x 100000 pixels is larger than"},
     // Its directory comes after the samples and is cut off with them.
-    {"Truncated16BitTiff", "m.tif", [](auto &p) { writeTruncated(p, ".tif"); },
-     "it is truncated"},
+    {"Truncated16BitTiff", "m.tif", [](auto &p) { writeTruncated(p, ".tif"); }, "it is truncated"},
     {"TruncatedPgm", "m.pgm",
      [](auto &p) { writeBytes(p, "P5\n3 2\n65535\n" + bigEndian16(kWide).substr(0, 7)); },
      "it is truncated"},
@@ -286,14 +285,17 @@ const RefusedCase kRefused[] = {
          cv::randu(big, 0, 255);
          std::vector<std::uint8_t> bytes;
          cv::imencode(".jpg", big, bytes);
-         writeBytes(p, std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
+         writeBytes(p,
+                    std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
      },
      "it is truncated"},
     {"PfmClaimingGigabytes", "m.pfm",
      [](auto &p) { writeBytes(p, "Pf\n23000 23000\n-1.0\n" + std::string(16384, '\0')); },
      "it is truncated"},
     {"Int32Tiff", "m.tif",
-     [](auto &p) { writeWith(p, picture(CV_32SC1, std::vector<std::int32_t>{1, 2, 3, 4, 5, 6})); },
+     [](auto &p) {
+         writeWith(p, picture(CV_32SC1, std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+     },
      "signed integers"},
 };
 

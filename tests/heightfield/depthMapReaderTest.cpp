@@ -71,8 +71,9 @@ QImage colourfulPicture()
     QImage picture(37, 23, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgba((x * 7 + y * 13) % 256, (x * 3 + y * 29) % 256,
-                                         (x * 11 + y * 5) % 256, 255 - (x + y) % 256));
+            picture.setPixel(x, y,
+                             qRgba((x * 7 + y * 13) % 256, (x * 3 + y * 29) % 256,
+                                   (x * 11 + y * 5) % 256, 255 - (x + y) % 256));
     return picture;
 }
 
@@ -80,7 +81,7 @@ QImage colourfulPicture()
 // 8-bit pictures: the same samples as Qt's decoders, the program's old path.
 
 struct PictureCase {
-    const char *name;     // file name: its suffix picks Qt's writer
+    const char *name;      // file name: its suffix picks Qt's writer
     QImage::Format format; // what the picture is converted to before writing
     int quality;           // for JPEG
 };
@@ -197,29 +198,28 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, SameAsQtBytes,
     testing::Values(
         BytesCase{"maxval100.pgm", "P5 6 2 100\n" + std::string("\0\1\x31\x32\x63\x64\x65\xc8"
-                                                                "\xff\x10\x20\x30", 12)},
+                                                                "\xff\x10\x20\x30",
+                                                                12)},
         BytesCase{"plain.pgm", "P2\n# a comment\n3 2\n15\n0 1 7\n8 14 15\n"},
         BytesCase{"plain.ppm", "P3 2 2 100 10 20 30 100 0 0 55 1 2 99 3 4\n"},
         BytesCase{"plain.pbm", "P1 3 2\n0 1 0\n1 1 0\n"},
         BytesCase{"maxval1.pgm", std::string("P5 3 1 1\n\0\1\1", 12)},
-        BytesCase{"rgb555.bmp", bmp(16, 0, "", le(0x7c00, 2) + le(0x0421, 2) + le(0x3def, 2) +
-                                                   le(0, 2) + le(0x001f, 2) + le(0x5294, 2) +
-                                                   le(0x7fff, 2) + le(0, 2))},
-        BytesCase{"rgb565.bmp",
-                  bmp(16, 3, le(0xf800, 4) + le(0x07e0, 4) + le(0x001f, 4),
-                      le(0xf800, 2) + le(0x0821, 2) + le(0x7bef, 2) + le(0, 2) + le(0x001f, 2) +
-                          le(0xa534, 2) + le(0xffff, 2) + le(0, 2))},
-        BytesCase{"bgrx.bmp", bmp(32, 0, "", le(0x00102030, 4) + le(0xff405060, 4) +
-                                                 le(0x00708090, 4) + le(0x00a0b0c0, 4) +
-                                                 le(0x00d0e0f0, 4) + le(0x00ffffff, 4))},
+        BytesCase{"rgb555.bmp", bmp(16, 0, "",
+                                    le(0x7c00, 2) + le(0x0421, 2) + le(0x3def, 2) + le(0, 2) +
+                                        le(0x001f, 2) + le(0x5294, 2) + le(0x7fff, 2) + le(0, 2))},
+        BytesCase{"rgb565.bmp", bmp(16, 3, le(0xf800, 4) + le(0x07e0, 4) + le(0x001f, 4),
+                                    le(0xf800, 2) + le(0x0821, 2) + le(0x7bef, 2) + le(0, 2) +
+                                        le(0x001f, 2) + le(0xa534, 2) + le(0xffff, 2) + le(0, 2))},
+        BytesCase{"bgrx.bmp", bmp(32, 0, "",
+                                  le(0x00102030, 4) + le(0xff405060, 4) + le(0x00708090, 4) +
+                                      le(0x00a0b0c0, 4) + le(0x00d0e0f0, 4) + le(0x00ffffff, 4))},
         BytesCase{"topdown.bmp",
                   bmp(24, 0, "",
                       std::string("\1\2\3\4\5\6\7\x08\x09\0\0\0\x0a\x0b\x0c\x0d\x0e\x0f"
                                   "\x10\x11\x12\0\0\0",
                                   24),
                       -2)},
-        BytesCase{"rle8.bmp", bmp(8, 1,
-                                  le(0x00000000, 4) + le(0x00ffffff, 4) + le(0x00808080, 4),
+        BytesCase{"rle8.bmp", bmp(8, 1, le(0x00000000, 4) + le(0x00ffffff, 4) + le(0x00808080, 4),
                                   std::string("\3\1\0\0\2\2\1\0\0\1", 10), 2, 3)},
         // TGA has no signature: the picture module reads it, told by its suffix.
         BytesCase{"rgb.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\x18\x20", 18) +
@@ -313,8 +313,8 @@ void writeTiff(const std::string &file, const TiffLayout &t)
                         for (std::uint32_t x = 0; x < t.tile && tx + x < kTiffWidth; ++x)
                             for (int c = 0; c < perPixel; ++c)
                                 storeSample(t, sampleValue(t, int(tx + x), int(ty + y), plane + c),
-                                            block.data() + ((y * t.tile + x) * perPixel + c) *
-                                                               sampleBytes);
+                                            block.data() +
+                                                ((y * t.tile + x) * perPixel + c) * sampleBytes);
                     TIFFWriteTile(tiff, block.data(), tx, ty, 0, std::uint16_t(plane));
                 }
     } else {
@@ -326,7 +326,8 @@ void writeTiff(const std::string &file, const TiffLayout &t)
                     for (int c = 0; c < perPixel; ++c)
                         storeSample(t, sampleValue(t, x, y, plane + c),
                                     row.data() + (x * perPixel + c) * sampleBytes);
-                ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)), 1);
+                ASSERT_EQ(
+                    TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), std::uint16_t(plane)), 1);
             }
     }
     TIFFClose(tiff);
@@ -433,8 +434,10 @@ std::string cut(const std::string &bytes, double keep)
 std::string cutPicture(const std::string &scratch, const char *suffix, double keep)
 {
     const std::string file = scratch + "/whole" + suffix;
-    colourfulPicture().convertToFormat(QImage::Format_RGB32).scaled(370, 230).save(
-        QString::fromStdString(file));
+    colourfulPicture()
+        .convertToFormat(QImage::Format_RGB32)
+        .scaled(370, 230)
+        .save(QString::fromStdString(file));
     return cut(readBytes(file), keep);
 }
 
@@ -477,7 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
         TruncatedCase{"TiffStrips", "m.tif", [](auto &) { return tiffWithShortStrip(); }},
         TruncatedCase{"Pgm16", "m.pgm",
                       [](auto &) { return "P5\n3 2\n65535\n" + std::string(7, '\1'); }},
-        TruncatedCase{"PlainPgm", "m.pgm", [](auto &) { return std::string("P2 3 2 255 1 2 3 4"); }},
+        TruncatedCase{"PlainPgm", "m.pgm",
+                      [](auto &) { return std::string("P2 3 2 255 1 2 3 4"); }},
         TruncatedCase{"Pbm", "m.pbm", [](auto &) { return std::string("P4 16 4\n\1\2\3", 11); }},
         TruncatedCase{"PfmClaimingGigabytes", "m.pfm",
                       [](auto &) { return "Pf\n23000 23000\n-1.0\n" + std::string(16384, '\0'); }}),
@@ -538,7 +542,8 @@ void expectPgm16(const HeightField &map)
 TEST_F(Scratch, LongHeaderCommentsKeepSixteenBits)
 {
     const std::string file = path("m.pgm");
-    writeBytes(file, "P5\n# " + std::string(3000, 'c') + "\n2 2\n# more\n65535\n" + kPgm16.substr(13));
+    writeBytes(file,
+               "P5\n# " + std::string(3000, 'c') + "\n2 2\n# more\n65535\n" + kPgm16.substr(13));
     expectPgm16(readDepthMap(file));
 }
 
