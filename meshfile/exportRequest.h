@@ -3,11 +3,11 @@
 // base). The command line and the program's Export Mesh dialog fill these.
 #pragma once
 
+#include "outputFormats.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
 
 enum class MeshKind { Grid, Adaptive };
 

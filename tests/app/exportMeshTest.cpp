@@ -7,6 +7,7 @@
 #include "form4.h"
 #include "guiTest.h"
 #include "meshFiles.h"
+#include "outputFormats.h"
 #include "sceneViewer.h"
 #include "startup.h"
 
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 
 #include <nlohmann/json.hpp>
 
@@ -226,6 +228,45 @@ private slots:
         QVERIFY2(w().statusText().endsWith(QStringLiteral(" triangles, max error 0.5)")),
                  qPrintable(w().statusText()));
         QVERIFY(guitest::errors().isEmpty());
+    }
+
+    // The dialog offers the format table's formats in its order; each gives
+    // its own choice and file name.
+    void dialogOffersEveryFormat_data()
+    {
+        QTest::addColumn<int>("index");
+        for (const OutputFormat &format : kOutputFormats)
+            QTest::newRow(format.cliName.data()) << int(format.id);
+    }
+    void dialogOffersEveryFormat()
+    {
+        QFETCH(int, index);
+        const OutputFormat &format = kOutputFormats[index];
+        ExportMeshDialog dialog(m_dir.filePath(QStringLiteral("relief.bmp")), 4, 4);
+        QCOMPARE(dialog.formatBox->count(), int(kFormatCount));
+        dialog.formatBox->setCurrentIndex(index);
+        QCOMPARE(dialog.formatBox->currentText(), QString::fromUtf8(format.dialogName));
+        QCOMPARE(dialog.choice().format, format.id);
+        QCOMPARE(dialog.pathEdit->text(),
+                 m_dir.filePath(QStringLiteral("relief") + QString::fromUtf8(format.suffix)));
+    }
+
+    // A remembered choice outside the table (an older or newer program's)
+    // falls back to the first format.
+    void aRememberedFormatOutsideTheTableFallsBack_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("past the end") << int(kFormatCount);
+    }
+    void aRememberedFormatOutsideTheTableFallsBack()
+    {
+        QFETCH(int, stored);
+        QSettings().setValue(QStringLiteral("exportMesh/format"), stored);
+        QCOMPARE(ExportMeshDialog::remembered().format, ExportFormat::Obj);
+        ExportMeshDialog dialog(m_dir.filePath(QStringLiteral("relief.bmp")), 4, 4);
+        QCOMPARE(dialog.formatBox->currentIndex(), 0);
+        QSettings().remove(QStringLiteral("exportMesh/format"));
     }
 
     void dialogShowsAndRemembersItsOptions()
