@@ -2,18 +2,14 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
-#include "depthMapFile.h"
+#include "depthMapReader.h"
 #include "heightFieldOps.h"
-#include "imageIOVideo.h"
 #include "meshFile.h"
 #include "options.h"
 #include "optionsUsage.h"
 #include "outputPath.h"
 #include "progressBar.h"
 #include "temporaryFiles.h"
-
-#include <QFile>
-#include <QImage>
 
 #include <algorithm>
 #include <csignal>
@@ -29,33 +25,6 @@ namespace {
 void report(const std::string &message)
 {
     std::fprintf(stderr, "vardelo-export: %s\n", message.c_str());
-}
-
-// The red channel, taken a band of rows at a time, so the 32-bit copy the
-// conversion makes of a picture in another format never exists at full size.
-HeightField redChannel(const QImage &picture)
-{
-    const int width = picture.width(), height = picture.height();
-    HeightField map{width, height,
-                    std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
-    const int band = std::max(1, (1 << 20) / std::max(1, width));
-    for (int y = 0; y < height; y += band) {
-        const HeightField part =
-            depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
-        std::copy(part.heights.begin(), part.heights.end(),
-                  map.heights.begin() + std::ptrdiff_t(y) * width);
-    }
-    return map;
-}
-
-// 16-bit and float maps keep their depth; 8-bit pictures are read as ever.
-HeightField openDepthMap(const std::string &input)
-{
-    if (isHighPrecisionDepthMap(input))
-        return readDepthMapFile(input);
-    // The decoded picture is dropped before the export needs its memory.
-    const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
-    return redChannel(picture);
 }
 
 // The input's file name, which PLY and GLB files carry.
@@ -160,7 +129,7 @@ void exportInput(Run &run, const std::string &input)
 {
     const Options &options = run.options;
     HeightField map;
-    if (!run.step(kOpen, input, [&] { map = openDepthMap(input); }))
+    if (!run.step(kOpen, input, [&] { map = readDepthMap(input); }))
         return;
     if (options.invert)
         invertHeights(map);

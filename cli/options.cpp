@@ -148,5 +148,9 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         throw std::invalid_argument("no input file");
     if (!options.output.empty() && (options.inputs.size() != 1 || options.formats.size() != 1))
         throw std::invalid_argument("--output needs exactly one input and one format");
+    // A stream has no name to put the output beside.
+    if (std::find(options.inputs.begin(), options.inputs.end(), "-") != options.inputs.end() &&
+        options.output.empty())
+        throw std::invalid_argument("reading standard input (-) needs --output");
     return options;
 }

@@ -19,12 +19,15 @@ channel of the picture (the grey level of a greyscale one), 0 to 255; pixel
 each grid cell two triangles; the adaptive mesh uses as few triangles as keep
 every pixel within a bound of the surface.
 
-16-bit PNG, 16-bit and 32-bit float TIFF, 16-bit PGM (P5, maxval above 255)
-and PFM keep their precision, recognised by their content: a 16-bit sample s
-is the height s / 257 (the same model as the picture saved at 8 bits), a
-float sample is its own value. Fractional heights are written as the
-shortest decimal that reads back as the same 32-bit float. A float map with
-undefined (NaN) samples is refused.
+16-bit PNG, 16-bit and float TIFF, 16-bit PGM (maxval above 255) and PFM
+keep their precision, recognised by their content: a 16-bit sample s is the
+height s / 257 (the same model as the picture saved at 8 bits), a float
+sample is its own value. Fractional heights are written as the shortest
+decimal that reads back as the same 32-bit float. A float map with undefined
+(NaN) samples is refused. A TIFF gives its first channel or plane.
+
+INPUT "-" is standard input (with --output); a pipe or FIFO is read once, to
+its end.
 )";
 
 constexpr std::string_view kFiles =
