@@ -5,6 +5,7 @@
 #include "depthMapReader.h"
 #include "heightFieldOps.h"
 #include "meshFile.h"
+#include "meshfile/geoOutputs.h"
 #include "options.h"
 #include "optionsUsage.h"
 #include "outputPath.h"
@@ -102,7 +103,7 @@ std::optional<MeshedMap> meshAdaptively(Run &run, const std::string &input, cons
 // Writes one file: a model when one is asked for, else the adaptive mesh
 // when given, else the grid of map; then its Done line.
 void writeFile(Run &run, ExportFormat format, HeightField map, const std::string &input,
-               const std::string &path, const MeshedMap *meshed)
+               const std::string &path, const MeshedMap *meshed, const std::string &ground)
 {
     const bool written = run.step(kWrite, path, [&] {
         run.bar.start(path);
@@ -113,8 +114,8 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
     });
     if (!written)
         return;
-    std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "");
+    std::printf("%s%s%s%s\n", doneTextOf(format), path.c_str(),
+                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "", ground.c_str());
     std::fflush(stdout);
 }
 
@@ -133,10 +134,18 @@ void exportInput(Run &run, const std::string &input)
         return;
     if (options.invert)
         invertHeights(map);
+    const std::string note = pixelUnitsNote(map, options.solid);
+    if (!note.empty())
+        report("note: \"" + input + "\": " + note);
     // A model that cannot be made from this map writes none of its files.
     const bool models = run.anyModel();
-    if (models &&
-        !run.step(kModel, input, [&] { checkedFrame(map, modelRequestOf(options.solid)); }))
+    std::string ground;
+    if (!run.step(kModel, input, [&] {
+            if (models)
+                checkedFrame(map, modelRequestOf(options.solid));
+            checkGeoOptions(map, options.solid);
+            ground = groundSummary(map, options.solid);
+        }))
         return;
     std::optional<MeshedMap> meshed;
     if (options.mesh.kind == MeshKind::Adaptive &&
@@ -155,7 +164,8 @@ void exportInput(Run &run, const std::string &input)
             mapOfFile = map;
         else
             mapOfFile = std::move(map);
-        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr);
+        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr,
+                  ground);
     }
 }
 
@@ -165,8 +175,11 @@ bool outputNamesAreDistinct(const Options &options)
 {
     std::vector<PlannedOutput> plan;
     for (const std::string &input : options.inputs)
-        for (ExportFormat format : options.formats)
+        for (ExportFormat format : options.formats) {
             plan.push_back({input, outputPathOf(options, input, format)});
+            if (wantsPrj(format, options.solid))
+                plan.push_back({input, prjPathOf(plan.back().output)});
+        }
     try {
         refuseOutputClashes(plan);
     } catch (const std::invalid_argument &error) {
@@ -202,7 +215,7 @@ int main(int argc, char **argv)
     removeTemporaryFilesOnSignals();
     if (!outputNamesAreDistinct(options))
         return 2;
-    if (!(options.solid.size > 0) &&
+    if (!(options.solid.size > 0) && !options.solid.trueScale &&
         std::any_of(options.formats.begin(), options.formats.end(),
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "

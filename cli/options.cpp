@@ -70,6 +70,25 @@ constexpr OptionSpec kOptions[] = {
      "too, so OBJ, STL, PLY and 3MF read as the picture from\n"
      "above; --solid, --size and --height always do.",
      parseSolid, 11},
+    {"--true-scale", "", "",
+     "For a georeferenced map: x, y and z in metres, x from the\n"
+     "west edge, y from the south edge (north-up), heights in\n"
+     "metres whatever the file's unit. With --size or\n"
+     "--print-scale all three in mm at one scale, the lowest\n"
+     "ground at z = 0.",
+     parseSolid, 12},
+    {"--z-exaggeration", "F", "",
+     "Multiply heights by F (above 0): after the true scale, or\n"
+     "on the height units of any map. Not with --height.",
+     parseSolid, 13},
+    {"--print-scale", "1:N", "",
+     "With --true-scale, instead of --size: 1 m on the ground is\n"
+     "1000 / N mm in the model (1:100000: 1 km is 10 mm).",
+     parseSolid, 14},
+    {"--prj", "", "",
+     "Beside each STL, a .prj file (its name with .prj) holding\n"
+     "the georeferenced map's coordinate system as WKT.",
+     parseSolid, 15},
     {"--mesh", "MESH", "grid|adaptive",
      "grid      every pixel a vertex, two triangles a cell (default)\n"
      "adaptive  few triangles, every pixel's height within the\n"
@@ -140,10 +159,17 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         return options;
     finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
-    if (options.mesh.maxError && options.mesh.maxError->millimetres && !(options.solid.size > 0))
-        throw std::invalid_argument("an error bound in mm needs --size");
+    if (options.mesh.maxError && options.mesh.maxError->millimetres &&
+        !(options.solid.size > 0) && !(options.solid.printScale > 0))
+        throw std::invalid_argument("an error bound in mm needs --size or --print-scale");
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
+    if (options.solid.prj &&
+        std::none_of(options.formats.begin(), options.formats.end(),
+                     [](ExportFormat f) {
+                         return f == ExportFormat::StlAscii || f == ExportFormat::StlBinary;
+                     }))
+        throw std::invalid_argument("--prj needs an STL format (--format stl or stl-binary)");
     if (options.inputs.empty())
         throw std::invalid_argument("no input file");
     if (!options.output.empty() && (options.inputs.size() != 1 || options.formats.size() != 1))

@@ -1,6 +1,8 @@
 #include "formatWriters.h"
 
+#include "atomicFile.h"
 #include "glbWriter.h"
+#include "meshIndices.h"
 #include "meshObjWriter.h"
 #include "meshStlAsciiWriter.h"
 #include "meshStlBinaryWriter.h"
@@ -29,16 +31,31 @@ void writeModel(const HeightField &map, const ModelRequest &request, const std::
     writeModelFile(format, map, request, path, events);
 }
 
+// OBJ has no metadata: a georeference goes in comment lines before the
+// vertices, and other maps keep their bytes.
 void writeObjGrid(GridTables &, HeightField map, const std::string &, const std::string &path,
                   const ExportEvents &events)
 {
-    writeObjFile(map, path, events);
+    if (!map.geo)
+        return writeObjFile(map, path, events);
+    const std::string comments = tagLines(geoTags(*map.geo), "# ", "\r\n");
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        sink.write(comments.data(), comments.size());
+        writeObj(map, sink, events.progress);
+    });
 }
 
 void writeObjMesh(const MeshedMap &meshed, const std::string &, const std::string &path,
                   const ExportEvents &events)
 {
-    writeMeshObjFile(meshed.mesh, path, events);
+    if (meshed.geoTags.empty())
+        return writeMeshObjFile(meshed.mesh, path, events);
+    const std::string comments = tagLines(meshed.geoTags, "# ", "\r\n");
+    checkMeshIndices(meshed.mesh);
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        sink.write(comments.data(), comments.size());
+        writeMeshObj(meshed.mesh, sink, events.progress);
+    });
 }
 
 void writeStlAsciiGrid(GridTables &tables, HeightField map, const std::string &,
@@ -74,7 +91,7 @@ void writePlyGrid(GridTables &, HeightField map, const std::string &source, cons
 void writePlyMesh(const MeshedMap &meshed, const std::string &source, const std::string &path,
                   const ExportEvents &events)
 {
-    writePlyFile(meshed.mesh, meshed.grey, source, path, events);
+    writePlyFile(meshed.mesh, meshed.grey, source, path, events, meshed.geoTags);
 }
 
 // A sized or closed model as PLY: the model's mesh, each vertex the grey of
@@ -84,19 +101,20 @@ void writePlyModel(const HeightField &map, const ModelRequest &request, const st
 {
     const ModelFrame frame = checkedFrame(map, request);
     const TriangleMesh mesh = buildModel(map, request);
-    writePlyFile(mesh, modelGrey(map, frame), source, path, events);
+    writePlyFile(mesh, modelGrey(map, frame), source, path, events, modelTags(map, frame).geoTags);
 }
 
 void writeGlbGrid(GridTables &, HeightField map, const std::string &source, const std::string &path,
                   const ExportEvents &events)
 {
-    writeGlbFile(map, {1, source}, path, events);
+    writeGlbFile(map, {1, source, 0, map.geo ? geoTags(*map.geo) : std::vector<GeoTag>()}, path,
+                 events);
 }
 
 void writeGlbMesh(const MeshedMap &meshed, const std::string &source, const std::string &path,
                   const ExportEvents &events)
 {
-    writeGlbFile(meshed.mesh, meshed.grey, {1.0, source}, path, events);
+    writeGlbFile(meshed.mesh, meshed.grey, {1.0, source, 0, meshed.geoTags}, path, events);
 }
 
 // A sized or closed model as GLB, in metres when the model is in mm, a
@@ -111,7 +129,9 @@ void writeGlbModel(const HeightField &map, const ModelRequest &request, const st
     const ModelFrame frame = checkedFrame(map, own);
     TriangleMesh mesh = buildModel(map, own);
     writeGlbFile(request.solid ? withSharpEdges(std::move(mesh)) : std::move(mesh),
-                 modelGrey(map, frame), {frame.millimetres ? 0.001 : 1.0, source}, path, events);
+                 modelGrey(map, frame),
+                 {frame.millimetres ? 0.001 : 1.0, source, 0, modelTags(map, frame).geoTags}, path,
+                 events);
 }
 
 constexpr FormatWriters kWriters[] = {

@@ -1,6 +1,7 @@
 #include "meshFile.h"
 
 #include "formatWriters.h"
+#include "meshfile/geoOutputs.h"
 #include "solidBuilder.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ bool needsModel(ExportFormat format, const SolidOptions &solid)
 ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
 {
     ModelRequest request;
-    request.size = {solid.size, solid.height, solid.base, solid.northUp || solid.shaped()};
+    request.size = {solid.size,      solid.height,     solid.base, solid.northUp || solid.shaped(),
+                    solid.trueScale, solid.printScale, solid.zExaggeration};
     request.solid = solid.solid;
     if (meshed)
         request.top = &meshed->mesh;
@@ -60,6 +62,9 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
     refuseHoles(map);
+    checkGeoOptions(map, request.solid);
+    const std::optional<GeoReference> geo =
+        wantsPrj(request.format, request.solid) ? map.geo : std::nullopt;
     const FormatWriters &writers = writersOf(request.format);
     if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);
@@ -67,6 +72,8 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
         writers.mesh(*meshed, request.source, path, events);
     else
         writers.grid(tables, std::move(map), request.source, path, events);
+    if (geo)
+        writePrjFile(*geo, path);
 }
 
 std::string exportMeshFile(const MeshFileRequest &request, HeightField map, const std::string &path,
@@ -75,6 +82,7 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
 {
     if (needsModel(request.format, request.solid))
         checkedFrame(map, modelRequestOf(request.solid));
+    checkGeoOptions(map, request.solid);
     std::optional<MeshedMap> meshed;
     if (request.mesh.kind == MeshKind::Adaptive && hasSurface(map))
         meshed =

@@ -43,7 +43,8 @@ std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
 void refuseHoles(const HeightField &map);
 
 // Writes path atomically: a model when one is asked for, else the adaptive
-// mesh when given, else the grid of map. The STL grid writers keep map in
+// mesh when given, else the grid of map; then the .prj an STL asks for
+// (geoOutputs.h). The STL grid writers keep map in
 // tables, so a caller passes its last use of it.
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables);

@@ -71,6 +71,8 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
     refuseHoles(map);
     MeshedMap meshed = meshWithin(map, options, progress);
     meshed.grey = greyScaleOf(map);
+    if (map.geo)
+        meshed.geoTags = geoTags(*map.geo);
     return meshed;
 }
 

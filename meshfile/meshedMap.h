@@ -4,17 +4,20 @@
 
 #include "exportEvents.h"
 #include "exportRequest.h"
+#include "geotag/geoTags.h"
 #include "heightField.h"
 #include "heightGrey.h"
 #include "triangleMesh.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MeshedMap {
     TriangleMesh mesh;
     double maxError = 0; // the bound the mesh meets, in height units
     GreyScale grey;      // the map's grey of a height, for coloured formats
+    std::vector<GeoTag> geoTags{}; // the map's georeference, for the files' metadata
 };
 
 // Meshes map (at least 2 x 2) within the error bound, the triangle budget or both,
