@@ -3,34 +3,18 @@
 // the thread ends with the sink.
 #pragma once
 
+#include "backgroundWorker.h"
 #include "byteSink.h"
-
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 class BackgroundFileSink : public ByteSink {
 public:
     BackgroundFileSink(int fd, std::string path);
-    ~BackgroundFileSink() override;
-    BackgroundFileSink(const BackgroundFileSink &) = delete;
-    BackgroundFileSink &operator=(const BackgroundFileSink &) = delete;
 
     void write(const char *data, std::size_t size) override;
     void start(const char *data, std::size_t size) override;
     void finish() override;
 
 private:
-    void run();
-
     FileSink m_file;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    const char *m_data = nullptr;
-    std::size_t m_size = 0;
-    bool m_pending = false;
-    bool m_stop = false;
-    std::exception_ptr m_failure;
-    std::thread m_thread; // last, so it starts after the rest is set up
+    parallel::BackgroundWorker m_writer; // last: ends before the file
 };
