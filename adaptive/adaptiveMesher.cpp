@@ -45,8 +45,8 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
 
     const TileGrid grid(field.width, field.height);
     // No more threads, and no more triangulators, than there are base tiles.
-    const int threads =
-        int(std::min<std::size_t>(std::size_t(parallel::threadsFor(options.threads)), grid.count()));
+    const int threads = int(
+        std::min<std::size_t>(std::size_t(parallel::threadsFor(options.threads)), grid.count()));
     std::vector<Worker> workers(static_cast<std::size_t>(threads));
 
     // Progress: base tiles count once, merged tiles once more by the base

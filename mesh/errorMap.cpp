@@ -77,13 +77,11 @@ std::vector<float> surfaceDistances(const HeightField &map, const TriangleMesh &
     const int wanted = parallel::threadsFor(threads);
     // Every band walks the whole triangle list: only a big map pays for more bands.
     const int bands = std::max(1, std::min({wanted, map.height, int(map.sampleCount() >> 16) + 1}));
-    parallel::runTasks(
-        std::size_t(bands), bands,
-        [&](std::size_t band, int) {
-            const int b = int(band);
-            distanceRows(map, mesh, int(std::int64_t(map.height) * b / bands),
-                         int(std::int64_t(map.height) * (b + 1) / bands), distances.data());
-        });
+    parallel::runTasks(std::size_t(bands), bands, [&](std::size_t band, int) {
+        const int b = int(band);
+        distanceRows(map, mesh, int(std::int64_t(map.height) * b / bands),
+                     int(std::int64_t(map.height) * (b + 1) / bands), distances.data());
+    });
     return distances;
 }
 

@@ -104,13 +104,11 @@ GridNormalTable buildGridNormals(const HeightField &map, double slope)
                           : int(std::min<std::size_t>(std::size_t(cores), std::size_t(map.height)));
     const std::size_t bandScratch = kScratchRows * std::size_t(map.width);
     std::vector<float> scratch(std::size_t(bands) * bandScratch);
-    parallel::runTasks(
-        std::size_t(bands), bands,
-        [&](std::size_t band, int) {
-            const int b = int(band);
-            normalRows(map, float(slope), int(std::int64_t(map.height) * b / bands),
-                       int(std::int64_t(map.height) * (b + 1) / bands), normals.data(),
-                       scratch.data() + std::size_t(b) * bandScratch);
-        });
+    parallel::runTasks(std::size_t(bands), bands, [&](std::size_t band, int) {
+        const int b = int(band);
+        normalRows(map, float(slope), int(std::int64_t(map.height) * b / bands),
+                   int(std::int64_t(map.height) * (b + 1) / bands), normals.data(),
+                   scratch.data() + std::size_t(b) * bandScratch);
+    });
     return normals;
 }

@@ -16,8 +16,7 @@ public:
     Pipeline(std::size_t count, std::size_t slots, std::size_t held,
              const std::function<void(std::size_t, std::size_t, int)> &make)
         : m_count(count), m_slots(slots), m_held(held), m_make(make), m_ready(slots, false)
-    {
-    }
+    {}
 
     // A helper: makes whatever block is next and has a free slot.
     void help(int worker)

@@ -36,9 +36,9 @@ TEST_P(MemoryCap, WritesTheFileOrSaysItRanOutOfMemory)
     const auto &[megabytes, format, mesh] = GetParam();
     fs::copy_file(fs::path(VARDELO_SAMPLES_DIR) / "relief.bmp", path("relief.bmp"));
     const std::string output = "model." + format;
-    const Outcome r = run("--format " + format + " --mesh " + mesh + " --output " + output +
-                              " relief.bmp",
-                          "ulimit -v " + std::to_string(megabytes * 1000) + " && ");
+    const Outcome r =
+        run("--format " + format + " --mesh " + mesh + " --output " + output + " relief.bmp",
+            "ulimit -v " + std::to_string(megabytes * 1000) + " && ");
     EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
     if (r.exitCode == 0) {
         EXPECT_GT(fs::file_size(path(output)), 0u);

@@ -16,8 +16,7 @@ class BackgroundWorker : public testing::TestWithParam<bool> {};
 TEST_P(BackgroundWorker, RunsJobsInOrderAndReportsAFailureOnce)
 {
     const bool threaded = GetParam();
-    parallel::BackgroundWorker worker(threaded ? parallel::ThreadPool::Starter{}
-                                               : failingAfter(0));
+    parallel::BackgroundWorker worker(threaded ? parallel::ThreadPool::Starter{} : failingAfter(0));
     EXPECT_EQ(worker.threaded(), threaded);
     const auto caller = std::this_thread::get_id();
     std::string log;

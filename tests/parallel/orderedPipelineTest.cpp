@@ -1,5 +1,5 @@
-#include "failingStarts.h"
 #include "orderedPipeline.h"
+#include "failingStarts.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +93,10 @@ TEST_P(OrderedPipeline, AFailureOfMakeOrUseStopsTheRestAndReachesTheCaller)
             throw std::invalid_argument("cannot format");
         make(b, slot, worker);
     };
-    EXPECT_THROW(parallel::makeInOrder(1000, threads, slots, held, failing,
-                                       [&](std::size_t, std::size_t) { ++used; }, pool),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        parallel::makeInOrder(
+            1000, threads, slots, held, failing, [&](std::size_t, std::size_t) { ++used; }, pool),
+        std::invalid_argument);
     EXPECT_LE(used, 30u);
 }
 
@@ -128,10 +129,10 @@ TEST(OrderedPipelineLimits, NoThreadToStartLeavesTheBlocksToTheCaller)
 
 TEST(OrderedPipelineLimits, RefusesSlotsThatCannotHoldTheHeldBlocks)
 {
-    EXPECT_THROW(parallel::makeInOrder(
-                     10, 2, 2, 2, [](std::size_t, std::size_t, int) {},
-                     [](std::size_t, std::size_t) {}),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        parallel::makeInOrder(
+            10, 2, 2, 2, [](std::size_t, std::size_t, int) {}, [](std::size_t, std::size_t) {}),
+        std::invalid_argument);
 }
 
 } // namespace

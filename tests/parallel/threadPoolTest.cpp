@@ -1,5 +1,5 @@
-#include "failingStarts.h"
 #include "threadPool.h"
+#include "failingStarts.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,8 @@ TEST_P(PoolThreads, ACancelFlagOrACancellingProgressStopsEarly)
     EXPECT_LT(started.load(), 50000);
 
     cancel = false;
-    EXPECT_TRUE(pool.run(1000, threads, [](std::size_t, int) {}, {}, &cancel));
+    EXPECT_TRUE(pool.run(
+        1000, threads, [](std::size_t, int) {}, {}, &cancel));
 }
 
 TEST_P(PoolThreads, ProgressRunsOnTheCallerAndOnlyGrows)
