@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 namespace parallel {
 
@@ -17,6 +22,18 @@ int threadsFor(int requested)
     return std::min(requested > 0 ? requested : hardwareThreads(), 256);
 }
 
+struct ThreadPool::Crew {
+    std::mutex busy;
+    std::mutex lock;
+    std::condition_variable wake, finished;
+    const std::function<void(int)> *body = nullptr;
+    std::exception_ptr error;
+    int seats = 0, seated = 0, active = 0;
+    unsigned long long generation = 0;
+    bool stop = false;
+    std::vector<std::thread> workers;
+};
+
 ThreadPool::ThreadPool(Starter starter) : m_starter(std::move(starter))
 {
     if (!m_starter)
@@ -25,25 +42,42 @@ ThreadPool::ThreadPool(Starter starter) : m_starter(std::move(starter))
 
 ThreadPool::~ThreadPool()
 {
+    // In a forked child the crew is the parent's: left as it is.
+    if (!m_crew || m_pid != long(::getpid()))
+        return;
     {
-        std::lock_guard guard(m_lock);
-        m_stop = true;
+        std::lock_guard guard(m_crew->lock);
+        m_crew->stop = true;
     }
-    m_wake.notify_all();
-    for (std::thread &worker : m_workers)
+    m_crew->wake.notify_all();
+    for (std::thread &worker : m_crew->workers)
         worker.join();
+    delete m_crew;
+}
+
+ThreadPool::Crew &ThreadPool::crew() const
+{
+    std::lock_guard guard(m_guard);
+    const long pid = long(::getpid());
+    if (!m_crew || m_pid != pid) {
+        m_crew = new Crew; // a parent's crew is never touched again
+        m_pid = pid;
+    }
+    return *m_crew;
 }
 
 int ThreadPool::started() const
 {
-    std::lock_guard guard(m_lock);
-    return int(m_workers.size());
+    Crew &crew = this->crew();
+    std::lock_guard guard(crew.lock);
+    return int(crew.workers.size());
 }
 
 void ThreadPool::team(int threads, const std::function<void(int)> &body,
                       const std::function<void()> &idle)
 {
-    std::unique_lock busy(m_busy, std::defer_lock);
+    Crew &crew = this->crew();
+    std::unique_lock busy(crew.busy, std::defer_lock);
     if (threads > 1)
         busy.try_lock();
     if (!busy) {
@@ -52,64 +86,65 @@ void ThreadPool::team(int threads, const std::function<void(int)> &body,
     }
     // A thread that cannot be started (no memory for its stack, a process
     // limit) leaves the job to those there are.
-    while (int(m_workers.size()) < threads - 1) {
+    while (int(crew.workers.size()) < threads - 1) {
         try {
-            std::thread thread = m_starter([this] { work(); });
-            std::lock_guard guard(m_lock);
-            m_workers.push_back(std::move(thread));
+            std::thread thread = m_starter([&crew] { work(crew); });
+            std::lock_guard guard(crew.lock);
+            crew.workers.push_back(std::move(thread));
         } catch (...) {
             break;
         }
     }
     {
-        std::lock_guard guard(m_lock);
-        m_body = &body;
-        m_error = nullptr;
-        m_seats = std::min(threads - 1, int(m_workers.size()));
-        m_seated = 0;
-        ++m_generation;
+        std::lock_guard guard(crew.lock);
+        crew.body = &body;
+        crew.error = nullptr;
+        crew.seats = std::min(threads - 1, int(crew.workers.size()));
+        crew.seated = 0;
+        ++crew.generation;
     }
-    m_wake.notify_all();
+    crew.wake.notify_all();
     std::exception_ptr own;
     try {
         body(0);
     } catch (...) {
         own = std::current_exception();
     }
-    std::unique_lock guard(m_lock);
-    while (!m_finished.wait_for(guard, std::chrono::milliseconds(100),
-                                [&] { return m_active == 0 && m_seats == m_seated; })) {
+    std::unique_lock guard(crew.lock);
+    while (!crew.finished.wait_for(guard, std::chrono::milliseconds(100),
+                                   [&] { return crew.active == 0 && crew.seats == crew.seated; })) {
         if (idle) {
             guard.unlock();
             idle();
             guard.lock();
         }
     }
-    m_body = nullptr;
+    crew.body = nullptr;
     // The caller's own failure is first when a helper's came after it.
-    std::exception_ptr error = own ? own : m_error;
+    std::exception_ptr error = own ? own : crew.error;
     guard.unlock();
     if (error)
         std::rethrow_exception(error);
 }
 
-void ThreadPool::work()
+void ThreadPool::work(Crew &crew)
 {
     unsigned long long seen = 0;
     for (;;) {
         int seat = 0;
         const std::function<void(int)> *body = nullptr;
         {
-            std::unique_lock guard(m_lock);
-            m_wake.wait(guard, [&] {
-                return m_stop || (m_body && m_generation != seen && m_seated < m_seats);
+            std::unique_lock guard(crew.lock);
+            crew.wake.wait(guard, [&] {
+                return crew.stop ||
+                       (crew.body && crew.generation != seen && crew.seated < crew.seats);
             });
-            if (m_stop)
+            if (crew.stop)
                 return;
-            seen = m_generation;
-            seat = ++m_seated;
-            ++m_active;
-            body = m_body;
+            seen = crew.generation;
+            seat = ++crew.seated;
+            ++crew.active;
+            body = crew.body;
         }
         std::exception_ptr error;
         try {
@@ -117,11 +152,11 @@ void ThreadPool::work()
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard guard(m_lock);
-        if (error && !m_error)
-            m_error = error;
-        if (--m_active == 0)
-            m_finished.notify_all();
+        std::lock_guard guard(crew.lock);
+        if (error && !crew.error)
+            crew.error = error;
+        if (--crew.active == 0)
+            crew.finished.notify_all();
     }
 }
 

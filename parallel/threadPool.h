@@ -7,13 +7,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace parallel {
 
@@ -59,18 +56,16 @@ public:
     int started() const;
 
 private:
-    void work();
+    struct Crew;
+    Crew &crew() const;
+    static void work(Crew &crew);
 
     Starter m_starter;
-    std::mutex m_busy;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake, m_finished;
-    const std::function<void(int)> *m_body = nullptr;
-    std::exception_ptr m_error;
-    int m_seats = 0, m_seated = 0, m_active = 0;
-    unsigned long long m_generation = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_workers;
+    mutable std::mutex m_guard;
+    // The workers and their locks, made again in a forked child: there the
+    // parent's threads do not exist and their locks may be held for ever.
+    mutable Crew *m_crew = nullptr;
+    mutable long m_pid = 0;
 };
 
 // The pool of this program (or library) as a whole.

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Tasks of uneven cost, each writing its own slot from a worker's scratch:
@@ -181,6 +184,27 @@ TEST(ThreadPool, ACallFromInsideATaskRunsThereWithoutWaiting)
         });
     });
     EXPECT_EQ(sums, std::vector<std::size_t>(8, 4950));
+}
+
+// A forked child (a helper process measuring its own memory, say) has
+// none of its parent's workers: the pool starts its own there.
+TEST(ThreadPool, WorksInAForkedChild)
+{
+    parallel::ThreadPool pool;
+    const std::vector<double> alone = unevenWork(pool, 1, 2000);
+    EXPECT_EQ(unevenWork(pool, 4, 2000), alone);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::alarm(20); // a hang ends the child instead of the test run
+        std::vector<double> out(2000);
+        pool.run(out.size(), 4,
+                 [&](std::size_t i, int) { out[i] = unevenWork(pool, 1, i + 1)[i]; });
+        ::_exit(out.back() == alone.back() && pool.started() == 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(ThreadPool, ThreadsForARequest)
