@@ -1,11 +1,14 @@
 #include "form4.h"
 
+#include "adaptiveController.h"
 #include "anchorLayout.h"
 #include "depthMapFile.h"
+#include "exportController.h"
 #include "form1.h"
 #include "form2.h"
 #include "heightFieldOps.h"
 #include "imageIOVideo.h"
+#include "meshController.h"
 #include "recentFiles.h"
 #include "sceneViewer.h"
 #include "timage.h"
@@ -103,6 +106,9 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
                            "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;All files (*)"));
     };
 
+    m_mesh = new MeshController(*this);
+    m_export = new ExportController(*this);
+    m_adaptive = new AdaptiveController(*this);
     buildMenu();
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -129,6 +135,12 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
 
 TForm4::~TForm4() = default;
 
+MeshPart &TForm4::meshPart() { return m_mesh->part(); }
+ExportPart &TForm4::exportPart() { return m_export->part(); }
+AdaptivePart &TForm4::adaptivePart() { return m_adaptive->part(); }
+
+std::optional<double> TForm4::currentAdaptiveBound() const { return m_adaptive->currentBound(); }
+
 void TForm4::setSecondaryWindows(TForm1 *about, TForm2 *howTo, TForm3 *progress)
 {
     m_about = about;
@@ -152,20 +164,20 @@ void TForm4::buildMenu()
     QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
     InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
     QMenu *convert = menuBar()->addMenu(QStringLiteral("Convert"));
-    Create3DPointCloud1 = addItem(convert, "Depthmap to mesh", "Create3DPointCloud1");
-    AdaptiveMesh1 = addItem(convert, "Adaptive mesh…", "AdaptiveMesh1");
+    Create3DPointCloud1 = m_mesh->addConvertAction(convert);
+    AdaptiveMesh1 = m_adaptive->addMeshAction(convert);
     QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
-    ExportObjItem = addItem(exportMenu, "Export bitmap as OBJ", "ExportObjItem");
-    ExportStlAsciiItem = addItem(exportMenu, "Export bitmap as ASCII STL", "ExportStlAsciiItem");
-    ExportStlBinaryItem = addItem(exportMenu, "Export bitmap as binary STL", "ExportStlBinaryItem");
-    ExportThreeMfItem = addItem(exportMenu, "Export 3MF", "ExportThreeMfItem");
-    ExportPlyItem = addItem(exportMenu, "Export PLY", "ExportPlyItem");
-    ExportGlbItem = addItem(exportMenu, "Export glTF (GLB)", "ExportGlbItem");
-    ExportMesh1 = addItem(exportMenu, "Export Mesh...", "ExportMesh1");
+    m_export->addActions(exportMenu);
+    ExportObjItem = m_export->formatAction(ExportFormat::Obj);
+    ExportStlAsciiItem = m_export->formatAction(ExportFormat::StlAscii);
+    ExportStlBinaryItem = m_export->formatAction(ExportFormat::StlBinary);
+    ExportThreeMfItem = m_export->formatAction(ExportFormat::ThreeMf);
+    ExportPlyItem = m_export->formatAction(ExportFormat::Ply);
+    ExportGlbItem = m_export->formatAction(ExportFormat::Glb);
+    ExportMesh1 = m_export->exportMeshAction();
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
-    Lighting1 = addItem(view, "Lighting", "Lighting1");
-    Lighting1->setCheckable(true);
-    ErrorMap1 = addItem(view, "Error map", "ErrorMap1");
+    Lighting1 = m_mesh->addLightingAction(view);
+    ErrorMap1 = m_adaptive->addErrorMapAction(view);
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
     About2 = addItem(help, "About", "About2");
@@ -255,37 +267,26 @@ void TForm4::connectHandlers()
     connect(OpenBMPfile1, &QAction::triggered, this, &TForm4::OpenBMPfile1Click);
     connect(Exit1, &QAction::triggered, this, &TForm4::Exit1Click);
     connect(InvertDepthmap1, &QAction::triggered, this, &TForm4::InvertDepthmap1Click);
-    connect(Create3DPointCloud1, &QAction::triggered, this, &TForm4::Create3DPointCloud1Click);
-    connect(ExportObjItem, &QAction::triggered, this, &TForm4::ExportObjClick);
-    connect(ExportStlAsciiItem, &QAction::triggered, this, &TForm4::ExportStlAsciiClick);
-    connect(ExportStlBinaryItem, &QAction::triggered, this, &TForm4::ExportStlBinaryClick);
-    connect(ExportThreeMfItem, &QAction::triggered, this, &TForm4::ExportThreeMfClick);
-    connect(ExportPlyItem, &QAction::triggered, this, &TForm4::ExportPlyClick);
-    connect(ExportGlbItem, &QAction::triggered, this, &TForm4::ExportGlbClick);
-    connect(ExportMesh1, &QAction::triggered, this, &TForm4::ExportMeshClick);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
-    connect(Lighting1, &QAction::toggled, GLSceneViewer1, &TGLSceneViewer::setLighting);
 
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm4::TrackBar2Change);
     connect(TrackBar3, &QSlider::valueChanged, this, &TForm4::TrackBar3Change);
     connect(TrackBar5, &QSlider::valueChanged, this, &TForm4::TrackBar5Change);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(RadioButton4, &QRadioButton::clicked, this, &TForm4::RadioButton4Click);
-    connect(RadioButton5, &QRadioButton::clicked, this, &TForm4::RadioButton5Click);
-    connect(RadioButton6, &QRadioButton::clicked, this, &TForm4::RadioButton6Click);
-    connect(RadioButton7, &QRadioButton::clicked, this, &TForm4::RadioButton7Click);
-    connect(GLSceneViewer1, &TGLSceneViewer::mouseMoved, this, &TForm4::GLSceneViewer1MouseMove);
+    // A conversion empties the export's vertex texts when it starts; each
+    // finished mesh drops the other kind.
+    connect(m_mesh, &MeshController::converting, m_export, &ExportController::clearVertexTexts);
+    connect(m_mesh, &MeshController::replacing, m_adaptive, &AdaptiveController::forget);
+    connect(m_adaptive, &AdaptiveController::replacing, m_mesh, &MeshController::forget);
 }
 
 void TForm4::FormCreate()
 {
     // Qt widgets are double-buffered already; nothing to switch on.
-    createMeshPart();
-    createExportPart();
-    createAdaptivePart();
+    m_mesh->attach();
+    m_adaptive->attach();
     m_kestrov.initialize();
     inRecord = nullptr;
     outRecord = nullptr;
@@ -334,19 +335,16 @@ void TForm4::openDepthMap(const QString &path)
 {
     // Loaded before anything changes, so a failure leaves the window as it was.
     const std::string file = QFile::encodeName(path).toStdString();
-    HeightField field;
-    QImage bitmap;
-    if (isHighPrecisionDepthMap(file)) {
-        field = readDepthMapFile(file);
-        bitmap = byteViewPicture(field);
-    } else {
-        bitmap = loadBitmap(path);
-    }
+    WorkingMap map;
+    if (isHighPrecisionDepthMap(file))
+        map.loadField(readDepthMapFile(file));
+    else
+        map.loadBitmap(loadBitmap(path));
+    m_map = std::move(map);
+    const QImage &bitmap = m_map.loadedPicture();
     Image2->setPicture(bitmap);
     Image1->setPicture(bitmap);
     Image3->setPicture(bitmap);
-    m_workingField = field;
-    m_loadedField = std::move(field);
     m_sourcePath = path;
     Label11->setText(path);
     Label11->setToolTip(path);
@@ -355,7 +353,7 @@ void TForm4::openDepthMap(const QString &path)
                          .arg(bitmap.width())
                          .arg(bitmap.height());
     if (highPrecisionLoaded())
-        status += QLatin1Char(' ') + QLatin1String(depthName(m_loadedField.depth));
+        status += QLatin1Char(' ') + QLatin1String(depthName(m_map.loaded().depth));
     setStatusNow(status);
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
@@ -365,16 +363,24 @@ void TForm4::openDepthMap(const QString &path)
 
 void TForm4::setWorkingField(HeightField map)
 {
-    const QImage view = byteViewPicture(map);
-    m_workingField = std::move(map);
-    Image1->setPicture(view);
-    Image3->setPicture(view);
-    Image1->repaint();
+    m_map.setWorking(std::move(map));
+    showWorkingMap();
 }
 
-HeightField TForm4::workingDepthMap() const
+void TForm4::setWorkingPicture(QImage picture)
 {
-    return highPrecisionLoaded() ? m_workingField : depthMapFromBitmap(Image3->picture());
+    m_map.setWorkingPicture(std::move(picture));
+    showWorkingMap();
+}
+
+void TForm4::showWorkingMap()
+{
+    // The filters' input conversion may have made a new as-loaded picture:
+    // shown again, the view shares it instead of keeping the old one.
+    Image2->setPicture(m_map.loadedPicture());
+    Image1->setPicture(m_map.workingPicture());
+    Image3->setPicture(m_map.workingPicture());
+    Image1->repaint();
 }
 
 void TForm4::Exit1Click() { close(); }
@@ -391,11 +397,26 @@ void TForm4::About2Click()
         m_about->showCentred();
 }
 
-void TForm4::Create3DPointCloud1Click()
+void TForm4::Create3DPointCloud1Click() { m_mesh->convert(); }
+void TForm4::Button1Click() { m_mesh->convert(); }
+void TForm4::RadioButton4Click() { m_mesh->smoothShading(); }
+void TForm4::RadioButton5Click() { m_mesh->flatShading(); }
+void TForm4::RadioButton6Click() { m_mesh->pointCloud(); }
+void TForm4::RadioButton7Click() { m_mesh->wireframe(); }
+void TForm4::GLSceneViewer1MouseMove(Qt::MouseButtons buttons, int X, int Y)
 {
-    // Runs the conversion even while the button's panel is disabled, which
-    // a click on the disabled button would not.
-    Button1Click();
+    m_mesh->mouseMoved(buttons, X, Y);
 }
+
+void TForm4::ExportObjClick() { m_export->exportFormat(ExportFormat::Obj); }
+void TForm4::ExportStlAsciiClick() { m_export->exportFormat(ExportFormat::StlAscii); }
+void TForm4::ExportStlBinaryClick() { m_export->exportFormat(ExportFormat::StlBinary); }
+void TForm4::ExportThreeMfClick() { m_export->exportFormat(ExportFormat::ThreeMf); }
+void TForm4::ExportPlyClick() { m_export->exportFormat(ExportFormat::Ply); }
+void TForm4::ExportGlbClick() { m_export->exportFormat(ExportFormat::Glb); }
+void TForm4::ExportMeshClick() { m_export->exportMesh(); }
+
+void TForm4::AdaptiveMesh1Click() { m_adaptive->makeMesh(); }
+void TForm4::ErrorMap1Toggled(bool on) { m_adaptive->showErrorMap(on); }
 
 void TForm4::TrackBar5Change() { Label8->setText(heightLimitText(TrackBar5->value())); }

@@ -1,7 +1,8 @@
 // The main window: menu, depth-map images, filter and conversion panels,
-// the 3D viewer and the status line. Its handlers gather inputs from the
-// controls, call the core and show the results; their bodies are spread
-// over form4*.cpp by subject.
+// the 3D viewer and the status line, over the working map (workingMap.h).
+// The files and filters are handled here (form4*.cpp); the Mesh, Export
+// and Adaptive parts are controllers of their own that own their actions,
+// and the window's slots of those names hand over to them.
 #pragma once
 
 #include "adaptiveBound.h"
@@ -9,15 +10,18 @@
 #include "heightField.h"
 #include "kestrovApi.h"
 #include "tfimage.h"
+#include "workingMap.h"
 
 #include <QMainWindow>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
+class AdaptiveController;
 class AnchorLayout;
+class ExportController;
+class MeshController;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
@@ -34,19 +38,10 @@ class TForm3;
 class TGLSceneViewer;
 class TImage;
 
-// State of the viewer's scene and of the exporters, defined where they are used.
+// What the controllers keep, defined beside them.
 struct MeshPart;
-struct MeshPartDeleter {
-    void operator()(MeshPart *part) const;
-};
 struct ExportPart;
-struct ExportPartDeleter {
-    void operator()(ExportPart *part) const;
-};
 struct AdaptivePart;
-struct AdaptivePartDeleter {
-    void operator()(AdaptivePart *part) const;
-};
 
 class TForm4 : public QMainWindow {
     Q_OBJECT
@@ -65,7 +60,7 @@ public:
     // while the viewer shows the grid.
     std::optional<double> currentAdaptiveBound() const;
     // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
-    // the dialog asks (form4ExportMesh.cpp).
+    // the dialog asks (exportController.cpp).
     std::function<std::optional<ExportChoice>()> chooseExport;
     // Export > Export Mesh...
     QAction *ExportMesh1 = nullptr;
@@ -86,17 +81,20 @@ public:
     // The path of the opened bitmap, "" before the first open.
     const QString &sourcePath() const { return m_sourcePath; }
     bool depthMapLoaded() const { return !m_sourcePath.isEmpty(); }
-    // A 16-bit or float map is open: filters, conversion and export take the
-    // field below instead of the pictures.
-    bool highPrecisionLoaded() const { return !m_loadedField.empty(); }
-    // As loaded, and after the last filter (the working map).
-    const HeightField &loadedField() const { return m_loadedField; }
-    const HeightField &workingField() const { return m_workingField; }
+    // A 16-bit or float map is open: the filters work on its field instead
+    // of the bitmap's pixels.
+    bool highPrecisionLoaded() const { return m_map.highPrecision(); }
+    // As loaded, and after the last filter (the working map), at the
+    // file's depth; an 8-bit map's heights are its red channel.
+    const HeightField &loadedField() const { return m_map.loaded(); }
+    const HeightField &workingField() const { return m_map.working(); }
+    const WorkingMap &workingMap() const { return m_map; }
     // Makes map the working map and shows its 8-bit view.
     void setWorkingField(HeightField map);
-    // The working map at its depth: the field of a high-precision map, the
-    // working picture's red channel otherwise.
-    HeightField workingDepthMap() const;
+    // Makes an 8-bit filter's picture the working map and shows it.
+    void setWorkingPicture(QImage picture);
+    // A copy of the working map, for work that takes it.
+    HeightField workingDepthMap() const { return m_map.working(); }
 
     // Menu
     QAction *OpenBMPfile1, *Exit1, *InvertDepthmap1, *Create3DPointCloud1, *ExportObjItem,
@@ -108,7 +106,7 @@ public:
     // Convert: the adaptive mesh of a chosen bound. View: checkable, enabled
     // while an adaptive mesh exists.
     QAction *AdaptiveMesh1, *ErrorMap1;
-    // Depth map: as loaded, working, preview
+    // Views of the depth map: as loaded, working, preview
     TImage *Image2, *Image3, *Image1;
     QLabel *Label11;
     // Blurring
@@ -131,7 +129,8 @@ public:
     QPushButton *Button1;
 
 public slots:
-    // form4.cpp
+    // form4.cpp; the Mesh, Export and Adaptive ones hand over to their
+    // controllers.
     void OpenBMPfile1Click();
     void Exit1Click();
     void HowtoConvert1Click();
@@ -143,23 +142,19 @@ public slots:
     void TrackBar2Change();
     void TrackBar3Change();
     void InvertDepthmap1Click();
-    // form4Export.cpp
     void ExportObjClick();
     void ExportStlAsciiClick();
     void ExportStlBinaryClick();
     void ExportThreeMfClick();
     void ExportPlyClick();
     void ExportGlbClick();
-    // form4ExportMesh.cpp
     void ExportMeshClick();
-    // form4Mesh.cpp
     void Button1Click();
     void RadioButton4Click();
     void RadioButton5Click();
     void RadioButton6Click();
     void RadioButton7Click();
     void GLSceneViewer1MouseMove(Qt::MouseButtons buttons, int X, int Y);
-    // form4Adaptive.cpp
     void AdaptiveMesh1Click();
     void ErrorMap1Toggled(bool on);
 
@@ -177,9 +172,12 @@ public:
     TForm1 *aboutWindow() const { return m_about; }
     TForm2 *howToWindow() const { return m_howTo; }
     TForm3 *progressWindow() const { return m_progress; }
-    MeshPart &meshPart() { return *m_mesh; }
-    ExportPart &exportPart() { return *m_export; }
-    AdaptivePart &adaptivePart() { return *m_adaptive; }
+    MeshPart &meshPart();
+    ExportPart &exportPart();
+    AdaptivePart &adaptivePart();
+    MeshController &meshController() { return *m_mesh; }
+    ExportController &exportController() { return *m_export; }
+    AdaptiveController &adaptiveController() { return *m_adaptive; }
 
 protected:
     // form4Files.cpp: one local file dropped on the window is opened.
@@ -195,27 +193,23 @@ private:
     void rebuildRecentMenu();
     void openRecent(const QString &path);
     void FormCreate();
-    // form4Mesh.cpp: the scene steps of FormCreate.
-    void createMeshPart();
-    void forgetGridMesh(); // the last grid conversion, out of memory
-    // form4Export.cpp
-    void createExportPart();
-    // form4Adaptive.cpp: the grid conversion drops the adaptive mesh.
-    void createAdaptivePart();
-    void forgetAdaptiveMesh();
+    // form4Filters.cpp: the bilateral filter with the labels' parameters.
+    void smoothBilateral();
+    // Shows the working map in the preview and the working picture.
+    void showWorkingMap();
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
     AnchorLayout *m_anchors = nullptr;
     QString m_sourcePath;
-    HeightField m_loadedField;  // empty for 8-bit pictures
-    HeightField m_workingField; // the filtered m_loadedField
+    WorkingMap m_map;
     TForm1 *m_about = nullptr;
     TForm2 *m_howTo = nullptr;
     TForm3 *m_progress = nullptr;
-    std::unique_ptr<MeshPart, MeshPartDeleter> m_mesh;
-    std::unique_ptr<ExportPart, ExportPartDeleter> m_export;
-    std::unique_ptr<AdaptivePart, AdaptivePartDeleter> m_adaptive;
+    // Children of the window, made before its menu.
+    MeshController *m_mesh = nullptr;
+    ExportController *m_export = nullptr;
+    AdaptiveController *m_adaptive = nullptr;
 };
 
 // The general number format of the value labels: at most 15 significant

@@ -1,28 +1,38 @@
 // Filter commands of the main window: blur, bilateral smoothing, invert.
-// Each runs one Kestrov filter over the as-loaded depth map (Image2) and
-// shows the result in the preview and the working depth map; filters never
-// stack. Errors from making the records leave both pictures as they were.
-// A 16-bit or float map is filtered at its own precision instead, and the
-// pictures show the result's 8-bit view.
+// Each runs one Kestrov filter over the bitmap as loaded and makes the
+// result the working map, shown in the preview and the working picture;
+// filters never stack. Errors from making the records leave the working map
+// as it was. A 16-bit or float map is filtered at its own precision
+// instead, and the pictures show the result's 8-bit view.
 #include "form4.h"
 
 #include "filterRun.h"
 #include "heightFieldFilter.h"
-#include "imageIOVideo.h"
-#include "timage.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace {
 
-void showResult(const TFImage *result, TImage &preview, TImage &working)
+// The filter's output record as a picture, which becomes the working map.
+void showResult(TForm4 &w, const TFImage *result)
 {
-    imageToControl(result, preview);
-    imageToControl(result, working);
+    if (!result)
+        return;
+    QImage picture(result->width, result->height, QImage::Format_RGB32);
+    if (picture.isNull() && result->width > 0 && result->height > 0)
+        throw std::bad_alloc();
+    const std::size_t rowBytes = std::size_t(result->width) * sizeof(TFColor32);
+    for (int y = 0; y < result->height; ++y)
+        std::memcpy(picture.scanLine(y),
+                    result->pixels + std::size_t(y) * std::size_t(result->width), rowBytes);
+    w.setWorkingPicture(std::move(picture));
 }
 
 // The checked blur type: 0 Fast, 1 Fast anisotropic, 2 Gaussian; -1 for none.
@@ -58,54 +68,50 @@ void TForm4::TrackBar1Change()
             filterField(*this, request);
         return;
     }
-    FilterRun filter(kestrov(), "filterBlur", Image2->picture(), filterHandle, inRecord, outRecord);
+    FilterRun filter(kestrov(), "filterBlur", m_map.loadedPicture(), filterHandle, inRecord,
+                     outRecord);
     if (const int mode = checkedBlurMode(*this); mode >= 0)
         filter.setInteger("mode", mode);
     if (RadioButton3->isChecked() && position == 0) {
         // A Gaussian of radius 0 is the as-loaded map itself.
-        Image1->setPicture(Image2->picture());
-        Image3->setPicture(Image2->picture());
-        Image1->repaint();
+        m_map.restart();
+        showWorkingMap();
         return;
     }
     filter.setInteger("radius", position);
     filter.run();
-    showResult(filter.output(), *Image1, *Image3);
+    showResult(*this, filter.output());
 }
-
-namespace {
 
 // The value labels carry the bilateral parameters: read back from their text.
-void smoothBilateral(TForm4 &w)
+void TForm4::smoothBilateral()
 {
-    if (w.highPrecisionLoaded()) {
+    if (highPrecisionLoaded()) {
         HeightFilterRequest request;
         request.filter = HeightFilter::Bilateral;
-        request.domainSigma = float(parseGeneral(w.Label5->text()));
-        request.rangeSigma = float(parseGeneral(w.Label7->text()));
-        filterField(w, request);
+        request.domainSigma = float(parseGeneral(Label5->text()));
+        request.rangeSigma = float(parseGeneral(Label7->text()));
+        filterField(*this, request);
         return;
     }
-    FilterRun filter(w.kestrov(), "filtersmoothbilateral", w.Image2->picture(), w.filterHandle,
-                     w.inRecord, w.outRecord);
-    filter.setFloat("domainSigma", float(parseGeneral(w.Label5->text())));
-    filter.setFloat("rangeSigma", float(parseGeneral(w.Label7->text())));
+    FilterRun filter(kestrov(), "filtersmoothbilateral", m_map.loadedPicture(), filterHandle,
+                     inRecord, outRecord);
+    filter.setFloat("domainSigma", float(parseGeneral(Label5->text())));
+    filter.setFloat("rangeSigma", float(parseGeneral(Label7->text())));
     filter.run();
-    showResult(filter.output(), *w.Image1, *w.Image3);
+    showResult(*this, filter.output());
 }
-
-} // namespace
 
 void TForm4::TrackBar2Change()
 {
     Label5->setText(formatGeneral(TrackBar2->value() / 10.0));
-    smoothBilateral(*this);
+    smoothBilateral();
 }
 
 void TForm4::TrackBar3Change()
 {
     Label7->setText(formatGeneral(TrackBar3->value() / 100.0));
-    smoothBilateral(*this);
+    smoothBilateral();
 }
 
 void TForm4::InvertDepthmap1Click()
@@ -118,7 +124,7 @@ void TForm4::InvertDepthmap1Click()
         filterField(*this, request);
         return;
     }
-    FilterRun filter(kestrov(), "invert", Image2->picture(), filterHandle, inRecord, outRecord);
+    FilterRun filter(kestrov(), "invert", m_map.loadedPicture(), filterHandle, inRecord, outRecord);
     filter.run();
-    showResult(filter.output(), *Image1, *Image3);
+    showResult(*this, filter.output());
 }

@@ -8,6 +8,7 @@
 #include "options.h"
 #include "outputPath.h"
 #include "progressBar.h"
+#include "temporaryFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -124,6 +125,29 @@ bool meshInput(const std::string &input, const HeightField &map, const MeshOptio
     return true;
 }
 
+// Where input's file of format goes.
+std::string outputPathOf(const Options &options, const std::string &input, ExportFormat format)
+{
+    return options.output.empty() ? outputPath(input, suffixOf(format)) : options.output;
+}
+
+// Refuses, before anything is written, a run that would write two inputs'
+// files under one name or over an input; returns false after reporting it.
+bool outputNamesAreDistinct(const Options &options)
+{
+    std::vector<PlannedOutput> plan;
+    for (const std::string &input : options.inputs)
+        for (ExportFormat format : options.formats)
+            plan.push_back({input, outputPathOf(options, input, format)});
+    try {
+        refuseOutputClashes(plan);
+    } catch (const std::invalid_argument &error) {
+        report((std::string("Nothing written: ") + error.what()).c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,6 +167,9 @@ int main(int argc, char **argv)
     // Past a file size limit a write should fail with an error we report and
     // clean up after, not kill the process with a half-written file.
     std::signal(SIGXFSZ, SIG_IGN);
+    removeTemporaryFilesOnSignals();
+    if (!outputNamesAreDistinct(options))
+        return 2;
 
     if (std::find(options.formats.begin(), options.formats.end(), ExportFormat::ThreeMf) !=
             options.formats.end() &&
@@ -176,9 +203,7 @@ int main(int argc, char **argv)
                 continue;
             }
         }
-        auto pathOf = [&](ExportFormat format) {
-            return options.output.empty() ? outputPath(input, suffixOf(format)) : options.output;
-        };
+        auto pathOf = [&](ExportFormat format) { return outputPathOf(options, input, format); };
         std::optional<MeshedMap> meshed;
         if (options.mesh.kind == MeshKind::Adaptive) {
             const MeshOptions mesh = boundInHeightUnits(map, options.mesh, options.solid);

@@ -72,7 +72,12 @@ metres).
 Without --output each file lands beside its input: the input's extension
 (from the last '.' of its file name) is replaced by the suffix, so
 relief.png gives relief.obj. An existing file is replaced; a file is only
-replaced once the new one is complete, so a failed export leaves it as it was.
+replaced once the new one is complete and on the disk, so a failed export
+leaves it as it was. Through a symbolic link the file it names is replaced;
+a device or FIFO as the output is refused. Two inputs writing one file, or
+an output replacing an input, stop the run before anything is written.
+SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the hidden temporary file
+(.NAME.XXXXXX beside the output) before the program ends.
 
 For each file written one line goes to standard output:
   Done...Save OBJ in PATH
@@ -93,7 +98,8 @@ it is a terminal.
 Exit status: 0 when every file was written, 1 when an input or output failed,
 2 on a bad command line or a model it cannot make (a --solid of a map smaller
 than 2 x 2 pixels, a --height of a float map with samples that are not
-numbers); nothing is written for that input.
+numbers); nothing is written for that input. Also 2 for clashing output
+names, with nothing written at all.
 )";
 
 namespace {

@@ -3,10 +3,15 @@
 // full grid) to its first frame in the same run; then switching the error
 // map on. And opening the map as the command line does (on the event loop's
 // next turn) against the open dialog's choice, each to its status text.
+// And the blur command through the window (filter, working map, pictures)
+// against the same Kestrov filter run alone on the bitmap.
 // Needs an X display: run it under xvfb-run.
 #include "adaptiveBound.h"
 #include "benchScratch.h"
 #include "form4.h"
+#include "image.h"
+#include "imageIOVideo.h"
+#include "kestrovApi.h"
 #include "sceneViewer.h"
 #include "startup.h"
 #include "vardeloApplication.h"
@@ -16,7 +21,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
+#include <QSlider>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -101,7 +108,49 @@ void BM_OpenFromCommandLineAgainstDialog(benchmark::State &state)
     }
 }
 
+double secondsOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_BlurThroughWindowAgainstFilterAlone(benchmark::State &state)
+{
+    constexpr int kRadius = 10;
+    QImage picture = loadBitmap(mapPath);
+    const KestrovApi &k = linkedKestrov();
+    window->RadioButton3->click(); // Gaussian
+    for (auto _ : state) {
+        window->TrackBar1->setValue(0);
+        const double command = secondsOf([] { window->TrackBar1->setValue(kRadius); });
+        const double alone = secondsOf([&] {
+            TFImage *in = bitmapToImage(picture);
+            TFImage *out = createImageLike(in);
+            KestrovFilter filter = k.createFilter("filterBlur");
+            k.setParameterImage(filter, "inImage", in);
+            k.setParameterImage(filter, "outImage", out);
+            k.setParameterInteger(filter, "mode", 2);
+            k.setParameterInteger(filter, "radius", kRadius);
+            k.run(filter);
+            k.deleteFilter(filter);
+            freeImage(in);
+            freeImage(out);
+        });
+        state.SetIterationTime(command);
+        state.counters["command_s"] = command;
+        state.counters["filter_alone_s"] = alone;
+        state.counters["ratio_to_filter"] = command / alone;
+    }
+    window->TrackBar1->setValue(0);
+}
+
 } // namespace
+
+BENCHMARK(BM_BlurThroughWindowAgainstFilterAlone)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OpenFromCommandLineAgainstDialog)
     ->Iterations(3)

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -94,6 +96,50 @@ private slots:
         QVERIFY(!windows.about->isVisible());
         QVERIFY(!windows.howTo->isVisible());
         QVERIFY(guitest::errors().isEmpty());
+    }
+
+    // Every menu's commands in order, by caption and name (a submenu shows
+    // as its title), with the View toggles' states at start.
+    void menusHoldTheirCommands()
+    {
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        QStringList shown;
+        for (QAction *menu : w.menuBar()->actions()) {
+            shown << menu->text() + QLatin1Char(':');
+            for (QAction *item : menu->menu()->actions())
+                shown << item->text() + QLatin1Char(' ') +
+                             (item->menu() ? item->menu()->objectName() : item->objectName());
+        }
+        QCOMPARE(shown, QStringList({"File:",
+                                     "Open BMP file OpenBMPfile1",
+                                     "Open Recent OpenRecent1",
+                                     "Exit Exit1",
+                                     "Image Filters:",
+                                     "Invert Depthmap InvertDepthmap1",
+                                     "Convert:",
+                                     "Depthmap to mesh Create3DPointCloud1",
+                                     "Adaptive mesh… AdaptiveMesh1",
+                                     "Export:",
+                                     "Export bitmap as OBJ ExportObjItem",
+                                     "Export bitmap as ASCII STL ExportStlAsciiItem",
+                                     "Export bitmap as binary STL ExportStlBinaryItem",
+                                     "Export 3MF ExportThreeMfItem",
+                                     "Export PLY ExportPlyItem",
+                                     "Export glTF (GLB) ExportGlbItem",
+                                     "Export Mesh... ExportMesh1",
+                                     "View:",
+                                     "Lighting Lighting1",
+                                     "Error map ErrorMap1",
+                                     "Help:",
+                                     "How to Convert HowtoConvert1",
+                                     "About About2"}));
+        for (QAction *toggle : {w.Lighting1, w.ErrorMap1}) {
+            QVERIFY(toggle->isCheckable());
+            QVERIFY(!toggle->isChecked());
+        }
+        QVERIFY(w.Lighting1->isEnabled());
+        QVERIFY(!w.ErrorMap1->isEnabled());
     }
 
     void defaultSizeKeepsEveryControlInPlace_data()
@@ -227,16 +273,16 @@ private slots:
         const QString path = writeBitmap(QStringLiteral("b.bmp"), 30, 20, qRgb(90, 90, 90));
         open(w, path);
         // A filter result stands in the working map; a cancelled open keeps it.
-        QImage filtered(30, 20, QImage::Format_RGB32);
-        filtered.fill(qRgb(7, 7, 7));
-        w.Image3->setPicture(filtered);
+        w.InvertDepthmap1->trigger();
         const QString status = w.statusText();
         w.chooseOpenFile = [] { return QString(); };
         w.OpenBMPfile1->trigger();
         QCOMPARE(w.Label11->text(), path);
         QCOMPARE(w.statusText(), status);
         QCOMPARE(w.Image2->picture().pixel(0, 0), qRgb(90, 90, 90));
-        QCOMPARE(w.Image3->picture().pixel(0, 0), qRgb(7, 7, 7));
+        QCOMPARE(w.Image3->picture().pixel(0, 0), qRgb(165, 165, 165));
+        QCOMPARE(w.loadedField().at(0, 0), std::uint8_t(90));
+        QCOMPARE(w.workingField().at(0, 0), std::uint8_t(165));
     }
 
     void anUnreadableFileIsReportedAndChangesNothing()

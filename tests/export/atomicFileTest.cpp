@@ -7,9 +7,12 @@
 #include "plyWriter.h"
 #include "stlAsciiWriter.h"
 #include "stlBinaryWriter.h"
+#include "temporaryFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,10 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "scratchFolder.h"
 
@@ -231,4 +238,322 @@ TEST_F(ScratchFolder, PlyAndGlbPastTheirCountsAreRefusedBeforeTheFileIsCreated)
               std::string::npos);
     EXPECT_FALSE(created);
     EXPECT_TRUE(names().empty());
+}
+
+// The calls below replace the C library's in this test program, so the
+// tests see what the writer asks of the system.
+namespace {
+
+std::atomic<int> umaskCalls{0};
+
+// Each sync while logging: what was synced, and the target's bytes then.
+struct SyncEvent {
+    std::string what;
+    std::string targetBytes;
+    bool operator==(const SyncEvent &) const = default;
+};
+std::vector<SyncEvent> syncLog;
+std::string loggedTarget;
+
+void logSync(const char *call, int fd)
+{
+    if (loggedTarget.empty())
+        return;
+    struct stat info;
+    ::fstat(fd, &info);
+    std::ifstream in(loggedTarget, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    syncLog.push_back(
+        {std::string(call) + (S_ISDIR(info.st_mode) ? " folder" : " file"), bytes.str()});
+}
+
+mode_t setMask(mode_t mask) { return mode_t(::syscall(SYS_umask, mask)); }
+
+} // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++umaskCalls;
+    return setMask(mask);
+}
+
+extern "C" int fsync(int fd)
+{
+    logSync("fsync", fd);
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    logSync("fdatasync", fd);
+    return int(::syscall(SYS_fdatasync, fd));
+}
+
+TEST_F(ScratchFolder, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
+{
+    const std::string target = path("relief.obj");
+    write(target, "earlier");
+    loggedTarget = target;
+    syncLog.clear();
+    writeFileAtomically(target, {}, [](ByteSink &sink) { sink.write("new", 3); });
+    loggedTarget.clear();
+    EXPECT_EQ(syncLog,
+              (std::vector<SyncEvent>{{"fdatasync file", "earlier"}, {"fsync folder", "new"}}));
+}
+
+namespace {
+
+class NewFileMode : public ScratchFolder, public testing::WithParamInterface<mode_t> {};
+
+} // namespace
+
+// The mask is the caller's to set; other threads create files meanwhile.
+TEST_P(NewFileMode, IsNarrowedByTheUmaskWhichNeverChanges)
+{
+    const mode_t saved = setMask(GetParam());
+    umaskCalls = 0;
+    writeFileAtomically(path("new.obj"), {}, [](ByteSink &sink) { sink.write("x", 1); });
+    const int calls = umaskCalls;
+    setMask(saved);
+    EXPECT_EQ(calls, 0);
+    struct stat info;
+    ASSERT_EQ(::stat(path("new.obj").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, NewFileMode,
+                         testing::Values(mode_t(0), mode_t(022), mode_t(027), mode_t(077)));
+
+namespace {
+
+struct LinkCase {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> links; // link, what it names
+    std::string written;                                    // the file that gets the bytes
+    bool existed;
+};
+
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.name; }
+
+class ThroughLinks : public ScratchFolder, public testing::WithParamInterface<LinkCase> {
+protected:
+    std::vector<std::string> hiddenNames() const
+    {
+        std::vector<std::string> hidden;
+        for (const auto &entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename().string()[0] == '.')
+                hidden.push_back(entry.path().string());
+        return hidden;
+    }
+};
+
+} // namespace
+
+TEST_P(ThroughLinks, TheNamedFileIsReplacedAndTheLinksStay)
+{
+    const LinkCase &c = GetParam();
+    fs::create_directory(folder / "models");
+    if (c.existed)
+        write(path(c.written), "earlier");
+    for (const auto &[link, to] : c.links)
+        fs::create_symlink(to, folder / link);
+    writeFileAtomically(path("out.obj"), {}, [](ByteSink &sink) { sink.write("new", 3); });
+    EXPECT_EQ(read(path(c.written)), "new");
+    for (const auto &[link, to] : c.links) {
+        EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+        EXPECT_EQ(fs::read_symlink(folder / link).string(), to);
+    }
+    EXPECT_TRUE(hiddenNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ThroughLinks,
+    testing::Values(LinkCase{"relative", {{"out.obj", "models/real.obj"}}, "models/real.obj", true},
+                    LinkCase{
+                        "dangling", {{"out.obj", "models/real.obj"}}, "models/real.obj", false},
+                    LinkCase{"chain",
+                             {{"out.obj", "models/step.obj"}, {"models/step.obj", "real.obj"}},
+                             "models/real.obj",
+                             true},
+                    LinkCase{"throughALinkedFolder",
+                             {{"linked", "models"}, {"out.obj", "linked/real.obj"}},
+                             "models/real.obj",
+                             true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScratchFolder, AnAbsoluteLinkIsFollowed)
+{
+    fs::create_directory(folder / "models");
+    fs::create_symlink(path("models/real.obj"), folder / "out.obj");
+    writeFileAtomically(path("out.obj"), {}, [](ByteSink &sink) { sink.write("new", 3); });
+    EXPECT_EQ(read(path("models/real.obj")), "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "out.obj"));
+}
+
+TEST_F(ScratchFolder, ALinkLoopIsReportedAsOne)
+{
+    fs::create_symlink("b", folder / "a");
+    fs::create_symlink("a", folder / "b");
+    EXPECT_EQ(messageOf([&] { writeFileAtomically(path("a"), {}, [](ByteSink &) {}); }),
+              "Cannot write \"" + path("a") + "\": " + std::strerror(ELOOP));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+}
+
+namespace {
+
+struct SpecialTarget {
+    const char *name;
+    std::string target; // in the scratch folder
+    const char *kind;
+};
+
+void PrintTo(const SpecialTarget &c, std::ostream *os) { *os << c.target; }
+
+class SpecialTargets : public ScratchFolder, public testing::WithParamInterface<SpecialTarget> {};
+
+} // namespace
+
+TEST_P(SpecialTargets, AreRefusedBeforeAnythingIsCreated)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+    fs::create_symlink("pipe", folder / "pipe.obj");
+    // A null device of the test's own: a writer that replaced it must not
+    // take the machine's /dev/null with it.
+    const bool device = ::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (GetParam().target == "null" && !device)
+        GTEST_SKIP() << "cannot make a device node here";
+    const std::string target = path(GetParam().target);
+    bool created = false;
+    const std::string message = messageOf([&] {
+        writeFileAtomically(
+            target, [&] { created = true; }, [](ByteSink &) {});
+    });
+    EXPECT_EQ(message, "Cannot write \"" + target + "\": it is " + GetParam().kind +
+                           ", not a regular file, and is left as it is");
+    EXPECT_FALSE(created);
+    EXPECT_EQ(fs::status(path("pipe")).type(), fs::file_type::fifo);
+    if (device) {
+        EXPECT_EQ(names(), (std::vector<std::string>{"null", "pipe", "pipe.obj"}));
+        EXPECT_EQ(fs::status(path("null")).type(), fs::file_type::character);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialTargets,
+                         testing::Values(SpecialTarget{"fifo", "pipe", "a FIFO"},
+                                         SpecialTarget{"linkToAFifo", "pipe.obj", "a FIFO"},
+                                         SpecialTarget{"characterDevice", "null",
+                                                       "a character device"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+class LongNames : public ScratchFolder, public testing::WithParamInterface<std::string> {};
+
+// lead, then piece times over, then tail.
+std::string repeated(const char *lead, const char *piece, std::size_t times, const char *tail)
+{
+    std::string text(lead);
+    while (times-- > 0)
+        text.append(piece);
+    return text.append(tail);
+}
+
+} // namespace
+
+TEST_P(LongNames, FitTheirTemporaryNameWithinTheLimit)
+{
+    const std::string name = GetParam();
+    std::vector<std::string> during;
+    writeFileAtomically(
+        path(name), [&] { during = names(); }, [](ByteSink &sink) { sink.write("x", 1); });
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0][0], '.');
+    EXPECT_LE(during[0].size(), std::size_t(NAME_MAX));
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+    EXPECT_EQ(read(path(name)), "x");
+}
+
+// 247 bytes leave just room for the temporary name's 8; the UTF-8 names are
+// cut at a character boundary.
+INSTANTIATE_TEST_SUITE_P(Names, LongNames,
+                         testing::Values(std::string(247, 'n'), std::string(248, 'n'),
+                                         std::string(255, 'n'), repeated("", "\xc3\xa9", 127, "x"),
+                                         repeated("x", "\xe2\x82\xac", 84, "y")));
+
+TEST_F(ScratchFolder, LongNamesAlikeInTheirFirstBytesGetTheirOwnTemporaries)
+{
+    const std::string first = std::string(250, 'n') + ".obj",
+                      second = std::string(250, 'n') + ".stl";
+    std::vector<std::string> during;
+    writeFileAtomically(path(first), {}, [&](ByteSink &outer) {
+        writeFileAtomically(
+            path(second), [&] { during = names(); }, [](ByteSink &inner) { inner.write("2", 1); });
+        outer.write("1", 1);
+    });
+    EXPECT_EQ(during.size(), 2u);
+    EXPECT_EQ(read(path(first)), "1");
+    EXPECT_EQ(read(path(second)), "2");
+    EXPECT_EQ(names(), (std::vector<std::string>{first, second}));
+}
+
+namespace {
+
+struct SignalCase {
+    int signal;
+    bool ignoredAtStart;
+};
+
+void PrintTo(const SignalCase &c, std::ostream *os)
+{
+    *os << sigabbrev_np(c.signal) << (c.ignoredAtStart ? " ignored" : "");
+}
+
+class SignalDuringAWrite : public ScratchFolder, public testing::WithParamInterface<SignalCase> {};
+
+} // namespace
+
+// In a child process: the signal arrives while the temporary file is open.
+TEST_P(SignalDuringAWrite, RemovesTheTemporaryFileThenEndsAsTheSignalWould)
+{
+    const SignalCase c = GetParam();
+    const std::string target = path("relief.obj");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (c.ignoredAtStart)
+            std::signal(c.signal, SIG_IGN);
+        removeTemporaryFilesOnSignals();
+        writeFileAtomically(target, {}, [&](ByteSink &sink) {
+            sink.write("partial", 7);
+            ::raise(c.signal);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.ignoredAtStart) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(names(), std::vector<std::string>{"relief.obj"});
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_TRUE(names().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAWrite,
+                         testing::Values(SignalCase{SIGINT, false}, SignalCase{SIGTERM, false},
+                                         SignalCase{SIGHUP, false}, SignalCase{SIGPIPE, false},
+                                         SignalCase{SIGHUP, true}));
+
+TEST(TemporaryFileRegistry, ForgottenSlotsAreReused)
+{
+    // Far more files than the table holds, one after the other.
+    for (int i = 0; i < 1000; ++i) {
+        const int slot =
+            rememberTemporaryFile(std::string("/tmp/.name.").append(std::to_string(i)));
+        ASSERT_GE(slot, 0) << i;
+        forgetTemporaryFile(slot);
+    }
 }

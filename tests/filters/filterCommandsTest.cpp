@@ -9,6 +9,7 @@
 #include "timage.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -317,6 +318,80 @@ private slots:
         const QList<QRgb> once = levels(inverted(asLoaded(m_bitmap)));
         QCOMPARE(levels(w.Image3->picture()), once);
         QCOMPARE(levels(w.Image1->picture()), once);
+    }
+
+    // The working map is a height field at 8 bits too: the red channel of
+    // the command's result on the colour bitmap as loaded, and what an
+    // export then writes.
+    void theWorkingFieldIsTheResultsRedChannel_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("fast") << "fast";
+        QTest::newRow("gaussian 0") << "gaussian 0";
+        QTest::newRow("bilateral") << "bilateral";
+        QTest::newRow("invert") << "invert";
+    }
+
+    void theWorkingFieldIsTheResultsRedChannel()
+    {
+        QFETCH(QString, command);
+        QImage colour = asLoaded(m_bitmap);
+        for (int y = 0; y < colour.height(); ++y)
+            for (int x = 0; x < colour.width(); ++x)
+                colour.setPixel(x, y, qRgb(qRed(colour.pixel(x, y)), 250 - 40 * x, 17 * y));
+        const QString path = m_dir.filePath(QStringLiteral("colour.bmp"));
+        QVERIFY(colour.save(path, "BMP"));
+        const KestrovApi &k = linkedKestrov();
+        QImage expected = colour;
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.chooseOpenFile = [path] { return path; };
+        w.OpenBMPfile1Click();
+        if (command == "fast") {
+            w.RadioButton1->click();
+            w.TrackBar1->setValue(120);
+            expected = filtered(colour, "filterBlur", [&k](KestrovFilter f) {
+                k.setParameterInteger(f, "mode", 0);
+                k.setParameterInteger(f, "radius", 120);
+            });
+        } else if (command == "gaussian 0") {
+            w.TrackBar1->setValue(50);
+            w.TrackBar1->setValue(0);
+        } else if (command == "bilateral") {
+            w.TrackBar3->setValue(500);
+            expected = filtered(colour, "filtersmoothbilateral", [&k](KestrovFilter f) {
+                k.setParameterFloat(f, "domainSigma", 3.0f);
+                k.setParameterFloat(f, "rangeSigma", 5.0f);
+            });
+        } else {
+            w.InvertDepthmap1->trigger();
+            expected = inverted(colour);
+        }
+        QVERIFY(guitest::errors().isEmpty());
+        if (command != "gaussian 0")
+            QVERIFY(levels(expected) != levels(colour));
+        QVERIFY(!w.highPrecisionLoaded());
+        const auto redsOf = [](const QImage &picture) {
+            std::vector<std::uint8_t> reds;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    reds.push_back(std::uint8_t(qRed(picture.pixel(x, y))));
+            return reds;
+        };
+        QCOMPARE(w.loadedField().depth, SampleDepth::U8);
+        QCOMPARE(w.loadedField().heights, redsOf(colour));
+        const HeightField &working = w.workingField();
+        QCOMPARE(working.depth, SampleDepth::U8);
+        QCOMPARE(working.width, 5);
+        QCOMPARE(working.height, 4);
+        QCOMPARE(working.heights, redsOf(expected));
+        QCOMPARE(levels(w.Image3->picture()), levels(expected));
+
+        w.ExportObjItem->trigger();
+        QFile obj(m_dir.filePath(QStringLiteral("colour.obj")));
+        QVERIFY(obj.open(QIODevice::ReadOnly));
+        QCOMPARE(obj.readLine(),
+                 QByteArray("v 0 0 ") + QByteArray::number(working.at(0, 0)) + "\r\n");
     }
 
     void invertBeforeAnyOpenChangesNothing()

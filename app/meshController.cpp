@@ -1,0 +1,134 @@
+#include "meshController.h"
+
+#include "axisLabels.h"
+#include "form3.h"
+#include "form4.h"
+#include "sceneViewer.h"
+#include "workSlices.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <memory>
+
+MeshController::MeshController(TForm4 &window) : QObject(&window), m_window(window) {}
+
+QAction *MeshController::addConvertAction(QMenu *convert)
+{
+    QAction *action = convert->addAction(QStringLiteral("Depthmap to mesh"));
+    action->setObjectName(QStringLiteral("Create3DPointCloud1"));
+    // Runs the conversion even while the button's panel is disabled, which
+    // a click on the disabled button would not.
+    connect(action, &QAction::triggered, this, &MeshController::convert);
+    return action;
+}
+
+QAction *MeshController::addLightingAction(QMenu *view)
+{
+    QAction *action = view->addAction(QStringLiteral("Lighting"));
+    action->setObjectName(QStringLiteral("Lighting1"));
+    action->setCheckable(true);
+    return action;
+}
+
+void MeshController::attach()
+{
+    TForm4 &w = m_window;
+    TGLSceneViewer *viewer = w.GLSceneViewer1;
+    connect(w.Lighting1, &QAction::toggled, viewer, &TGLSceneViewer::setLighting);
+    connect(w.Button1, &QPushButton::clicked, this, &MeshController::convert);
+    connect(w.RadioButton4, &QRadioButton::clicked, this, &MeshController::smoothShading);
+    connect(w.RadioButton5, &QRadioButton::clicked, this, &MeshController::flatShading);
+    connect(w.RadioButton6, &QRadioButton::clicked, this, &MeshController::pointCloud);
+    connect(w.RadioButton7, &QRadioButton::clicked, this, &MeshController::wireframe);
+    connect(viewer, &TGLSceneViewer::mouseMoved, this, &MeshController::mouseMoved);
+
+    viewer->setShadeModel(ShadeModel::Smooth);
+    viewer->setMeshVisible(true);
+    viewer->setPointsVisible(false);
+    viewer->clearMesh();
+}
+
+void MeshController::convert()
+{
+    TForm4 &w = m_window;
+    if (!w.depthMapLoaded()) {
+        w.setStatusNow(QStringLiteral("No depth map loaded: open a bitmap first"));
+        return;
+    }
+    ProgressShown progress(w.progressWindow(),
+                           QStringLiteral("Creating Mesh Vertices from depthmap image"), &w);
+    WorkSlices slices(w.progressWindow());
+
+    // The previous mesh stays in the viewer until the new one is complete,
+    // so a cancelled conversion leaves it there.
+    emit converting();
+    w.setStatusNow(QStringLiteral("Processing..."));
+
+    // A copy: a drop may open another map while the slices run.
+    const HeightField map = w.workingDepthMap();
+    const int heightPosition = w.TrackBar5->value();
+    std::shared_ptr<const DepthMesh> mesh;
+    try {
+        mesh = std::make_shared<const DepthMesh>(
+            convertDepthMap(map, heightPosition, [&](int percent) {
+                progress.setProgressNow(percent);
+                slices.tick();
+            }));
+    } catch (const WorkCancelled &) {
+        progress.finish();
+        w.setStatusNow(QStringLiteral("Conversion cancelled"));
+        return;
+    }
+
+    w.setStatusNow(QStringLiteral("Done...3D Mesh Created"));
+    progress.finish();
+    m_part.mesh.reset();
+    emit replacing();
+    TGLSceneViewer *viewer = w.GLSceneViewer1;
+    viewer->clearMesh();
+    if (!mesh->empty())
+        viewer->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
+    m_part.mesh = mesh;
+    viewer->setMesh(mesh);
+    w.repaint();
+}
+
+void MeshController::smoothShading()
+{
+    m_window.GLSceneViewer1->setShadeModel(ShadeModel::Smooth);
+    m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Fill);
+}
+
+void MeshController::flatShading()
+{
+    m_window.GLSceneViewer1->setShadeModel(ShadeModel::Flat);
+    m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Fill);
+}
+
+// Wireframe and points keep the shade model of the last solid mode.
+void MeshController::pointCloud()
+{
+    m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Points);
+}
+
+void MeshController::wireframe()
+{
+    m_window.GLSceneViewer1->setMeshPolygonMode(PolygonMode::Lines);
+}
+
+void MeshController::mouseMoved(Qt::MouseButtons buttons, int x, int y)
+{
+    TForm4 &w = m_window;
+    if (buttons & Qt::LeftButton)
+        w.GLSceneViewer1->orbitCamera(w.lastY - y, w.lastX - x);
+    if (buttons & Qt::RightButton)
+        w.GLSceneViewer1->setFocalLength(w.lastY * 0.6);
+    // Every move counts, so the first drag after entering turns by the
+    // distance from wherever the pointer was last seen.
+    w.lastX = x;
+    w.lastY = y;
+}

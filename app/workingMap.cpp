@@ -1,0 +1,49 @@
+#include "workingMap.h"
+
+#include "imageIOVideo.h"
+
+#include <utility>
+
+void WorkingMap::loadBitmap(QImage bitmap)
+{
+    // Everything that can fail comes first, so a failure keeps the map.
+    HeightField heights = depthMapFromBitmap(bitmap);
+    HeightField working = heights;
+    m_working = std::move(working);
+    m_loaded = std::move(heights);
+    m_workingPicture = bitmap;
+    m_loadedPicture = std::move(bitmap);
+    m_highPrecision = false;
+}
+
+void WorkingMap::loadField(HeightField field)
+{
+    QImage view = byteViewPicture(field);
+    HeightField working = field;
+    m_working = std::move(working);
+    m_loaded = std::move(field);
+    m_workingPicture = view;
+    m_loadedPicture = std::move(view);
+    m_highPrecision = true;
+}
+
+void WorkingMap::setWorking(HeightField field)
+{
+    QImage view = byteViewPicture(field);
+    m_working = std::move(field);
+    m_workingPicture = std::move(view);
+}
+
+void WorkingMap::setWorkingPicture(QImage picture)
+{
+    HeightField heights = depthMapFromBitmap(picture);
+    m_working = std::move(heights);
+    m_workingPicture = std::move(picture);
+}
+
+void WorkingMap::restart()
+{
+    HeightField working = m_loaded;
+    m_working = std::move(working);
+    m_workingPicture = m_loadedPicture;
+}
