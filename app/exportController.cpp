@@ -4,6 +4,7 @@
 #include "form3.h"
 #include "form4.h"
 #include "meshFile.h"
+#include "outputFormats.h"
 #include "outputPath.h"
 #include "workSlices.h"
 
@@ -15,21 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-// The Export menu's one-format commands, in menu order.
-struct FormatCommand {
-    ExportFormat format;
-    const char *caption;
-    const char *objectName;
-};
-constexpr FormatCommand kFormatCommands[] = {
-    {ExportFormat::Obj, "Export bitmap as OBJ", "ExportObjItem"},
-    {ExportFormat::StlAscii, "Export bitmap as ASCII STL", "ExportStlAsciiItem"},
-    {ExportFormat::StlBinary, "Export bitmap as binary STL", "ExportStlBinaryItem"},
-    {ExportFormat::ThreeMf, "Export 3MF", "ExportThreeMfItem"},
-    {ExportFormat::Ply, "Export PLY", "ExportPlyItem"},
-    {ExportFormat::Glb, "Export glTF (GLB)", "ExportGlbItem"},
-};
 
 // From this many samples on an export shows the progress window with its
 // Cancel button; smaller maps are written before it would be seen.
@@ -50,12 +36,12 @@ ExportController::ExportController(TForm4 &window) : QObject(&window), m_window(
 
 void ExportController::addActions(QMenu *menu)
 {
-    for (const FormatCommand &command : kFormatCommands) {
-        QAction *action = menu->addAction(QString::fromUtf8(command.caption));
-        action->setObjectName(QString::fromUtf8(command.objectName));
-        connect(action, &QAction::triggered, this,
-                [this, format = command.format] { exportFormat(format); });
-        m_formatActions.emplace_back(command.format, action);
+    // One command per output format, in the format table's order.
+    for (const OutputFormat &format : kOutputFormats) {
+        QAction *action = menu->addAction(QString::fromUtf8(format.menuCaption));
+        action->setObjectName(QString::fromUtf8(format.menuName));
+        connect(action, &QAction::triggered, this, [this, id = format.id] { exportFormat(id); });
+        m_formatActions.emplace_back(format.id, action);
     }
     m_exportMesh = menu->addAction(QStringLiteral("Export Mesh..."));
     m_exportMesh->setObjectName(QStringLiteral("ExportMesh1"));

@@ -16,12 +16,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
 
-// In the order of ExportFormat.
-const char *const kFormatNames[] = {"OBJ", "STL (ASCII)", "STL (binary)", "3MF", "PLY", "GLB"};
+// The save dialog's filter: every format's file extension.
+QString meshFilesFilter()
+{
+    QStringList patterns;
+    for (const OutputFormat &format : kOutputFormats) {
+        const std::string_view suffix = format.suffix;
+        const QString pattern =
+            QStringLiteral("*") + QString::fromUtf8(suffix.substr(suffix.rfind('.')));
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return QStringLiteral("Mesh files (") + patterns.join(QLatin1Char(' ')) +
+           QStringLiteral(");;All files (*)");
+}
 
 QDoubleSpinBox *lengthBox(double maximum, const QString &unset, QWidget *parent)
 {
@@ -57,13 +70,13 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     setObjectName(QStringLiteral("ExportMeshDialog"));
     chooseSavePath = [this](const QString &initial) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Export Mesh"), initial,
-                                            QStringLiteral("Mesh files (*.obj *.stl *.3mf *.ply "
-                                                           "*.glb);;All files (*)"));
+                                            meshFilesFilter());
     };
 
     formatBox = new QComboBox(this);
-    for (const char *name : kFormatNames)
-        formatBox->addItem(QString::fromUtf8(name));
+    // The box's index is the format's id: the table's order.
+    for (const OutputFormat &format : kOutputFormats)
+        formatBox->addItem(QString::fromUtf8(format.dialogName));
 
     gridButton = new QRadioButton(QStringLiteral("Full grid"), this);
     adaptiveButton = new QRadioButton(QStringLiteral("Adaptive, error at most"), this);
@@ -83,6 +96,10 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     auto *solidRow = new QHBoxLayout;
     solidRow->addWidget(solidBox);
     solidRow->addWidget(baseBox);
+    northUpBox = new QCheckBox(QStringLiteral("North up"), this);
+    northUpBox->setToolTip(QStringLiteral("The picture's top row at the largest y in pixel units "
+                                          "too; sized and solid models always are"));
+    solidRow->addWidget(northUpBox);
     sizeBox = lengthBox(100000, QStringLiteral("pixel units"), this);
     depthLabel = new QLabel(this);
     depthLabel->setObjectName(QStringLiteral("depthLabel"));
@@ -126,20 +143,21 @@ QString ExportMeshDialog::defaultPath() const
 {
     const std::string path =
         outputPath(QFile::encodeName(m_source).toStdString(),
-                   suffixOf(ExportFormat(std::max(0, formatBox->currentIndex()))));
+                   suffixOf(formatAt(formatBox->currentIndex()).value_or(ExportFormat::Obj)));
     return QFile::decodeName(path.c_str());
 }
 
 ExportChoice ExportMeshDialog::choice() const
 {
     ExportChoice choice;
-    choice.format = ExportFormat(formatBox->currentIndex());
+    choice.format = formatAt(formatBox->currentIndex()).value_or(ExportFormat::Obj);
     choice.adaptive = adaptiveButton->isChecked();
     choice.bound = boundBox->value();
     choice.solid.solid = solidBox->isChecked();
     choice.solid.base = choice.solid.solid ? baseBox->value() : 0;
     choice.solid.size = sizeBox->value();
     choice.solid.height = heightBox->value();
+    choice.solid.northUp = northUpBox->isChecked();
     choice.path = pathEdit->text();
     return choice;
 }
@@ -156,6 +174,7 @@ void ExportMeshDialog::setChoice(const ExportChoice &choice)
     baseBox->setValue(choice.solid.base);
     sizeBox->setValue(choice.solid.size);
     heightBox->setValue(choice.solid.height);
+    northUpBox->setChecked(choice.solid.northUp);
     m_defaultPath = defaultPath();
     pathEdit->setText(choice.path.isEmpty() ? m_defaultPath : choice.path);
     updateEnabled();
@@ -192,6 +211,7 @@ void ExportMeshDialog::accept()
     settings.setValue(kGroup + "base", baseBox->value());
     settings.setValue(kGroup + "size", chosen.solid.size);
     settings.setValue(kGroup + "height", chosen.solid.height);
+    settings.setValue(kGroup + "northUp", chosen.solid.northUp);
     QDialog::accept();
 }
 
@@ -199,13 +219,15 @@ ExportChoice ExportMeshDialog::remembered()
 {
     const QSettings settings;
     ExportChoice choice;
-    const int format = settings.value(kGroup + "format", 0).toInt();
-    choice.format = ExportFormat(format >= 0 && format <= int(ExportFormat::Glb) ? format : 0);
+    // A stored index no longer in the table falls back to the first format.
+    choice.format =
+        formatAt(settings.value(kGroup + "format", 0).toInt()).value_or(ExportFormat::Obj);
     choice.adaptive = settings.value(kGroup + "adaptive", false).toBool();
     choice.bound = settings.value(kGroup + "bound", 1.0).toDouble();
     choice.solid.solid = settings.value(kGroup + "solid", false).toBool();
     choice.solid.base = settings.value(kGroup + "base", 0.0).toDouble();
     choice.solid.size = settings.value(kGroup + "size", 0.0).toDouble();
     choice.solid.height = settings.value(kGroup + "height", 0.0).toDouble();
+    choice.solid.northUp = settings.value(kGroup + "northUp", false).toBool();
     return choice;
 }

@@ -39,7 +39,7 @@ public:
     QComboBox *formatBox;
     QRadioButton *gridButton, *adaptiveButton;
     QDoubleSpinBox *boundBox;
-    QCheckBox *solidBox;
+    QCheckBox *solidBox, *northUpBox;
     QDoubleSpinBox *baseBox, *sizeBox, *heightBox;
     QLabel *depthLabel;
     QLineEdit *pathEdit;

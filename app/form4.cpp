@@ -2,7 +2,7 @@
 
 #include "adaptiveController.h"
 #include "anchorLayout.h"
-#include "depthMapFile.h"
+#include "depthMapReader.h"
 #include "exportController.h"
 #include "form1.h"
 #include "form2.h"
@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QStatusBar>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -103,7 +104,9 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
             this, QStringLiteral("Open BMP file"), samplesFolder(),
             QStringLiteral("Windows bitmaps (*.bmp);;"
                            "16-bit and float depth maps (*.png *.tif *.tiff *.pgm *.pfm);;"
-                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg);;All files (*)"));
+                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg *.pgm *.ppm *.pbm "
+                           "*.gif *.webp *.tga);;"
+                           "All files (*)"));
     };
 
     m_mesh = new MeshController(*this);
@@ -331,15 +334,38 @@ void TForm4::OpenBMPfile1Click()
     openDepthMap(path);
 }
 
+namespace {
+
+// The picture shown for an 8-bit map: the file in its colours when Qt reads
+// the same heights from it, else the map's greys.
+QImage colourPicture(const QString &path, const HeightField &map)
+{
+    // A pipe has been read to its end already.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), error))
+        return byteViewPicture(map);
+    try {
+        QImage picture = loadBitmap(path);
+        if (picture.width() == map.width && picture.height() == map.height &&
+            depthMapFromBitmap(picture).heights == map.heights)
+            return picture;
+    } catch (const std::exception &) {
+    }
+    return byteViewPicture(map);
+}
+
+} // namespace
+
 void TForm4::openDepthMap(const QString &path)
 {
     // Loaded before anything changes, so a failure leaves the window as it was.
     const std::string file = QFile::encodeName(path).toStdString();
+    HeightField field = readDepthMap(file);
     WorkingMap map;
-    if (isHighPrecisionDepthMap(file))
-        map.loadField(readDepthMapFile(file));
+    if (field.isByte())
+        map.loadBitmap(colourPicture(path, field));
     else
-        map.loadBitmap(loadBitmap(path));
+        map.loadField(std::move(field));
     m_map = std::move(map);
     const QImage &bitmap = m_map.loadedPicture();
     Image2->setPicture(bitmap);

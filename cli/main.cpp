@@ -1,17 +1,15 @@
 // vardelo-export: writes the OBJ, ASCII STL, binary STL, 3MF, PLY or GLB
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
-#include "depthMapFile.h"
+// Each input goes through one pipeline: open, filter, mesh, write.
+#include "depthMapReader.h"
 #include "heightFieldOps.h"
-#include "imageIOVideo.h"
 #include "meshFile.h"
 #include "options.h"
+#include "optionsUsage.h"
 #include "outputPath.h"
 #include "progressBar.h"
 #include "temporaryFiles.h"
-
-#include <QFile>
-#include <QImage>
 
 #include <algorithm>
 #include <csignal>
@@ -24,39 +22,9 @@
 
 namespace {
 
-void report(const char *message) { std::fprintf(stderr, "vardelo-export: %s\n", message); }
-
-// The red channel, taken a band of rows at a time, so the 32-bit copy the
-// conversion makes of a picture in another format never exists at full size.
-HeightField redChannel(const QImage &picture)
+void report(const std::string &message)
 {
-    const int width = picture.width(), height = picture.height();
-    HeightField map{width, height,
-                    std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
-    const int band = std::max(1, (1 << 20) / std::max(1, width));
-    for (int y = 0; y < height; y += band) {
-        const HeightField part =
-            depthMapFromBitmap(picture.copy(0, y, width, std::min(band, height - y)));
-        std::copy(part.heights.begin(), part.heights.end(),
-                  map.heights.begin() + std::ptrdiff_t(y) * width);
-    }
-    return map;
-}
-
-// 16-bit and float maps keep their depth; 8-bit pictures are read as ever.
-HeightField readDepthMap(const std::string &input, bool invert)
-{
-    HeightField map;
-    if (isHighPrecisionDepthMap(input)) {
-        map = readDepthMapFile(input);
-    } else {
-        // The decoded picture is dropped before the export needs its memory.
-        const QImage picture = loadBitmap(QFile::decodeName(input.c_str()));
-        map = redChannel(picture);
-    }
-    if (invert)
-        invertHeights(map);
-    return map;
+    std::fprintf(stderr, "vardelo-export: %s\n", message.c_str());
 }
 
 // The input's file name, which PLY and GLB files carry.
@@ -66,69 +34,129 @@ std::string fileNameOf(const std::string &input)
     return slash == std::string::npos ? input : input.substr(slash + 1);
 }
 
-// Writes one file: a model when one is asked for, else the adaptive mesh
-// when given, else the grid of map; returns false after reporting a
-// failure. The STL writers keep the map in their tables, so the last format
-// takes it over.
-bool writeOne(ExportFormat format, HeightField map, const std::string &source,
-              const std::string &path, const SolidOptions &solid, ProgressBar &bar,
-              const MeshedMap *meshed = nullptr)
-{
-    try {
-        ExportEvents events{{}, [&](double f) { bar.update(f); }};
-        bar.start(path);
-        GridTables tables;
-        writeExportFile({format, {}, solid, source}, std::move(map), meshed, path, events, tables);
+// A step of the pipeline as its failure is reported: "Cannot VERB "FILE":
+// REASON", unless the step's own messages already name the file.
+struct Step {
+    const char *verb;
+    bool messagesNameTheFile;
+    int exitStatus; // of a run in which this step failed
+};
+constexpr Step kOpen{"open", true, 1};
+constexpr Step kModel{"make a model of", false, 2}; // refused: nothing is written for it
+constexpr Step kMesh{"mesh", false, 1};
+constexpr Step kWrite{"write", true, 1};
+
+// The whole run: its options, the progress bar and the exit status so far.
+struct Run {
+    const Options &options;
+    ProgressBar bar;
+    int exitStatus = 0;
+
+    // Does work; on a failure clears the bar, reports it and keeps the
+    // worst exit status (a refused model over a failed file). Returns
+    // whether work succeeded.
+    template <class Work>
+    bool step(const Step &kind, const std::string &file, Work &&work)
+    {
+        const std::string failed = "Cannot " + std::string(kind.verb) + " \"" + file + "\": ";
+        std::string message;
+        try {
+            work();
+            return true;
+        } catch (const std::bad_alloc &) {
+            message = failed + "out of memory";
+        } catch (const std::exception &error) {
+            message = kind.messagesNameTheFile ? error.what() : failed + error.what();
+        }
         bar.finish();
-    } catch (const std::bad_alloc &) {
-        bar.finish();
-        report(("Cannot write \"" + path + "\": out of memory").c_str());
-        return false;
-    } catch (const std::exception &error) {
-        bar.finish();
-        report(error.what());
+        report(message);
+        exitStatus = std::max(exitStatus, kind.exitStatus);
         return false;
     }
-    std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                meshed ? meshSummary(*meshed).c_str() : "");
-    std::fflush(stdout);
-    return true;
-}
 
-// For --mesh adaptive: meshes map once for all its formats; returns false
-// after reporting a failure. A map without a grid cell has no surface to
-// mesh and keeps the grid export, with a note.
-bool meshInput(const std::string &input, const HeightField &map, const MeshOptions &options,
-               ProgressBar &bar, std::optional<MeshedMap> &meshed)
+    bool anyModel() const
+    {
+        return std::any_of(options.formats.begin(), options.formats.end(),
+                           [&](ExportFormat f) { return needsModel(f, options.solid); });
+    }
+};
+
+// The adaptive mesh of map for all its formats, or none for a map without a
+// grid cell, which keeps the grid export, with a note.
+std::optional<MeshedMap> meshAdaptively(Run &run, const std::string &input, const HeightField &map)
 {
     if (!hasSurface(map)) {
-        const std::string note = "note: \"" + input + "\" is " + std::to_string(map.width) + " x " +
-                                 std::to_string(map.height) +
-                                 " pixels, too few for a surface (at least 2 x 2): written as "
-                                 "the grid export writes it, without triangles";
-        report(note.c_str());
-        return true;
+        report("note: \"" + input + "\" is " + std::to_string(map.width) + " x " +
+               std::to_string(map.height) +
+               " pixels, too few for a surface (at least 2 x 2): written as the grid export "
+               "writes it, without triangles");
+        return std::nullopt;
     }
-    try {
-        bar.start(input + " (meshing)");
-        meshed = meshForExport(map, options, [&](double f) { bar.update(f); });
-        bar.finish();
-    } catch (const std::bad_alloc &) {
-        bar.finish();
-        report(("Cannot mesh \"" + input + "\": out of memory").c_str());
-        return false;
-    } catch (const std::exception &error) {
-        bar.finish();
-        report(("Cannot mesh \"" + input + "\": " + error.what()).c_str());
-        return false;
-    }
-    return true;
+    const MeshOptions bound = boundInHeightUnits(map, run.options.mesh, run.options.solid);
+    run.bar.start(input + " (meshing)");
+    MeshedMap meshed = meshForExport(map, bound, [&](double f) { run.bar.update(f); });
+    run.bar.finish();
+    return meshed;
+}
+
+// Writes one file: a model when one is asked for, else the adaptive mesh
+// when given, else the grid of map; then its Done line.
+void writeFile(Run &run, ExportFormat format, HeightField map, const std::string &input,
+               const std::string &path, const MeshedMap *meshed)
+{
+    const bool written = run.step(kWrite, path, [&] {
+        run.bar.start(path);
+        GridTables tables;
+        writeExportFile({format, {}, run.options.solid, fileNameOf(input)}, std::move(map), meshed,
+                        path, {{}, [&](double f) { run.bar.update(f); }}, tables);
+        run.bar.finish();
+    });
+    if (!written)
+        return;
+    std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
+                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "");
+    std::fflush(stdout);
 }
 
 // Where input's file of format goes.
 std::string outputPathOf(const Options &options, const std::string &input, ExportFormat format)
 {
     return options.output.empty() ? outputPath(input, suffixOf(format)) : options.output;
+}
+
+// One input through the pipeline; a failed step reports and ends it.
+void exportInput(Run &run, const std::string &input)
+{
+    const Options &options = run.options;
+    HeightField map;
+    if (!run.step(kOpen, input, [&] { map = readDepthMap(input); }))
+        return;
+    if (options.invert)
+        invertHeights(map);
+    // A model that cannot be made from this map writes none of its files.
+    const bool models = run.anyModel();
+    if (models &&
+        !run.step(kModel, input, [&] { checkedFrame(map, modelRequestOf(options.solid)); }))
+        return;
+    std::optional<MeshedMap> meshed;
+    if (options.mesh.kind == MeshKind::Adaptive &&
+        !run.step(kMesh, input, [&] { meshed = meshAdaptively(run, input, map); }))
+        return;
+    // Plain adaptive files need only the mesh; models also take the map.
+    if (meshed && !models)
+        map = HeightField{};
+    const std::vector<ExportFormat> &formats = options.formats;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const std::string path = outputPathOf(options, input, formats[i]);
+        // The STL writers keep the map in their tables, so the last format
+        // takes it over.
+        HeightField mapOfFile;
+        if (i + 1 < formats.size())
+            mapOfFile = map;
+        else
+            mapOfFile = std::move(map);
+        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr);
+    }
 }
 
 // Refuses, before anything is written, a run that would write two inputs'
@@ -142,7 +170,7 @@ bool outputNamesAreDistinct(const Options &options)
     try {
         refuseOutputClashes(plan);
     } catch (const std::invalid_argument &error) {
-        report((std::string("Nothing written: ") + error.what()).c_str());
+        report(std::string("Nothing written: ") + error.what());
         return false;
     }
     return true;
@@ -161,7 +189,11 @@ int main(int argc, char **argv)
         return 2;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vardelo-export %s\n", VARDELO_VERSION);
         return 0;
     }
     // Past a file size limit a write should fail with an error we report and
@@ -170,60 +202,14 @@ int main(int argc, char **argv)
     removeTemporaryFilesOnSignals();
     if (!outputNamesAreDistinct(options))
         return 2;
-
-    if (std::find(options.formats.begin(), options.formats.end(), ExportFormat::ThreeMf) !=
-            options.formats.end() &&
-        !(options.solid.size > 0))
+    if (!(options.solid.size > 0) &&
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
 
-    ProgressBar bar;
-    bool failed = false, refused = false;
-    for (const std::string &input : options.inputs) {
-        HeightField map;
-        try {
-            map = readDepthMap(input, options.invert);
-        } catch (const std::bad_alloc &) {
-            report(("Cannot open \"" + input + "\": out of memory").c_str());
-            failed = true;
-            continue;
-        } catch (const std::exception &error) {
-            report(error.what());
-            failed = true;
-            continue;
-        }
-        // A model that cannot be made from this map writes none of its files.
-        if (std::any_of(options.formats.begin(), options.formats.end(),
-                        [&](ExportFormat f) { return needsModel(f, options.solid); })) {
-            try {
-                checkedFrame(map, modelRequestOf(options.solid));
-            } catch (const std::invalid_argument &error) {
-                report(("Cannot make a model of \"" + input + "\": " + error.what()).c_str());
-                refused = true;
-                continue;
-            }
-        }
-        auto pathOf = [&](ExportFormat format) { return outputPathOf(options, input, format); };
-        std::optional<MeshedMap> meshed;
-        if (options.mesh.kind == MeshKind::Adaptive) {
-            const MeshOptions mesh = boundInHeightUnits(map, options.mesh, options.solid);
-            if (!meshInput(input, map, mesh, bar, meshed)) {
-                failed = true;
-                continue;
-            }
-            // Plain adaptive files need only the mesh; models also take the map.
-            if (meshed &&
-                std::none_of(options.formats.begin(), options.formats.end(),
-                             [&](ExportFormat f) { return needsModel(f, options.solid); }))
-                map = HeightField{};
-        }
-        const MeshedMap *mesh = meshed ? &*meshed : nullptr;
-        const std::vector<ExportFormat> &formats = options.formats;
-        for (std::size_t i = 0; i + 1 < formats.size(); ++i)
-            failed |= !writeOne(formats[i], map, fileNameOf(input), pathOf(formats[i]),
-                                options.solid, bar, mesh);
-        failed |= !writeOne(formats.back(), std::move(map), fileNameOf(input),
-                            pathOf(formats.back()), options.solid, bar, mesh);
-    }
-    return refused ? 2 : failed ? 1 : 0;
+    Run run{options, {}, 0};
+    for (const std::string &input : options.inputs)
+        exportInput(run, input);
+    return run.exitStatus;
 }

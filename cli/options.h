@@ -1,9 +1,12 @@
-// The command line of vardelo-export.
+// The command line of vardelo-export: one table of its options (name,
+// argument, help text, parse function), read by the parser and by the
+// usage text (optionsUsage.h).
 #pragma once
 
 #include "meshOptions.h"
 #include "solidOptions.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +17,29 @@ struct Options {
     bool invert = false;
     MeshOptions mesh;
     bool help = false;
+    bool version = false;
     std::vector<std::string> inputs;
     SolidOptions solid; // print-ready models
 };
 
+struct OptionSpec {
+    std::string_view name;     // "--format"
+    std::string_view argument; // "FORMAT" in --help's list; "" for a flag
+    // The argument in the usage line ("obj|stl|..."), when it differs.
+    std::string_view synopsisArgument;
+    // The lines after the name in --help (after the format list for --format).
+    std::string_view help;
+    // Takes the option (its value "" for a flag); throws
+    // std::invalid_argument with the message for the user.
+    void (*parse)(std::string_view name, std::string_view value, Options &options);
+    int synopsisOrder;           // the place in the usage line; --help lists by table order
+    std::string_view alias = {}; // "-h"
+    // Takes a format name and may be given again; --help lists the formats.
+    bool formats = false;
+};
+
+// The options in --help's order.
+std::span<const OptionSpec> optionTable();
+
 // Throws std::invalid_argument with the message for the user.
 Options parseOptions(const std::vector<std::string_view> &arguments);
-
-extern const char kUsage[];

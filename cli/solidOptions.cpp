@@ -37,6 +37,10 @@ bool parseSolidOption(std::string_view arg, const std::function<bool(std::string
         options.solid = true;
         return true;
     }
+    if (arg == "--north-up") {
+        options.northUp = true;
+        return true;
+    }
     for (auto [name, field] :
          {std::pair{"--size", &options.size}, std::pair{"--height", &options.height},
           std::pair{"--base", &options.base}}) {

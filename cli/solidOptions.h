@@ -1,5 +1,5 @@
 // The command line's options for print-ready models: --solid, --size,
-// --height and --base, and the millimetre form of an error bound.
+// --height, --base and --north-up, and the millimetre form of an error bound.
 #pragma once
 
 #include "exportRequest.h"

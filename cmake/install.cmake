@@ -13,9 +13,14 @@ foreach(program IN ITEMS vardelo vardelo-export glimra-demo)
   endif()
 endforeach()
 
+# The picture module, which the programs load from beside their folder.
+if(TARGET vardelo_pictures)
+  install(TARGETS vardelo_pictures LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vardelo)
+endif()
+
 # The headers go into one flat folder: kestrov.h and glimra.h include
 # "tfimage.h" from beside themselves.
-install(FILES image/tfimage.h DESTINATION ${VARDELO_INCLUDEDIR})
+install(FILES record/tfimage.h DESTINATION ${VARDELO_INCLUDEDIR})
 
 # The .pc files locate the prefix from their own place, so an installed tree
 # can be moved (or installed with --prefix) without editing them.

@@ -2,8 +2,8 @@
 // between exports.
 #pragma once
 
-#include "heightField.h"
 #include "faceIndexTable.h"
+#include "heightField.h"
 #include "vertexTextTable.h"
 
 struct GridTables {

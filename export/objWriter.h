@@ -3,8 +3,8 @@
 #pragma once
 
 #include "byteSink.h"
-#include "heightField.h"
 #include "exportEvents.h"
+#include "heightField.h"
 
 #include <functional>
 #include <string>

@@ -30,7 +30,7 @@ void writeName(OutputBuffer &out, const char *before, std::string_view name, con
 // 16-bit and float maps: "    vertex column row height" with CR LF in a
 // larger block, since float heights can be long.
 struct DeepVertexLine {
-    char text[sizeof kVertexPrefix + 2 * 20 + HeightTexts::kRoom + 4];
+    char text[sizeof kVertexPrefix + std::size_t{2} * 20 + HeightTexts::kRoom + 4];
     float height;
     std::uint8_t length;
 };

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "byteSink.h"
-#include "heightField.h"
 #include "exportEvents.h"
 #include "gridTables.h"
+#include "heightField.h"
 
 #include <functional>
 #include <string>

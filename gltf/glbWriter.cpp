@@ -10,6 +10,7 @@
 #include "outputBuffer.h"
 #include "progressSteps.h"
 #include "recordBytes.h"
+#include "vertexNormals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +38,26 @@ struct Axes {
     }
 };
 
+// glTF's COLOR_0 is linear: a grey the viewer shows (sRGB) as the byte of
+// its linear light, so a viewer's sRGB output shows that grey again.
+struct LinearGreys {
+    std::uint8_t of[256];
+    LinearGreys()
+    {
+        for (int g = 0; g < 256; ++g) {
+            const double s = g / 255.0;
+            const double linear = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            of[g] = std::uint8_t(std::lround(linear * 255));
+        }
+    }
+};
+const LinearGreys kLinear;
+
 char *putVertex(char *p, const float position[3], const UnitNormal &n, std::uint8_t grey)
 {
     p = putBytes(putBytes(putBytes(p, position[0]), position[1]), position[2]);
     p = putBytes(putBytes(putBytes(p, n.x), n.z), n.y); // the same swap as the positions
-    p[0] = p[1] = p[2] = char(grey);
+    p[0] = p[1] = p[2] = char(kLinear.of[grey]);
     p[3] = char(255);
     return p + 4;
 }
@@ -140,36 +156,12 @@ void writeGridGlb(const HeightField &field, const GlbContent &content, const Glb
         putTriangle, options.threads);
 }
 
-// Sums each triangle's cross product (twice its area times its unit normal)
-// into its corners' normals, then makes them unit; +z where the sum is 0.
-std::vector<UnitNormal> meshNormals(const TriangleMesh &mesh)
-{
-    std::vector<UnitNormal> sums(mesh.vertices.size(), UnitNormal{0, 0, 0});
-    for (const MeshTriangle &t : mesh.triangles) {
-        const MeshVertex &a = mesh.vertices[t.a], &b = mesh.vertices[t.b], &c = mesh.vertices[t.c];
-        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-        const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-        const float n[3] = {float(u[1] * v[2] - u[2] * v[1]), float(u[2] * v[0] - u[0] * v[2]),
-                            float(u[0] * v[1] - u[1] * v[0])};
-        for (const std::uint32_t i : {t.a, t.b, t.c})
-            sums[i].x += n[0], sums[i].y += n[1], sums[i].z += n[2];
-    }
-    for (UnitNormal &n : sums) {
-        const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
-        if (length > 0 && std::isfinite(length))
-            n = {float(n.x / length), float(n.y / length), float(n.z / length)};
-        else
-            n = {0, 0, 1};
-    }
-    return sums;
-}
-
 void writeMeshGlb(const TriangleMesh &mesh, const GreyScale &grey, const GlbContent &content,
                   double scale, ByteSink &sink, const std::function<void(double)> &progress)
 {
     // The normals' pass counts as one step besides the records.
     RecordProgress steps(progress, mesh.vertices.size() + mesh.triangles.size(), 1);
-    const std::vector<UnitNormal> normals = meshNormals(mesh);
+    const std::vector<UnitNormal> normals = areaWeightedNormals(mesh);
     steps.step();
 
     OutputBuffer out(sink);

@@ -1,7 +1,8 @@
 // glTF 2.0 binary (GLB): one mesh of one primitive of indexed triangles with
 // POSITION (with its bounds), NORMAL (unit, per vertex, the area-weighted
-// facet normals) and COLOR_0 (RGBA bytes, the grey of the height, see
-// heightGrey.h), indices as uint32, one buffer in the binary chunk.
+// facet normals) and COLOR_0 (normalised RGBA bytes: the linear light of the
+// grey of the height, see heightGrey.h, since glTF colours are linear),
+// indices as uint32, one buffer in the binary chunk.
 //
 // glTF is Y-up in metres, so a vertex (x, y, z) of the mesh's (column, row,
 // height) axes becomes (x, z, y) times the scale: height up, columns along

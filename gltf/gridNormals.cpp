@@ -7,10 +7,13 @@
 
 namespace {
 
+// A sum past float's range (heights near its limits, such as a no-data
+// value of -3.4e38) has no direction here: up, as a mesh's normals take.
 UnitNormal unit(float x, float y, float z)
 {
     const float inverse = 1.0f / std::sqrt(x * x + y * y + z * z);
-    return {x * inverse, y * inverse, z * inverse};
+    const bool finite = inverse > 0 && inverse < INFINITY;
+    return finite ? UnitNormal{x * inverse, y * inverse, z * inverse} : UnitNormal{0, 0, 1};
 }
 
 } // namespace

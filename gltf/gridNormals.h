@@ -4,12 +4,9 @@
 #pragma once
 
 #include "heightField.h"
+#include "vertexNormals.h"
 
 #include <vector>
-
-struct UnitNormal {
-    float x, y, z;
-};
 
 class GridNormalRows {
 public:

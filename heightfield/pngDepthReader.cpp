@@ -38,7 +38,8 @@ struct FileCloser {
 
 // The part between setjmp and the end holds no object with a destructor:
 // libpng's errors return here by longjmp. Returns false on an error.
-bool readHeader(PngReader &reader, std::FILE *file, HeightField &field, int &passes)
+bool readHeader(PngReader &reader, std::FILE *file, HeightField &field, int &passes,
+                std::uint64_t &storedRowBytes)
 {
     if (setjmp(png_jmpbuf(reader.png)))
         return false;
@@ -48,6 +49,11 @@ bool readHeader(PngReader &reader, std::FILE *file, HeightField &field, int &pas
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, &interlace,
                  nullptr, nullptr);
+    const int stored = colourType == PNG_COLOR_TYPE_RGB          ? 3
+                       : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                       : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                 : 1;
+    storedRowBytes = (std::uint64_t(width) * std::uint64_t(bitDepth) * stored + 7) / 8;
     // Palette and low-depth grey come out as 8-bit samples; 16-bit ones in
     // host order. Transparency is not expanded: alpha is never a height.
     if (colourType == PNG_COLOR_TYPE_PALETTE)
@@ -98,9 +104,10 @@ bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &bu
 
 } // namespace
 
-HeightField readPng(const std::string &path, std::int64_t maxPixels)
+HeightField readPng(const Source &source, std::int64_t maxPixels)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::string &path = source.name;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(source.path.c_str(), "rb"));
     if (!file)
         throw openError(path, "it cannot be read");
     PngReader reader;
@@ -114,9 +121,20 @@ HeightField readPng(const std::string &path, std::int64_t maxPixels)
 
     HeightField header;
     int passes = 1;
-    if (!readHeader(reader, file.get(), header, passes))
+    std::uint64_t storedRowBytes = 0;
+    if (!readHeader(reader, file.get(), header, passes, storedRowBytes))
         throw openError(path, std::string("the PNG header is damaged (") + reader.message + ")");
     checkSize(path, header.width, header.height, maxPixels);
+    // Deflate packs at most 1032 bytes into one, so a file far shorter than
+    // its rows cannot hold them: refused before they are allocated.
+    const std::uint64_t rawBytes = std::uint64_t(header.height) * (1 + storedRowBytes);
+    const std::int64_t length = fileLength(source.path);
+    if (length >= 0 && std::uint64_t(length) * 1032 < rawBytes)
+        throw truncatedError(path, std::to_string(header.width) + " x " +
+                                       std::to_string(header.height) + " pixels need " +
+                                       std::to_string(rawBytes / 1032) +
+                                       " bytes of compressed data or more, the file holds " +
+                                       std::to_string(length));
     HeightField field = makeField(header.width, header.height, header.depth);
     const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
     std::vector<png_byte> buffer(passes > 1 ? rowBytes * std::size_t(field.height) : rowBytes);

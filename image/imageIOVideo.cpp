@@ -2,7 +2,6 @@
 
 #include "heightFieldOps.h"
 #include "image.h"
-#include "timage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,21 +47,6 @@ TFImage *bitmapToImage(QImage &bitmap)
     return record;
 }
 
-void imageToControl(const TFImage *record, TImage &control)
-{
-    if (!record)
-        return;
-    QImage &picture = control.picture();
-    if (picture.format() != QImage::Format_RGB32 || picture.width() != record->width ||
-        picture.height() != record->height)
-        picture = QImage(record->width, record->height, QImage::Format_RGB32);
-    const std::size_t rowBytes = std::size_t(record->width) * sizeof(TFColor32);
-    for (int y = 0; y < record->height; ++y)
-        std::memcpy(picture.scanLine(y),
-                    record->pixels + std::size_t(y) * std::size_t(record->width), rowBytes);
-    control.pictureChanged();
-}
-
 QImage loadBitmap(const QString &path)
 {
     const QFileInfo info(path);
@@ -76,9 +60,9 @@ QImage loadBitmap(const QString &path)
     return decodeBitmap(file, path);
 }
 
-QImage decodeBitmap(QIODevice &source, const QString &name)
+QImage decodeBitmap(QIODevice &source, const QString &name, const QByteArray &format)
 {
-    QImageReader reader(&source);
+    QImageReader reader(&source, format);
     // The header's size is checked before any pixel is decoded, so a file
     // claiming an absurd size is refused instead of exhausting memory.
     const QSize size = reader.size();

@@ -8,19 +8,16 @@
 #include <QString>
 
 class QIODevice;
-class TImage;
 
 // A new record of the bitmap's pixels with alpha 255, owned by the caller.
 // Converts the bitmap to 32-bit opaque pixels in place, as its alpha is dropped.
 TFImage *bitmapToImage(QImage &bitmap);
-// Writes the record into the control's picture, one block copy per row, and
-// redraws the control. A null record leaves the control as it was.
-void imageToControl(const TFImage *record, TImage &control);
 // Loads a picture file; throws std::runtime_error naming the file and the
 // reason when it cannot be read or is larger than a record can hold.
 QImage loadBitmap(const QString &path);
 // The same from bytes already read; name is what the error messages call them.
-QImage decodeBitmap(QIODevice &source, const QString &name);
+// format, when given, is tried first, as a file's suffix would be.
+QImage decodeBitmap(QIODevice &source, const QString &name, const QByteArray &format = {});
 // The depth map of a picture: its red channel.
 HeightField depthMapFromBitmap(const QImage &bitmap);
 // A greyscale picture of a map's 8-bit view (byteView), for the preview and

@@ -86,8 +86,15 @@ struct FloatSamples {
     bool anyNear(double v, double reach) const
     {
         const double firstCell = std::floor((v - reach) / cell), lastCell = (v + reach) / cell;
-        for (double c = std::max(0.0, firstCell); c <= lastCell; ++c)
-            if (std::size_t(c) < occupied.size() && occupied[std::size_t(c)])
+        // Whole cells between both ends, within the marks; NaN ends find none.
+        if (occupied.empty() || !(lastCell >= 0))
+            return false;
+        const double from = std::max(0.0, firstCell),
+                     to = std::min(std::floor(lastCell), double(occupied.size() - 1));
+        if (!(from <= to))
+            return false;
+        for (auto c = std::size_t(from); c <= std::size_t(to); ++c)
+            if (occupied[c])
                 return true;
         return false;
     }

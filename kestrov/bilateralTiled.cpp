@@ -174,6 +174,8 @@ inline __attribute__((always_inline)) void sumCells(TileWork &t, const Grid &g, 
     // first phase's first cell to the last one's last, whichever takes
     // fewer vectors.
     const bool oneRun = (S - 1) * phaseWidth + phaseCells <= S * ((phaseCells + 7) / 8 * 8);
+    // The branches are alike only in the instance for S = 1.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     const int runs = oneRun ? 1 : S, run = oneRun ? (S - 1) * phaseWidth + phaseCells : phaseCells;
     float *__restrict fw = t.fineW.data(), *__restrict fv = t.fineWv.data();
     for (int r = S * a.cellRows.begin; r < S * (a.cellRows.end - 1) + K; ++r)
@@ -324,14 +326,13 @@ KESTROV_CLONES void addLayer(TileWork &t, const Grid &g, float layerLevel, float
         coarseGaussian(t.cellW.data() + std::size_t(o + reach) * stride + o0,
                        t.cellWv.data() + std::size_t(o + reach) * stride + o0,
                        t.colW.data() + std::size_t(o) * stride + o0,
-                       t.colWv.data() + std::size_t(o) * stride + o0, outputs + 2 * reach,
-                       stride, spatial, reach);
+                       t.colWv.data() + std::size_t(o) * stride + o0, outputs + 2 * reach, stride,
+                       spatial, reach);
     for (int o = a.outputRows.begin; o < a.outputRows.end; ++o)
         coarseGaussian(t.colW.data() + std::size_t(o) * stride + reach + o0,
                        t.colWv.data() + std::size_t(o) * stride + reach + o0,
                        t.blurW.data() + std::size_t(o) * stride + o0,
-                       t.blurWv.data() + std::size_t(o) * stride + o0, outputs, 1, spatial,
-                       reach);
+                       t.blurWv.data() + std::size_t(o) * stride + o0, outputs, 1, spatial, reach);
     // The pixels' columns in whole vectors.
     const int i0 = a.columns.begin / 8 * 8, i1 = (a.columns.end + 7) / 8 * 8;
     // Cells of one pixel are the pixels: blurred cell 2 + i is pixel i.
@@ -503,7 +504,7 @@ KESTROV_CLONES void lineLevels(const std::uint8_t *tile, int stride, LineLevels 
     static_assert(kTile == 64);
     // The lowest and highest of a vector's 32 levels, by halving. Vectors
     // by reference: by value they would depend on the target's ABI.
-    auto fold = [](Bytes32 &low, Bytes32 &high, std::uint8_t &lowest, std::uint8_t &highest)
+    auto fold = [](Bytes32 & low, Bytes32 & high, std::uint8_t & lowest, std::uint8_t & highest)
         __attribute__((always_inline))
     {
         halve<16>(low, high, std::make_index_sequence<32>{});

@@ -330,7 +330,7 @@ KESTROV_CLONES void visitBlock(const BlockVisit &v)
     for (int x = 0; x < w; x += C) {
         const int n = std::min(C, w - x);
         if (x + kAhead * C < w) {
-            const std::size_t ahead = std::size_t(x + kAhead * C);
+            const std::size_t ahead = std::size_t(x) + std::size_t(kAhead) * C;
             fetch(block + ahead * E, C * E * sizeof(float));
             if (v.columnsUp || v.columnsDown)
                 fetch(v.up + ahead * R, C * R);

@@ -3,11 +3,11 @@
 // base). The command line and the program's Export Mesh dialog fill these.
 #pragma once
 
+#include "outputFormats.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-enum class ExportFormat { Obj, StlAscii, StlBinary, ThreeMf, Ply, Glb };
 
 enum class MeshKind { Grid, Adaptive };
 
@@ -30,8 +30,13 @@ struct SolidOptions {
     double size = 0;   // mm along X; 0 = not given
     double height = 0; // z of the top of the height scale; 0 = not given
     double base = 0;   // solid's thickness below 0; 0 = not given
+    // The picture's top row at the largest y in pixel units too; models in
+    // real units (any option above) are always written so.
+    bool northUp = false;
+    // A model beyond the plain pixel-unit surface, in real units.
+    bool shaped() const { return solid || size > 0 || height > 0; }
     // Anything beyond the plain pixel-unit surface.
-    bool any() const { return solid || size > 0 || height > 0; }
+    bool any() const { return shaped() || northUp; }
 };
 
 struct MeshFileRequest {

@@ -33,6 +33,10 @@ bool hasSurface(const HeightField &map);
 MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
                                const SolidOptions &solid);
 
+// meshSummary of the file written with solid's options: a solid counts its
+// walls and bottom too.
+std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
+
 // Writes path atomically: a model when one is asked for, else the adaptive
 // mesh when given, else the grid of map. The STL grid writers keep map in
 // tables, so a caller passes its last use of it.
@@ -41,7 +45,7 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
 
 // The whole of one file: the model checked, the map meshed when the request
 // is adaptive (a map without a grid cell keeps the grid), the file written.
-// Returns meshSummary's text for an adaptive mesh, else "". Throws what
+// Returns fileSummary's text for an adaptive mesh, else "". Throws what
 // the steps throw; a failure leaves no file.
 std::string exportMeshFile(const MeshFileRequest &request, HeightField map, const std::string &path,
                            const ExportEvents &events, GridTables &tables,

@@ -2,12 +2,8 @@
 
 #include "adaptiveMesher.h"
 #include "facetNormal.h"
-#include "glbWriter.h"
+#include "formatWriters.h"
 #include "heightFieldOps.h"
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
-#include "plyWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,20 +75,14 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
 void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,
                    const std::string &path, const ExportEvents &events)
 {
-    const TriangleMesh &mesh = meshed.mesh;
-    switch (format) {
-    case ExportFormat::Obj: writeMeshObjFile(mesh, path, events); break;
-    case ExportFormat::StlAscii: writeMeshStlAsciiFile(mesh, path, events); break;
-    case ExportFormat::StlBinary: writeMeshStlBinaryFile(mesh, path, events); break;
-    // 3MF is always a model (modelExport.h), written there.
-    case ExportFormat::Ply: writePlyFile(mesh, meshed.grey, source, path, events); break;
-    case ExportFormat::Glb: writeGlbFile(mesh, meshed.grey, {1.0, source}, path, events); break;
-    case ExportFormat::ThreeMf: throw std::logic_error("3MF is written as a model");
-    }
+    const MeshWriter write = writersOf(format).mesh;
+    if (!write)
+        throw std::logic_error(std::string(formatOf(format).cliName) + " is written as a model");
+    write(meshed, source, path, events);
 }
 
-std::string meshSummary(const MeshedMap &meshed)
+std::string meshSummary(const MeshedMap &meshed, std::size_t triangles)
 {
-    return " (" + withThousands(meshed.mesh.triangles.size()) + " triangles, max error " +
-           shortest(meshed.maxError) + ")";
+    return " (" + withThousands(triangles) + " triangles, max error " + shortest(meshed.maxError) +
+           ")";
 }

@@ -27,5 +27,6 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
 void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,
                    const std::string &path, const ExportEvents &events);
 
-// " (812,314 triangles, max error 1)": what the line after each file gains.
-std::string meshSummary(const MeshedMap &meshed);
+// " (812,314 triangles, max error 1)": what the line after each file gains,
+// triangles being the file's own count.
+std::string meshSummary(const MeshedMap &meshed, std::size_t triangles);

@@ -58,9 +58,16 @@ extern "C" void filterCvContours(const TFImage *input, TFImage *output, int32_t 
 
         cv::Mat canvas = cv::Mat::zeros(source.size(), CV_8UC3);
         const int thickness = filled != 0 ? cv::FILLED : 1;
-        for (int index = 0; index < int(contours.size()); ++index) {
+        // OpenCV converts every contour it is handed on each call, even when
+        // asked to draw one: handing it the whole list per contour made this
+        // quadratic (seconds on a noisy picture). Each contour goes alone,
+        // moved in and back out, so the pixels are the same.
+        Contours alone(1);
+        for (auto &contour : contours) {
             const cv::Scalar colour = nextContourColour();
-            cv::drawContours(canvas, contours, index, colour, thickness, cv::LINE_8);
+            alone[0].swap(contour);
+            cv::drawContours(canvas, alone, 0, colour, thickness, cv::LINE_8);
+            alone[0].swap(contour);
         }
         if (approximate == 1)
             markPolygonVertices(canvas, contours, double(epsilon));

@@ -22,3 +22,7 @@ for program in "${programs[@]}"; do
     "build/bin/$program"
   fi
 done
+if [[ -z "$pattern" || startup == *"$pattern"* ]]; then
+  echo "== startup"
+  ./scripts/bench-startup.sh
+fi

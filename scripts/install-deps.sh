@@ -8,8 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libgl-dev libgl1-mesa-dri
-  libopencv-dev libpng-dev libtiff-dev
-  zlib1g-dev lib3mf-dev admesh
+  libopencv-dev libpng-dev libtiff-dev libjpeg-dev
+  zlib1g-dev lib3mf-dev admesh assimp-utils unzip
   nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core
 )

@@ -2,9 +2,11 @@
 # Checks the project's own sources against .clang-format and .clang-tidy.
 #   scripts/lint.sh            report only; exit 1 when anything is found
 #   scripts/lint.sh --format   rewrite the files clang-format would change
-# Layout covers the product and its tests and benchmarks; clang-tidy covers
-# the product only, with the compile commands of build/ (configured here
-# when missing). Set BUILD to use another build folder.
+# Layout covers the product, the documented examples, the tests and
+# benchmarks; clang-tidy covers the product and the examples, with the
+# compile commands of build/ (configured here when missing). Set BUILD to
+# use another build folder, JOBS to run fewer clang-tidy processes than the
+# cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +32,10 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-product=(app image filters mesh export plugin kestrov cli ply gltf)
+# Every folder of the product; a new one goes here and into .clang-tidy's
+# HeaderFilterRegex.
+product=(adaptive app cli export filters gltf heightfield image kestrov mesh meshfile plugin ply
+         solid threemf trimesh)
 # Tracked files and new ones not yet added, without the ignored build folders.
 list() {
   git ls-files --cached --others --exclude-standard -- "$@" | sort -u | while read -r f; do
@@ -38,8 +43,8 @@ list() {
   done
 }
 mapfile -t format_files < <(list "${product[@]/%//*.c}" "${product[@]/%//*.cpp}" "${product[@]/%//*.h}" \
-                                 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
-mapfile -t tidy_files < <(list "${product[@]/%//*.c}" "${product[@]/%//*.cpp}")
+                                 'docs/*.c' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+mapfile -t tidy_files < <(list "${product[@]/%//*.c}" "${product[@]/%//*.cpp}" 'docs/*.c')
 
 status=0
 
@@ -78,9 +83,9 @@ done
 tidy_files=("${compiled[@]}")
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-# One file per process, all cores; the checks and header filter are .clang-tidy's.
+# One file per process, all cores (JOBS=N for fewer); the checks and header filter are .clang-tidy's.
 printf '%s\n' "${tidy_files[@]}" |
-  xargs -P "$(nproc)" -I{} clang-tidy -p "$build" --quiet {} 2>/dev/null >>"$report" || true
+  xargs -P "${JOBS:-$(nproc)}" -I{} clang-tidy -p "$build" --quiet {} 2>/dev/null >>"$report" || true
 # A header's findings come once per file including it: count each only once.
 findings=$(grep -E '^/.*:[0-9]+:[0-9]+: (warning|error):' "$report" | sort -u || true)
 if [[ -n "$findings" ]]; then

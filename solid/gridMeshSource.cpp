@@ -60,7 +60,8 @@ void GridMeshSource::triangles(std::size_t begin, std::size_t end, MeshTriangle 
             const auto cell = std::uint32_t(i / 2);
             const std::uint32_t tl = cell / cellsPerRow * width + cell % cellsPerRow;
             const std::uint32_t tr = tl + 1, bl = tl + width, br = bl + 1;
-            *out++ = i % 2 == 0 ? MeshTriangle{tl, tr, bl} : MeshTriangle{tr, br, bl};
+            *out++ =
+                facingUp(i % 2 == 0 ? MeshTriangle{tl, tr, bl} : MeshTriangle{tr, br, bl}, m_frame);
         } else {
             const MeshTriangle &t = m_closure.triangles[i - m_cellTriangles];
             *out++ = {id(t.a), id(t.b), id(t.c)};

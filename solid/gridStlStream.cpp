@@ -20,17 +20,20 @@ struct Corner {
 
 // Grid normals of an 8-bit map in the frame: a facet's normal is
 // (a * zScale, b * zScale, pitch) normalised, a and b its key's two height
-// differences; the pixel-unit frame gives the grid writers' table.
+// differences; the pixel-unit frame gives the grid writers' table. A frame
+// that mirrors the rows mirrors the normal's y.
 std::unique_ptr<Normal[]> scaledNormals(const ModelFrame &frame)
 {
     std::unique_ptr<Normal[]> normals(new Normal[kNormalKeys]);
+    const double ySign = frame.northUp ? -1 : 1;
     for (int key = 0; key < kNormalKeys; ++key)
-        normals[std::size_t(key)] = normalised((key / 511 - 255) * frame.zScale,
-                                               (key % 511 - 255) * frame.zScale, frame.pitch);
+        normals[std::size_t(key)] =
+            normalised((key / 511 - 255) * frame.zScale, ySign * (key % 511 - 255) * frame.zScale,
+                       frame.pitch);
     return normals;
 }
 
-template <bool Byte>
+template <bool Byte, bool Mirrored>
 void writeGrid(const HeightField &field, const ModelFrame &frame, OutputBuffer &out,
                const std::function<void(double)> &progress)
 {
@@ -55,7 +58,10 @@ void writeGrid(const HeightField &field, const ModelFrame &frame, OutputBuffer &
     };
     const std::unique_ptr<Normal[]> normals = Byte ? scaledNormals(frame) : nullptr;
     walkFacets<Corner>(faces, fill, progress,
-                       [&](const Corner &p1, const Corner &p2, const Corner &p3, int key) {
+                       [&](const Corner &p1, const Corner &q2, const Corner &q3, int key) {
+                           // Turned over when the frame mirrors, as facingUp does.
+                           const Corner &p2 = Mirrored ? q3 : q2;
+                           const Corner &p3 = Mirrored ? q2 : q3;
                            char *p = out.reserve(kRecordSize);
                            if constexpr (Byte) {
                                std::memcpy(p, &normals[std::size_t(key)], 12);
@@ -88,9 +94,11 @@ void writeGridStlBinary(const HeightField &field, const ModelFrame &frame, bool 
     OutputBuffer out(sink);
     out.append(header, sizeof header);
     if (field.isByte())
-        writeGrid<true>(field, frame, out, progress);
+        frame.northUp ? writeGrid<true, true>(field, frame, out, progress)
+                      : writeGrid<true, false>(field, frame, out, progress);
     else
-        writeGrid<false>(field, frame, out, progress);
+        frame.northUp ? writeGrid<false, true>(field, frame, out, progress)
+                      : writeGrid<false, false>(field, frame, out, progress);
     for (const MeshTriangle &t : closure.triangles) {
         char *p = out.reserve(kRecordSize);
         stlBinaryRecord(p, closure.vertices[t.a], closure.vertices[t.b], closure.vertices[t.c]);

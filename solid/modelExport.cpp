@@ -31,30 +31,74 @@ TriangleMesh buildModel(const HeightField &field, const ModelRequest &request)
     return solidOf(std::move(top), field, frame);
 }
 
+namespace {
+
+using Progress = std::function<void(double)>;
+
+void streamGridStlBinary(const HeightField &field, const ModelFrame &frame, bool solid,
+                         ByteSink &sink, const Progress &progress)
+{
+    writeGridStlBinary(field, frame, solid, sink, progress);
+}
+
+void streamGridThreeMf(const HeightField &field, const ModelFrame &frame, bool solid,
+                       ByteSink &sink, const Progress &progress)
+{
+    writeThreeMf(GridMeshSource(field, frame, solid), sink, progress);
+}
+
+void meshStlBinary(const TriangleMesh &mesh, const std::string &, ByteSink &sink,
+                   const Progress &progress)
+{
+    writeMeshStlBinary(mesh, sink, progress);
+}
+
+void meshStlAscii(const TriangleMesh &mesh, const std::string &path, ByteSink &sink,
+                  const Progress &progress)
+{
+    writeMeshStlAscii(mesh, path, sink, progress);
+}
+
+void meshObj(const TriangleMesh &mesh, const std::string &, ByteSink &sink,
+             const Progress &progress)
+{
+    writeMeshObj(mesh, sink, progress);
+}
+
+void meshThreeMf(const TriangleMesh &mesh, const std::string &, ByteSink &sink,
+                 const Progress &progress)
+{
+    writeThreeMf(mesh, sink, progress);
+}
+
+// In the order of ModelFormat.
+constexpr ModelWriters kModelWriters[] = {
+    {meshStlBinary, streamGridStlBinary},
+    {meshStlAscii, nullptr},
+    {meshObj, nullptr},
+    {meshThreeMf, streamGridThreeMf},
+};
+static_assert(std::size(kModelWriters) == std::size_t(ModelFormat::ThreeMf) + 1);
+
+} // namespace
+
+void writeModelFile(const ModelWriters &writers, const HeightField &field,
+                    const ModelRequest &request, const std::string &path,
+                    const ExportEvents &events)
+{
+    const ModelFrame frame = checkedFrame(field, request);
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        // The full grid streams where the format can: it is never held as
+        // an indexed mesh.
+        if (writers.grid && request.fullGrid())
+            writers.grid(field, frame, request.solid, sink, events.progress);
+        else
+            writers.mesh(buildModel(field, request), path, sink, events.progress);
+    });
+}
+
 void writeModelFile(ModelFormat format, const HeightField &field, const ModelRequest &request,
                     const std::string &path, const ExportEvents &events)
 {
-    const ModelFrame frame = checkedFrame(field, request);
-    // The full grid streams: it is never held as an indexed mesh.
-    if (format == ModelFormat::StlBinary && request.fullGrid()) {
-        writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-            writeGridStlBinary(field, frame, request.solid, sink, events.progress);
-        });
-        return;
-    }
-    if (format == ModelFormat::ThreeMf && request.fullGrid()) {
-        writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-            writeThreeMf(GridMeshSource(field, frame, request.solid), sink, events.progress);
-        });
-        return;
-    }
-    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-        const TriangleMesh mesh = buildModel(field, request);
-        switch (format) {
-        case ModelFormat::StlBinary: writeMeshStlBinary(mesh, sink, events.progress); break;
-        case ModelFormat::StlAscii: writeMeshStlAscii(mesh, path, sink, events.progress); break;
-        case ModelFormat::Obj: writeMeshObj(mesh, sink, events.progress); break;
-        case ModelFormat::ThreeMf: writeThreeMf(mesh, sink, events.progress); break;
-        }
-    });
+    writeModelFile(kModelWriters[std::size_t(format)], field, request, path, events);
 }

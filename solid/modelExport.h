@@ -8,7 +8,10 @@
 #include "modelFrame.h"
 #include "triangleMesh.h"
 
+#include <functional>
 #include <string>
+
+class ByteSink;
 
 enum class ModelFormat { StlBinary, StlAscii, Obj, ThreeMf };
 
@@ -30,7 +33,22 @@ struct ModelRequest {
 ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request);
 // The model as an indexed mesh in its frame.
 TriangleMesh buildModel(const HeightField &field, const ModelRequest &request);
-// Writes path atomically (see atomicFile.h); a binary STL of the full grid
-// streams. A request that fails its checks writes nothing.
+// How a model format is written: its indexed mesh to a sink (path names the
+// file, for the formats that record it), and, when the format can, the full
+// grid streamed without ever holding it as an indexed mesh.
+struct ModelWriters {
+    void (*mesh)(const TriangleMesh &mesh, const std::string &path, ByteSink &sink,
+                 const std::function<void(double)> &progress);
+    void (*grid)(const HeightField &field, const ModelFrame &frame, bool solid, ByteSink &sink,
+                 const std::function<void(double)> &progress) = nullptr;
+};
+
+// Writes path atomically (see atomicFile.h) through writers. A request that
+// fails its checks writes nothing.
+void writeModelFile(const ModelWriters &writers, const HeightField &field,
+                    const ModelRequest &request, const std::string &path,
+                    const ExportEvents &events = {});
+// The same for one of the model formats above; binary STL and 3MF of the
+// full grid stream.
 void writeModelFile(ModelFormat format, const HeightField &field, const ModelRequest &request,
                     const std::string &path, const ExportEvents &events = {});

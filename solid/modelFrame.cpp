@@ -1,6 +1,11 @@
 #include "modelFrame.h"
 
+#include "heightFieldOps.h"
+
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +26,53 @@ void floatRange(const HeightField &field, double &lowest, double &highest)
             throw std::invalid_argument("the map has samples that are not finite numbers, so "
                                         "it has no height scale");
         lowest = std::fmin(lowest, h), highest = std::fmax(highest, h);
+    }
+}
+
+std::string shortText(double value)
+{
+    std::ostringstream text;
+    text.precision(6);
+    text << value;
+    return text.str();
+}
+
+bool finiteFloat(double value) { return std::isfinite(float(value)); }
+
+// Model files hold float32: every coordinate must be finite there, and a
+// pixel step must stay a step whose cell keeps a nonzero float area.
+void checkCoordinates(const HeightField &field, const ModelFrame &frame, const PrintSize &size)
+{
+    const double far = double(std::max(field.width, field.height) - 1) * frame.pitch;
+    if (!finiteFloat(far))
+        throw std::invalid_argument("the size " + shortText(size.width) +
+                                    " makes the model wider than the largest float coordinate (" +
+                                    shortText(FLT_MAX) + ")");
+    const bool tooFine =
+        frame.pitch < kSmallestPitch || (far > 0 && float(far) == float(far - frame.pitch));
+    if (tooFine)
+        throw std::invalid_argument(
+            "the size " + shortText(size.width) + " makes a pixel " + shortText(frame.pitch) +
+            " mm wide, too small for float coordinates to keep the facets apart");
+    if (field.empty())
+        return;
+    if (!finiteFloat(size.height))
+        throw std::invalid_argument("the height " + shortText(size.height) +
+                                    " is beyond the largest float coordinate (" +
+                                    shortText(FLT_MAX) + ")");
+    // Integer maps are checked at the ends of their scale, without a pass.
+    const bool real = field.depth == SampleDepth::F32;
+    const HeightRange range = real ? heightRange(field) : HeightRange{0, 255};
+    for (const double h : {range.low, range.high}) {
+        const double z = (h - frame.zOrigin) * frame.zScale;
+        if (finiteFloat(z))
+            continue;
+        throw std::invalid_argument((real ? "the map's height " : "the height scale's ") +
+                                    shortText(h) +
+                                    " lands at z = " + shortText(double(float(z))) +
+                                    " in the model, beyond the float coordinates model "
+                                    "files hold (up to " +
+                                    shortText(FLT_MAX) + ")");
     }
 }
 
@@ -51,6 +103,9 @@ ModelFrame modelFrame(const HeightField &field, const PrintSize &size)
         frame.zScale = top > 0 ? size.height / top : 0;
     }
     frame.base = size.base > 0 ? size.base : 2;
+    frame.northUp = size.northUp;
+    frame.rows = field.height;
+    checkCoordinates(field, frame, size);
     return frame;
 }
 

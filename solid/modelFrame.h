@@ -9,6 +9,9 @@ struct PrintSize {
     double width = 0;  // model width along X (columns) in mm; 0 = pixel units
     double height = 0; // z of the top of the height scale; 0 = heights by the pitch
     double base = 0;   // a solid's thickness below height 0; 0 = the default
+    // The picture's top row at the largest y, so the model reads as the
+    // picture seen from above (+z up, +y up the screen); else row r at y = r.
+    bool northUp = false;
 };
 
 // Model units are millimetres when a width is given, else pixels and height
@@ -20,9 +23,13 @@ struct ModelFrame {
     double zOrigin = 0; // the height placed at z = 0
     double base = 2;    // a solid's thickness below its lowest point or 0
     bool millimetres = false;
+    // y runs against the rows (see PrintSize): a mirror of the row-down
+    // layout, so whoever emits triangles in sample order turns them over.
+    bool northUp = false;
+    int rows = 0; // the map's height in samples, for northUp
 
     float x(int column) const { return float(column * pitch); }
-    float y(int row) const { return float(row * pitch); }
+    float y(int row) const { return float((northUp ? rows - 1 - row : row) * pitch); }
     float z(double h) const { return float((h - zOrigin) * zScale); }
     // A length along z in height units, for error bounds given in mm.
     double heightUnits(double modelUnits) const;
@@ -34,6 +41,9 @@ struct ModelFrame {
 // pitch is width / (columns - 1); height maps the top of the scale to that
 // z, else heights are scaled by the pitch. Throws std::invalid_argument for
 // a width, height or base that is not a number above 0 (0 meaning "not
-// given"), a width on a map narrower than 2 columns, and a height on a float
-// map with samples that are not finite.
+// given"), a width on a map narrower than 2 columns, a height on a float
+// map with samples that are not finite, and any size, height or sample that
+// would put a coordinate outside float32's finite range or make a pixel too
+// small for float32 to keep its facets' area (see kSmallestPitch).
+inline constexpr double kSmallestPitch = 1.0842021724855044e-19; // its square is FLT_MIN
 ModelFrame modelFrame(const HeightField &field, const PrintSize &size);

@@ -4,10 +4,19 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
 namespace {
+
+std::string shortNumber(double value)
+{
+    std::ostringstream text;
+    text.precision(6);
+    text << value;
+    return text.str();
+}
 
 // The smallest sample in height units.
 double lowestSample(const HeightField &field)
@@ -81,6 +90,15 @@ std::vector<std::uint32_t> loopOf(const TriangleMesh &samples, int width, int he
     return loop;
 }
 
+// A loop in sample order runs clockwise from +z once the frame mirrors the
+// rows: the same loop backwards, still from sample (0, 0).
+std::vector<std::uint32_t> orientedLoop(std::vector<std::uint32_t> loop, const ModelFrame &frame)
+{
+    if (frame.northUp && !loop.empty())
+        std::reverse(loop.begin() + 1, loop.end());
+    return loop;
+}
+
 } // namespace
 
 void requireSolidSize(const HeightField &field)
@@ -111,8 +129,8 @@ Surface gridSurface(const HeightField &field, const ModelFrame &frame)
     for (std::uint32_t r = 0; r + 1 < std::uint32_t(height); ++r)
         for (std::uint32_t c = 0; c + 1 < w; ++c) {
             const std::uint32_t tl = r * w + c, tr = tl + 1, bl = tl + w, br = bl + 1;
-            mesh.triangles.push_back({tl, tr, bl});
-            mesh.triangles.push_back({tr, br, bl});
+            mesh.triangles.push_back(facingUp({tl, tr, bl}, frame));
+            mesh.triangles.push_back(facingUp({tr, br, bl}, frame));
         }
     surface.loop.reserve(loopLength(width, height));
     forEachLoopSample(width, height, [&](int c, int r) {
@@ -135,6 +153,8 @@ Surface placedSurface(const TriangleMesh &samples, const HeightField &field,
     }
     surface.loop = loopOf(samples, field.width, field.height);
     surface.mesh.triangles = samples.triangles;
+    for (MeshTriangle &t : surface.mesh.triangles)
+        t = facingUp(t, frame);
     surface.mesh.vertices.reserve(samples.vertices.size());
     // From the samples themselves, so a vertex gets the bits the grid gives it.
     for (const MeshVertex &v : samples.vertices) {
@@ -151,6 +171,10 @@ float bottomLevel(const HeightField &field, const ModelFrame &frame)
     // A base too thin to show at this magnitude still leaves a wall.
     if (!(bottom < lowest))
         bottom = std::nextafter(lowest, -std::numeric_limits<float>::infinity());
+    if (!std::isfinite(bottom))
+        throw std::invalid_argument("the solid's bottom, a base of " + shortNumber(frame.base) +
+                                    " below z = " + shortNumber(lowest) +
+                                    ", is beyond the float coordinates model files hold");
     return bottom;
 }
 
@@ -198,7 +222,8 @@ TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame)
     std::vector<std::uint32_t> loop(ring.vertices.size());
     std::iota(loop.begin(), loop.end(), 0u);
     const float bottom = bottomLevel(field, frame);
-    closeSurface(ring, loop, bottom, bottomCentre(field, frame, bottom));
+    closeSurface(ring, orientedLoop(std::move(loop), frame), bottom,
+                 bottomCentre(field, frame, bottom));
     return ring;
 }
 
@@ -206,6 +231,22 @@ TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &fr
 {
     requireSolidSize(field);
     const float bottom = bottomLevel(field, frame);
-    closeSurface(top.mesh, top.loop, bottom, bottomCentre(field, frame, bottom));
+    closeSurface(top.mesh, orientedLoop(std::move(top.loop), frame), bottom,
+                 bottomCentre(field, frame, bottom));
     return std::move(top.mesh);
+}
+
+std::size_t solidTriangles(const TriangleMesh &samples)
+{
+    if (samples.vertices.empty())
+        return 0;
+    float right = samples.vertices[0].x, bottom = samples.vertices[0].y;
+    for (const MeshVertex &v : samples.vertices)
+        right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+    // The loop has one vertex per border sample the top uses.
+    const auto border = std::size_t(
+        std::count_if(samples.vertices.begin(), samples.vertices.end(), [&](const MeshVertex &v) {
+            return v.x == 0 || v.y == 0 || v.x == right || v.y == bottom;
+        }));
+    return samples.triangles.size() + closureTriangles(border);
 }

@@ -16,8 +16,8 @@
 #include <vector>
 
 // A top surface in model positions and its boundary loop: vertex ids in
-// the order the top's own boundary edges run (counter-clockwise from +z),
-// starting at sample (0, 0).
+// the order the top's own boundary edges run in sample order (counter-
+// clockwise from +z with rows at y = r), starting at sample (0, 0).
 struct Surface {
     TriangleMesh mesh;
     std::vector<std::uint32_t> loop;
@@ -70,6 +70,13 @@ void closeSurface(TriangleMesh &mesh, const std::vector<std::uint32_t> &loop, fl
 // triangles are those closeSurface adds, over these vertices.
 TriangleMesh gridClosure(const HeightField &field, const ModelFrame &frame);
 
+// A triangle in sample order (counter-clockwise from +z with rows at y = r)
+// as the frame must write it to face up: turned over when it mirrors.
+inline MeshTriangle facingUp(MeshTriangle t, const ModelFrame &frame)
+{
+    return frame.northUp ? MeshTriangle{t.a, t.c, t.b} : t;
+}
+
 // Throws std::invalid_argument for a map narrower than 2 samples either way.
 void requireSolidSize(const HeightField &field);
 // The closed solid of top. Throws std::invalid_argument for a map narrower
@@ -77,3 +84,6 @@ void requireSolidSize(const HeightField &field);
 TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &frame);
 // Triangles a solid adds to a top with this loop.
 inline std::size_t closureTriangles(std::size_t loop) { return 3 * loop; }
+// Triangles of the solid over an adaptive top in sample positions (as
+// placedSurface takes it): the top's, and the closure's over its border.
+std::size_t solidTriangles(const TriangleMesh &samples);

@@ -169,6 +169,22 @@ std::vector<Piece> piecesOf(const MeshSource &mesh)
     return pieces;
 }
 
+// At least the model entry's size, as text and deflated: the longest
+// vertex and triangle lines, and what deflate may add (under 0.04 % and a
+// few bytes per piece, as zlib bounds it; a margin above that here).
+std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
+{
+    const std::uint64_t vertices = mesh.vertexCount(), triangles = mesh.triangleCount();
+    std::uint64_t digits = 1;
+    for (std::uint64_t n = vertices; n >= 10; n /= 10)
+        ++digits;
+    const std::uint64_t vertexLine = 25 + 3 * std::uint64_t(kMaxFloatText),
+                        triangleLine = 30 + 3 * digits;
+    const std::uint64_t text = sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
+                               vertices * vertexLine + triangles * triangleLine;
+    return text + text / 1024 + std::uint64_t(pieces) * 128;
+}
+
 } // namespace
 
 void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
@@ -187,7 +203,7 @@ void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
     ZipPackage zip(out);
     zip.addStored("[Content_Types].xml", kContentTypes);
     zip.addStored("_rels/.rels", kRelationships);
-    zip.beginDeflated("3D/3dmodel.model");
+    zip.beginDeflated("3D/3dmodel.model", modelSizeBound(mesh, pieces.size()));
     // Workers format and deflate pieces ahead of the writer, at most a
     // window of them; this thread appends each in order as it is ready, so
     // the disk and the workers never wait for a whole batch.

@@ -3,6 +3,7 @@
 // speed-up from one thread to all, printed as a table of ratios.
 //   adaptive_bench [SIZE ...] [--no-reference]   (default sizes 1024 4096)
 //   adaptive_bench --scaling N [SIZE [THREADS]]   one and all (or THREADS)
+//   adaptive_bench --write-smooth SIZE PATH        the smooth terrain as a PGM
 //   threads alternately, N rounds on the noisy map at bound 1 (default
 //   4096), with the mesh's hash
 #include "adaptiveMesher.h"
@@ -103,6 +104,15 @@ int main(int argc, char **argv)
 {
     std::vector<int> sizes;
     bool reference = true;
+    if (argc == 4 && std::strcmp(argv[1], "--write-smooth") == 0) {
+        // For timing whole programs on the same map (scripts/bench-startup.sh).
+        const HeightField field = makeTerrain(std::atoi(argv[2]), false);
+        std::ofstream out(argv[3], std::ios::binary);
+        out << "P5\n" << field.width << ' ' << field.height << "\n255\n";
+        out.write(reinterpret_cast<const char *>(field.heights.data()),
+                  std::streamsize(field.heights.size()));
+        return out ? 0 : 1;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--scaling") == 0)
         return scaling(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 4096,
                        argc >= 5 ? std::atoi(argv[4]) : 0);

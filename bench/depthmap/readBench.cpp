@@ -1,13 +1,13 @@
 // Reading 16-bit and float depth maps (4096 x 4096 unless VARDELO_BENCH_SIZE
 // says otherwise) against the decoding library's own decode of the same file
-// in the same run: vs_decoder = readDepthMapFile time / cv::imread time
+// in the same run: vs_decoder = readDepthMap time / cv::imread time
 // (OpenCV's imread with IMREAD_UNCHANGED: libpng or libtiff decoding into
 // one buffer, nothing else). The fastest of a few runs of each is compared.
 // PeakMemory reads the 16-bit PNG and writes each format in a child
 // process; vs_budget = its peak resident memory / (4 x W x H x 2 + 64 MiB).
 #include "benchScratch.h"
 #include "childPeakMemory.h"
-#include "depthMapFile.h"
+#include "depthMapReader.h"
 #include "gridTables.h"
 #include "objWriter.h"
 #include "stlAsciiWriter.h"
@@ -88,7 +88,7 @@ void Read(benchmark::State &state)
             benchmark::DoNotOptimize(m.data);
         });
         const double reader = secondsOf([&] {
-            HeightField map = readDepthMapFile(path);
+            HeightField map = readDepthMap(path);
             benchmark::DoNotOptimize(map.width);
         });
         bestDecoder = std::min(bestDecoder, decoder);
@@ -113,7 +113,7 @@ void PeakMemory(benchmark::State &state)
                 const std::string &path;
                 ~Removed() { ::unlink(path.c_str()); }
             } removed{path};
-            HeightField map = readDepthMapFile(input);
+            HeightField map = readDepthMap(input);
             GridTables tables;
             if (format == 0)
                 writeObjFile(map, path);

@@ -58,7 +58,10 @@ cv::Mat distTransform(const cv::Mat &input, int threshold)
     return mergeFour(level, inverted);
 }
 
-cv::Mat contours(const cv::Mat &input, int threshold, int filled, int approximate, int epsilon)
+namespace {
+
+cv::Mat contoursDrawn(const cv::Mat &input, int threshold, int filled, int approximate, int epsilon,
+                      bool fromTheWholeList)
 {
     cv::Mat grey = greyOf(input);
     cv::threshold(grey, grey, threshold, 255.0, cv::THRESH_BINARY);
@@ -69,10 +72,18 @@ cv::Mat contours(const cv::Mat &input, int threshold, int filled, int approximat
     std::vector<std::vector<cv::Point>> found;
     cv::findContours(grey, found, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     cv::Mat canvas = cv::Mat::zeros(input.size(), CV_8UC3);
+    std::vector<std::vector<cv::Point>> alone(1);
     for (int i = 0; i < int(found.size()); ++i) {
         const int c2 = std::rand() & 255, c1 = std::rand() & 255, c0 = std::rand() & 255;
-        cv::drawContours(canvas, found, i, cv::Scalar(c0, c1, c2, 0), filled ? cv::FILLED : 1,
-                         cv::LINE_8);
+        const cv::Scalar colour(c0, c1, c2, 0);
+        const int thickness = filled ? cv::FILLED : 1;
+        if (fromTheWholeList) {
+            cv::drawContours(canvas, found, i, colour, thickness, cv::LINE_8);
+        } else {
+            alone[0].swap(found[std::size_t(i)]);
+            cv::drawContours(canvas, alone, 0, colour, thickness, cv::LINE_8);
+            alone[0].swap(found[std::size_t(i)]);
+        }
     }
     if (approximate == 1) {
         std::vector<cv::Point> polygon;
@@ -88,6 +99,19 @@ cv::Mat contours(const cv::Mat &input, int threshold, int filled, int approximat
     cv::Mat result(input.size(), CV_8UC4);
     cv::merge(planes, 4, result);
     return result;
+}
+
+} // namespace
+
+cv::Mat contours(const cv::Mat &input, int threshold, int filled, int approximate, int epsilon)
+{
+    return contoursDrawn(input, threshold, filled, approximate, epsilon, false);
+}
+
+cv::Mat contoursFromTheWholeList(const cv::Mat &input, int threshold, int filled, int approximate,
+                                 int epsilon)
+{
+    return contoursDrawn(input, threshold, filled, approximate, epsilon, true);
 }
 
 cv::Mat houghLines(const cv::Mat &input)

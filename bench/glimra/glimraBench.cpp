@@ -2,6 +2,9 @@
 // calls it, against the same OpenCV operations called directly on the same
 // 1024 x 1024 image. The two run alternately in one loop; the counter
 // "export/direct" is the ratio of their total times (goal: at most 1.10).
+// Contours/Noise sets the contour export on 1024 x 1024 grey noise against
+// the same OpenCV calls drawing each contour from the whole list, which is
+// quadratic in the number of contours: its ratio is the speed-up.
 #include "directFilters.h"
 #include "glimra.h"
 
@@ -63,6 +66,21 @@ const std::vector<uint32_t> &scenePixels()
     return pixels;
 }
 
+// Uniform grey noise: hundreds of thousands of small contours.
+const std::vector<uint32_t> &noisePixels()
+{
+    static const std::vector<uint32_t> pixels = [] {
+        cv::Mat grey(side, side, CV_8UC1);
+        cv::RNG(2027).fill(grey, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat noise;
+        cv::cvtColor(grey, noise, cv::COLOR_GRAY2RGBA);
+        std::vector<uint32_t> copy(size_t(side) * side);
+        std::memcpy(copy.data(), noise.data, copy.size() * 4);
+        return copy;
+    }();
+    return pixels;
+}
+
 struct Case {
     std::function<void(const TFImage *, TFImage *)> viaExport;
     std::function<cv::Mat(const cv::Mat &)> direct;
@@ -75,9 +93,9 @@ double seconds(const std::function<void()> &work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void runCase(benchmark::State &state, const Case &filter)
+void runCase(benchmark::State &state, const Case &filter, const std::vector<uint32_t> &picture)
 {
-    std::vector<uint32_t> inputPixels = scenePixels();
+    std::vector<uint32_t> inputPixels = picture;
     std::vector<uint32_t> outputPixels(inputPixels.size());
     const TFImage input{side, side, inputPixels.data()};
     TFImage output{side, side, outputPixels.data()};
@@ -168,10 +186,22 @@ void registerCases()
     for (const auto &[name, filter] : cases)
         benchmark::RegisterBenchmark(
             (std::string("Frame/") + name).c_str(),
-            [filter = filter](benchmark::State &state) { runCase(state, filter); })
+            [filter = filter](benchmark::State &state) { runCase(state, filter, scenePixels()); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0);
+    // The quadratic side takes many seconds a round: a few rounds suffice.
+    const Case noise{
+        [](const TFImage *in, TFImage *out) {
+            exported<decltype(&filterCvContours)>("filterCvContours")(in, out, 128, 1, 0, 0);
+        },
+        [](const cv::Mat &in) { return direct::contoursFromTheWholeList(in, 128, 1, 0, 0); }};
+    benchmark::RegisterBenchmark(
+        "Contours/Noise",
+        [noise](benchmark::State &state) { runCase(state, noise, noisePixels()); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ std::string scratchFile(const char *name) { return (benchScratch() / name).strin
 ModelRequest solidRequest()
 {
     ModelRequest request;
-    request.size = {120, 15, 2};
+    request.size = {120, 15, 2, true}; // north-up, as the exporters make it
     request.solid = true;
     return request;
 }

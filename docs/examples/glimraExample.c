@@ -7,7 +7,7 @@
 int main(void)
 {
     enum { W = 64, H = 64 };
-    TFColor32 *in = calloc(W * H, 4), *out = calloc(W * H, 4);
+    TFColor32 *in = calloc((size_t)W * H, 4), *out = calloc((size_t)W * H, 4);
     for (int i = 0; i < W * H; ++i) /* a bright square on black, opaque */
         in[i] = (i % W > 16 && i % W < 48 && i / W > 16 && i / W < 48) ? 0xFFFFFFFFu : 0xFF000000u;
     TFImage input = {W, H, in}, output = {W, H, out};

@@ -35,12 +35,6 @@ int pixelsWhere(TGLSceneViewer *viewer, bool (*test)(QRgb))
     return n;
 }
 
-// The placeholder mesher gives the full grid whatever the bound.
-bool isFullGrid(const TriangleMesh &mesh, int width, int height)
-{
-    return mesh.triangles.size() == std::size_t(2) * (width - 1) * (height - 1);
-}
-
 QString triangles(std::size_t n) { return QLocale(QLocale::English).toString(qulonglong(n)); }
 
 } // namespace
@@ -135,8 +129,6 @@ private slots:
         QVERIFY(!w().currentAdaptiveBound());
         QVERIFY(guitest::errors().isEmpty());
 
-        if (bound > 0 && isFullGrid(expected, map.width, map.height))
-            QSKIP("the mesher in this build gives the full grid: no fewer triangles to see");
         if (bound > 0)
             QVERIFY(expected.triangles.size() < std::size_t(2 * 119 * 89));
     }
@@ -216,19 +208,12 @@ private slots:
         const std::uint8_t *top = scene().mesh.data->points[map.index(32, 32)].rgba;
         const std::uint8_t *plain = scene().mesh.data->points[map.index(5, 50)].rgba;
         const TriangleMesh mesh = meshAdaptive(map, {40, 0, {}});
-        if (isFullGrid(mesh, 64, 64)) {
-            // Every sample is a vertex: no distance anywhere, the mesh's colours.
-            QCOMPARE((std::vector<int>{top[0], top[1], top[2]}), (std::vector<int>{140, 140, 140}));
-            QCOMPARE(w().statusText(),
-                     QStringLiteral("Error map: largest error 0 of max error 40"));
-        } else {
-            QCOMPARE((std::vector<int>{top[0], top[1], top[2]}), (std::vector<int>{255, 0, 0}));
-            QCOMPARE((std::vector<int>{plain[0], plain[1], plain[2]}),
-                     (std::vector<int>{100, 100, 100}));
-            QCOMPARE(w().statusText(),
-                     QStringLiteral("Error map: largest error 40 of max error 40"));
-            QVERIFY(pixelsWhere(w().GLSceneViewer1, isRed) > redAxis + 500);
-        }
+        QVERIFY(mesh.triangles.size() < std::size_t(2 * 63 * 63)); // fewer than the grid
+        QCOMPARE((std::vector<int>{top[0], top[1], top[2]}), (std::vector<int>{255, 0, 0}));
+        QCOMPARE((std::vector<int>{plain[0], plain[1], plain[2]}),
+                 (std::vector<int>{100, 100, 100}));
+        QCOMPARE(w().statusText(), QStringLiteral("Error map: largest error 40 of max error 40"));
+        QVERIFY(pixelsWhere(w().GLSceneViewer1, isRed) > redAxis + 500);
 
         // Off: the adaptive mesh in its own colours again, pixel for pixel.
         w().ErrorMap1->trigger();

@@ -7,6 +7,7 @@
 #include "form4.h"
 #include "guiTest.h"
 #include "meshFiles.h"
+#include "outputFormats.h"
 #include "sceneViewer.h"
 #include "startup.h"
 
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 
 #include <nlohmann/json.hpp>
 
@@ -228,6 +230,45 @@ private slots:
         QVERIFY(guitest::errors().isEmpty());
     }
 
+    // The dialog offers the format table's formats in its order; each gives
+    // its own choice and file name.
+    void dialogOffersEveryFormat_data()
+    {
+        QTest::addColumn<int>("index");
+        for (const OutputFormat &format : kOutputFormats)
+            QTest::newRow(format.cliName.data()) << int(format.id);
+    }
+    void dialogOffersEveryFormat()
+    {
+        QFETCH(int, index);
+        const OutputFormat &format = kOutputFormats[index];
+        ExportMeshDialog dialog(m_dir.filePath(QStringLiteral("relief.bmp")), 4, 4);
+        QCOMPARE(dialog.formatBox->count(), int(kFormatCount));
+        dialog.formatBox->setCurrentIndex(index);
+        QCOMPARE(dialog.formatBox->currentText(), QString::fromUtf8(format.dialogName));
+        QCOMPARE(dialog.choice().format, format.id);
+        QCOMPARE(dialog.pathEdit->text(),
+                 m_dir.filePath(QStringLiteral("relief") + QString::fromUtf8(format.suffix)));
+    }
+
+    // A remembered choice outside the table (an older or newer program's)
+    // falls back to the first format.
+    void aRememberedFormatOutsideTheTableFallsBack_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("past the end") << int(kFormatCount);
+    }
+    void aRememberedFormatOutsideTheTableFallsBack()
+    {
+        QFETCH(int, stored);
+        QSettings().setValue(QStringLiteral("exportMesh/format"), stored);
+        QCOMPARE(ExportMeshDialog::remembered().format, ExportFormat::Obj);
+        ExportMeshDialog dialog(m_dir.filePath(QStringLiteral("relief.bmp")), 4, 4);
+        QCOMPARE(dialog.formatBox->currentIndex(), 0);
+        QSettings().remove(QStringLiteral("exportMesh/format"));
+    }
+
     void dialogShowsAndRemembersItsOptions()
     {
         const QString bitmap = m_dir.filePath(QStringLiteral("relief.bmp"));
@@ -243,6 +284,7 @@ private slots:
             dialog.sizeBox->setValue(120);
             QCOMPARE(dialog.depthLabel->text(), QStringLiteral("60 mm"));
             dialog.heightBox->setValue(8);
+            dialog.northUpBox->setChecked(true);
             dialog.chooseSavePath = [&](const QString &initial) {
                 return initial == m_dir.filePath(QStringLiteral("relief.3mf"))
                            ? m_dir.filePath(QStringLiteral("chosen.3mf"))
@@ -262,6 +304,7 @@ private slots:
         QCOMPARE(kept.solid.base, 4.0);
         QCOMPARE(kept.solid.size, 120.0);
         QCOMPARE(kept.solid.height, 8.0);
+        QVERIFY(kept.solid.northUp);
         // The path is the new bitmap's, not the last file's.
         QCOMPARE(kept.path, m_dir.filePath(QStringLiteral("other.3mf")));
         // A rejected dialog keeps what was remembered.

@@ -4,7 +4,6 @@
 // 8-bit twin.
 #include "form4.h"
 #include "guiTest.h"
-#include "heightFieldFilter.h"
 #include "sceneViewer.h"
 #include "startup.h"
 #include "timage.h"
@@ -179,17 +178,8 @@ private slots:
         }
     }
 
-    // Runs once the full-precision filters are linked in; until then the
-    // placeholder refuses and the test says so.
     void aFilterOnASixteenBitMapKeepsMoreThanEightBits()
     {
-        HeightField probe;
-        probe.width = probe.height = 1, probe.depth = SampleDepth::U16, probe.wide = {1};
-        try {
-            filterHeightField(probe, {});
-        } catch (const std::exception &error) {
-            QSKIP(error.what());
-        }
         VardeloWindows windows = createWindows();
         TForm4 &w = *windows.main;
         open(w, writePng16("ramp.png", 64, 8, [](int c, int) { return c * 1000; }));

@@ -176,6 +176,62 @@ private slots:
         }
     }
 
+    // The window opens through the same readers as the command: a picture
+    // keeps its colours on screen, a truncated one is refused and changes
+    // nothing.
+    void picturesOpenThroughTheReaders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("png") << QStringLiteral("c.png") << true;
+        QTest::newRow("jpeg") << QStringLiteral("c.jpg") << true;
+        QTest::newRow("gif, through the picture module") << QStringLiteral("c.gif") << true;
+        QTest::newRow("truncated jpeg") << QStringLiteral("t.jpg") << false;
+    }
+
+    void picturesOpenThroughTheReaders()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QImage colours(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < colours.height(); ++y)
+            for (int x = 0; x < colours.width(); ++x)
+                colours.setPixel(x, y, qRgb(x * 6, y * 8, 255 - x * 3));
+        const QString path = m_dir.filePath(name);
+        const QString written =
+            name.endsWith(QLatin1String(".gif")) ? m_dir.filePath(QStringLiteral("c.png")) : path;
+        QVERIFY(colours.save(written));
+        if (written != path) {
+            // Qt writes no GIF: a 2 x 1 one, red and green, made by hand.
+            QFile::remove(path);
+            QFile gif(path);
+            QVERIFY(gif.open(QIODevice::WriteOnly));
+            gif.write(QByteArray::fromHex("47494638396102000100800000ff000000ff00"
+                                          "2c000000000200010000"
+                                          "0202440a003b"));
+        }
+        if (!whole) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
+        }
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.show();
+        openAtStart(w, path);
+        QTRY_VERIFY(!w.statusText().isEmpty() || !guitest::errors().isEmpty());
+        if (whole) {
+            QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
+            QCOMPARE(w.Image3->picture().convertToFormat(QImage::Format_RGB32),
+                     QImage(path).convertToFormat(QImage::Format_RGB32));
+        } else {
+            QCOMPARE(guitest::errors().size(), 1);
+            QVERIFY2(guitest::errors().first().contains(QLatin1String("truncated")),
+                     qPrintable(guitest::errors().first()));
+            QCOMPARE(w.Label11->text(), QStringLiteral("none"));
+        }
+    }
+
     void oneLocalFileDraggedInIsAccepted()
     {
         VardeloWindows windows = createWindows();

@@ -1,4 +1,5 @@
 #include "cliFixture.h"
+#include "packageClients.h"
 
 #include <gtest/gtest.h>
 
@@ -302,16 +303,66 @@ TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
     EXPECT_EQ(sized.exitCode, 0) << sized.err;
     EXPECT_EQ(sized.out, "Done...Save 3MF in a.3mf\nDone...Save STL (ASCII) in a.stl\n");
     EXPECT_EQ(sized.err, "");
-    // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm.
-    EXPECT_NE(read(path("a.stl")).find("vertex 120 60 3.5294118"), std::string::npos);
+    EXPECT_EQ(packageRefusals(path("a.3mf")), "");
+    // 120 mm over 2 pixel steps; grey 60 of 255 is 60 / 255 * 15 mm, and
+    // north-up puts the last row, where it is, at y = 0.
+    EXPECT_NE(read(path("a.stl")).find("vertex 120 0 3.5294118"), std::string::npos);
 
     const Outcome pixels = run("--solid --format 3mf a.pgm b.pgm");
     EXPECT_EQ(pixels.exitCode, 0) << pixels.err;
     EXPECT_EQ(pixels.out, "Done...Save 3MF in a.3mf\nDone...Save 3MF in b.3mf\n");
+    for (const char *name : {"a.3mf", "b.3mf"})
+        EXPECT_EQ(packageRefusals(path(name)), "") << name;
     const std::string note = "as 1 mm";
     ASSERT_NE(pixels.err.find(note), std::string::npos) << pixels.err;
     EXPECT_EQ(pixels.err.find(note), pixels.err.rfind(note));
 }
+
+// Model files hold 32-bit floats: an option or a sample that would put a
+// coordinate beyond them, or make a pixel too small for them, is refused
+// with its value, before any file is written.
+struct ExtremeCase {
+    const char *name;
+    const char *options;
+    bool floatMap; // a DEM whose no-data is -3.4e38, else an 8-bit map
+    const char *reason;
+};
+
+class ExtremeValues : public Cli, public testing::WithParamInterface<ExtremeCase> {};
+
+TEST_P(ExtremeValues, AreRefusedWithTheValueAndNothingWritten)
+{
+    const ExtremeCase &c = GetParam();
+    std::string input = "a.pgm";
+    if (c.floatMap) {
+        const float samples[] = {12, -3.4e38f, 15, 14, 13, 11};
+        input = "dem.pfm";
+        write(path(input), "Pf\n3 2\n-1\n" + std::string(reinterpret_cast<const char *>(samples),
+                                                         sizeof samples));
+    } else {
+        writePgm(input, 3, 2, {10, 20, 30, 40, 50, 60});
+    }
+    for (const char *format : {"stl-binary", "obj", "ply", "glb", "3mf"}) {
+        SCOPED_TRACE(format);
+        const Outcome r = run(std::string(c.options) + " --format " + format + " " + input);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("Cannot make a model of \"" + input + "\""), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(names(), std::vector<std::string>{input});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtremeValues,
+    testing::Values(ExtremeCase{"hugeSize", "--size 1e300", false, "the size 1e+300"},
+                    ExtremeCase{"tinySize", "--size 1e-300 --solid", false, "the size 1e-300"},
+                    ExtremeCase{"hugeHeight", "--height 1e300", false, "the height 1e+300"},
+                    ExtremeCase{"hugeBase", "--solid --base 1e300", false, "a base of 1e+300"},
+                    ExtremeCase{"noDataSolid", "--solid --size 100", true, "-3.4e+38"},
+                    ExtremeCase{"noDataSized", "--size 1000", true, "-3.4e+38"}),
+    [](const testing::TestParamInfo<ExtremeCase> &info) { return info.param.name; });
 
 // A float map starts at its lowest sample under --height, its highest at Z.
 TEST_F(Cli, ASolidOfAFloatMapSpansTheHeightAskedAboveItsBase)
@@ -344,7 +395,7 @@ TEST_F(Cli, HelpDocumentsEveryOption)
          {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
           "Done...Save STL (ASCII) in", "3mf", "--solid", "--size", "--height", "--base",
           "Done...Save 3MF in", "ply", "glb", "Done...Save GLB in", "+Y", "--mesh", "adaptive",
-          "--max-error", "--max-triangles", "--threads"})
+          "--max-error", "--max-triangles", "--threads", "--north-up"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

@@ -1,6 +1,7 @@
 // 16-bit and float depth maps through vardelo-export: every format and depth
 // the readers take, end to end to the OBJ's heights, and the files refused.
 #include "cliFixture.h"
+#include "sanitizerBuild.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -271,13 +273,30 @@ const RefusedCase kRefused[] = {
      "the PNG data is damaged or truncated"},
     {"TiffClaiming100000Squared", "m.tif", [](auto &p) { writeBytes(p, hugeTiff()); },
      "100000 x 100000 pixels is larger than"},
-    // Its directory comes after the samples and is cut off with them, so
-    // nothing tells its depth: the picture reader refuses it.
-    {"Truncated16BitTiff", "m.tif", [](auto &p) { writeTruncated(p, ".tif"); },
-     "Unable to read image data"},
+    // Its directory comes after the samples and is cut off with them.
+    {"Truncated16BitTiff", "m.tif", [](auto &p) { writeTruncated(p, ".tif"); }, "it is truncated"},
     {"TruncatedPgm", "m.pgm",
      [](auto &p) { writeBytes(p, "P5\n3 2\n65535\n" + bigEndian16(kWide).substr(0, 7)); },
      "it is truncated"},
+    // libjpeg would fill the missing rows with grey.
+    {"TruncatedJpeg", "m.jpg",
+     [](auto &p) {
+         cv::Mat big(300, 400, CV_8UC3);
+         cv::randu(big, 0, 255);
+         std::vector<std::uint8_t> bytes;
+         cv::imencode(".jpg", big, bytes);
+         writeBytes(p,
+                    std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
+     },
+     "it is truncated"},
+    {"PfmClaimingGigabytes", "m.pfm",
+     [](auto &p) { writeBytes(p, "Pf\n23000 23000\n-1.0\n" + std::string(16384, '\0')); },
+     "it is truncated"},
+    {"Int32Tiff", "m.tif",
+     [](auto &p) {
+         writeWith(p, picture(CV_32SC1, std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+     },
+     "signed integers"},
 };
 
 class RefusedFiles : public Cli, public testing::WithParamInterface<RefusedCase> {};
@@ -300,3 +319,54 @@ TEST_P(RefusedFiles, GiveAClearErrorAndNoFile)
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFiles, testing::ValuesIn(kRefused),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The size in the header is checked before the samples are allocated: under
+// a memory cap far below the 2.1 GB a small PFM claims, the reason is still
+// that it is truncated.
+TEST_F(Cli, AHugeClaimUnderAMemoryCapIsTruncatedNotOutOfMemory)
+{
+    if (sanitizerBuild())
+        GTEST_SKIP() << "AddressSanitizer cannot run under an address-space cap";
+    writeBytes(path("m.pfm"), "Pf\n23000 23000\n-1.0\n" + std::string(16384, '\0'));
+    const Outcome r = run("m.pfm", "ulimit -v 400000 && ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("it is truncated"), std::string::npos) << r.err;
+}
+
+// Standard input and FIFOs are read once, to their end; neither hangs.
+TEST_F(Cli, ReadsStandardInputAndFifos)
+{
+    const std::string pgm = "P5\n3 2\n65535\n" + bigEndian16(kWide);
+    writeBytes(path("m.pgm"), pgm);
+    Outcome r = run("--output file.obj m.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = run("--output piped.obj - < m.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(read(path("piped.obj")), read(path("file.obj")));
+
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    r = run("--output fifo.obj fifo", "(cat m.pgm > fifo &) && ");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(read(path("fifo.obj")), read(path("file.obj")));
+
+    r = run("-");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("standard input (-) needs --output"), std::string::npos) << r.err;
+}
+
+// An 8-bit picture is opened by the bytes of its name, UTF-8 or not.
+TEST_F(Cli, ANameThatIsNotUtf8IsOpened)
+{
+    writeWith(path("h\xf6he.png"), picture(CV_8UC1, kBytes));
+    const Outcome r = run("--output m.obj 'h\xf6he.png'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(path("m.obj")));
+}
+
+TEST_F(Cli, VersionIsPrintedAtOnce)
+{
+    const Outcome r = run("--version");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("vardelo-export ", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}

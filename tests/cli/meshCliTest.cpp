@@ -148,17 +148,6 @@ protected:
         return facetsOfStl(name.ends_with("_bin.stl") ? readStlBinaryFacets(bytes)
                                                       : readStlAsciiFacets(bytes));
     }
-    // Until the adaptive mesher lands, meshAdaptive is the full grid: a flat
-    // map then has more than the 2 triangles a mesher gives it.
-    bool meshesAdaptively()
-    {
-        writePgm(".flat.pgm", 4, 4, std::vector<std::uint8_t>(16, 7));
-        run("--mesh adaptive --output .flat.obj .flat.pgm");
-        const std::size_t triangles = readObj(read(path(".flat.obj"))).size();
-        fs::remove(path(".flat.pgm"));
-        fs::remove(path(".flat.obj"));
-        return triangles == 2;
-    }
 };
 
 const char kAllFormats[] = "--format obj --format stl --format stl-binary ";
@@ -222,6 +211,28 @@ TEST_F(MeshCli, AdaptiveMeshesInEveryFormatReportTheirTrianglesAndBound)
     }
 }
 
+// The count on a file's Done line is the file's own: a solid's walls and
+// bottom count too, read back here from each file.
+TEST_F(MeshCli, ADoneLineCountsTheTrianglesOfItsFile)
+{
+    writeMap("relief.pgm", roughMap(40, 30));
+    for (const char *model : {"", "--solid ", "--solid --size 80 "}) {
+        SCOPED_TRACE(model);
+        const Outcome r =
+            run(std::string(model) + "--format obj --format stl-binary --mesh adaptive relief.pgm");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::size_t objTriangles = readObjMesh(read(path("relief.obj"))).triangles.size();
+        const std::size_t stlTriangles = readStlBinaryFacets(read(path("relief_bin.stl"))).size();
+        EXPECT_EQ(objTriangles, stlTriangles);
+        EXPECT_NE(r.out.find("relief.obj (" + grouped(objTriangles) + " triangles"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("relief_bin.stl (" + grouped(stlTriangles) + " triangles"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 struct BoundCase {
     const char *name;
     const char *arguments;
@@ -261,8 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MeshCli, TheTriangleBudgetIsMet)
 {
-    if (!meshesAdaptively())
-        GTEST_SKIP() << "the adaptive mesher in this build is the full-grid placeholder";
     const Map map = smoothMap(64, 48);
     writeMap("relief.pgm", map);
     for (const std::string budget : {"--max-triangles 2", "--max-triangles 60",

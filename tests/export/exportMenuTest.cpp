@@ -2,6 +2,8 @@
 #include "exportPart.h"
 #include "form4.h"
 #include "guiTest.h"
+#include "outputFormats.h"
+#include "packageClients.h"
 #include "startup.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -105,6 +108,29 @@ private slots:
     void cleanupTestCase() { QDir::setCurrent(m_previousCurrent); }
     void init() { guitest::errors().clear(); }
 
+    // The menu holds one command per format, in the format table's order,
+    // each under the name the window's members and the tests know it by.
+    void menuHoldsOneCommandPerFormat()
+    {
+        auto windows = createWindows();
+        TForm4 &w = *windows.main;
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : w.findChildren<QMenu *>())
+            if (candidate->title() == QStringLiteral("Export"))
+                menu = candidate;
+        QVERIFY(menu);
+        const QList<QAction *> items = menu->actions();
+        QCOMPARE(items.size(), qsizetype(kFormatCount + 1));
+        for (std::size_t i = 0; i < kFormatCount; ++i) {
+            QCOMPARE(items[qsizetype(i)]->text(), QString::fromUtf8(kOutputFormats[i].menuCaption));
+            QCOMPARE(items[qsizetype(i)]->objectName(),
+                     QString::fromUtf8(kOutputFormats[i].menuName));
+        }
+        QCOMPARE(items.last(), w.ExportMesh1);
+        for (const char *name : {"obj", "stl", "stl-binary", "3mf", "ply", "glb"})
+            QCOMPARE(actionOf(w, name), items[qsizetype(*formatNamed(name))]);
+    }
+
     void exportBeforeAnyOpenWritesNothing_data() { addFormatRows(); }
     void exportBeforeAnyOpenWritesNothing()
     {
@@ -150,6 +176,8 @@ private slots:
             QCOMPARE(bytes.count("facet normal"), 12);
         } else if (format == "3mf") {
             QVERIFY(bytes.startsWith("PK")); // a zip package
+            const std::string refusals = packageRefusals(target.toStdString());
+            QVERIFY2(refusals.empty(), refusals.c_str());
         } else if (format == "ply") {
             QVERIFY(bytes.startsWith("ply\nformat binary_little_endian 1.0\n"));
             QVERIFY(bytes.contains("\ncomment source relief.bmp\nelement vertex 12\n"));

@@ -1,7 +1,7 @@
-// File bytes through the 16-bit and float readers and every writer, into
+// File bytes through the depth map readers and every writer, into
 // memory. The readers may refuse the bytes; nothing may crash, and what they
 // accept must be a whole field of defined heights.
-#include "depthMapFile.h"
+#include "depthMapReader.h"
 #include "gridTables.h"
 #include "objWriter.h"
 #include "stlAsciiWriter.h"
@@ -41,10 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } removed{path};
     HeightField map;
     try {
-        if (!isHighPrecisionDepthMap(path))
-            return 0;
         // Small pictures only, so each run stays quick.
-        map = readDepthMapFile(path, 1 << 16);
+        map = readDepthMap(path, 1 << 16);
     } catch (const std::runtime_error &) {
         return 0;
     }

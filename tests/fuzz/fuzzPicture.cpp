@@ -1,7 +1,7 @@
 // Picture bytes through the loader into a record, a depth map and every
 // writer, into memory. Decoding may refuse the bytes; nothing may crash.
-#include "heightField.h"
 #include "gridTables.h"
+#include "heightField.h"
 #include "image.h"
 #include "imageIOVideo.h"
 #include "objWriter.h"

@@ -4,8 +4,11 @@
 #include "testRecord.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <set>
 
 namespace {
@@ -130,5 +133,79 @@ TEST(Contours, ColoursFollowTheGeneratorAcrossCalls)
     EXPECT_EQ((std::set<TFColor32>{second.at(12, 12), second.at(42, 15)}), secondColours);
     EXPECT_EQ(first.at(28, 15), 0u);
 }
+
+// Grey noise: thousands of small contours, nested and touching, so the
+// order and the fill of each drawing shows in the pixels.
+TestRecord greyNoise(int width, int height)
+{
+    TestRecord noise(width, height);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            noise.at(x, y) = grey(uint8_t(random() & 255));
+    return noise;
+}
+
+// OpenCV's own calls for the filter, each contour drawn from the whole list
+// as its C API does: the bytes the export must keep.
+TestRecord openCvContours(const TestRecord &input, int threshold, int filled, int approximate,
+                          int epsilon, unsigned seed)
+{
+    const cv::Mat source(input.height(), input.width(), CV_8UC4,
+                         const_cast<TFColor32 *>(input.get()->pixels));
+    cv::Mat grey;
+    cv::cvtColor(source, grey, cv::COLOR_RGBA2GRAY);
+    cv::threshold(grey, grey, threshold, 255.0, cv::THRESH_BINARY);
+    grey.row(0).setTo(0);
+    grey.row(grey.rows - 1).setTo(0);
+    grey.col(0).setTo(0);
+    grey.col(grey.cols - 1).setTo(0);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(grey, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    cv::Mat canvas = cv::Mat::zeros(source.size(), CV_8UC4);
+    std::srand(seed);
+    for (int i = 0; i < int(contours.size()); ++i) {
+        const TFColor32 colour = nextColour();
+        const uint8_t *b = reinterpret_cast<const uint8_t *>(&colour);
+        cv::drawContours(canvas, contours, i, cv::Scalar(b[0], b[1], b[2], 0),
+                         filled ? cv::FILLED : 1, cv::LINE_8);
+    }
+    if (approximate == 1) {
+        std::vector<cv::Point> polygon;
+        for (const auto &contour : contours) {
+            cv::approxPolyDP(contour, polygon, epsilon, true);
+            for (const cv::Point &vertex : polygon)
+                cv::rectangle(canvas, vertex, vertex, cv::Scalar(0, 0, 255, 0), 1, cv::LINE_8);
+        }
+    }
+    TestRecord output(input.width(), input.height());
+    std::memcpy(output.get()->pixels, canvas.data, canvas.total() * 4);
+    return output;
+}
+
+struct OracleCase {
+    const char *name;
+    int threshold;
+    int filled;
+    int approximate;
+    int epsilon;
+};
+
+class ContoursOracle : public ::testing::TestWithParam<OracleCase> {};
+
+TEST_P(ContoursOracle, NoisyPictureMatchesOpenCvByteForByte)
+{
+    const OracleCase &c = GetParam();
+    const TestRecord input = greyNoise(160, 120);
+    EXPECT_EQ(runContours(input, c.threshold, c.filled, c.approximate, c.epsilon, 5),
+              openCvContours(input, c.threshold, c.filled, c.approximate, c.epsilon, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Glimra, ContoursOracle,
+                         ::testing::Values(OracleCase{"Filled", 128, 1, 0, 0},
+                                           OracleCase{"Outlines", 128, 0, 0, 0},
+                                           OracleCase{"FilledWithVertices", 90, 1, 1, 2},
+                                           OracleCase{"OutlinesWithVertices", 170, 0, 1, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -197,7 +197,8 @@ TEST_F(BitmapExchange, DepthIsTheRedChannelInEveryPictureFormat)
          {QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_RGB16,
           QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
         const QImage converted = reference.convertToFormat(format);
-        const HeightField back = depthMapFromBitmap(converted.convertToFormat(QImage::Format_RGB32));
+        const HeightField back =
+            depthMapFromBitmap(converted.convertToFormat(QImage::Format_RGB32));
         EXPECT_EQ(depthMapFromBitmap(converted).heights, back.heights) << int(format);
     }
     QImage grey = reference.convertToFormat(QImage::Format_Grayscale8);

@@ -6,6 +6,7 @@
 #include "adaptiveMesher.h"
 #include "glbWriter.h"
 #include "gltfValidator.h"
+#include "meshFile.h"
 #include "modelExport.h"
 #include "plyWriter.h"
 #include "readBack.h"
@@ -111,6 +112,17 @@ std::uint8_t expectedGrey(const HeightField &field, double h)
     return std::uint8_t(std::clamp(std::floor(level + 0.5), 0.0, 255.0));
 }
 
+// What a file stores for the grey g: PLY the grey itself; glTF colours are
+// linear, so GLB the byte of g's linear light (the sRGB decoding).
+std::uint8_t expectedColour(Kind kind, std::uint8_t g)
+{
+    if (kind == Kind::Ply)
+        return g;
+    const double s = g / 255.0;
+    const double linear = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    return std::uint8_t(std::lround(linear * 255));
+}
+
 class MeshFormats : public ScratchFolder,
                     public testing::WithParamInterface<std::tuple<Source, Kind, int>> {};
 
@@ -181,10 +193,8 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     std::array<float, 3> low = placed(vertices[0]), high = low;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         ASSERT_EQ(back.positions[i], placed(vertices[i])) << "vertex " << i;
-        ASSERT_EQ(back.colours[i],
-                  (std::array<std::uint8_t, 4>{expectedGrey(field, vertices[i].z),
-                                               expectedGrey(field, vertices[i].z),
-                                               expectedGrey(field, vertices[i].z), 255}))
+        const std::uint8_t colour = expectedColour(kind, expectedGrey(field, vertices[i].z));
+        ASSERT_EQ(back.colours[i], (std::array<std::uint8_t, 4>{colour, colour, colour, 255}))
             << "vertex " << i;
         for (int k = 0; k < 3; ++k)
             low[k] = std::min(low[k], placed(vertices[i])[k]),
@@ -253,6 +263,34 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     }
 
     const ValidatorVerdict verdict = validateGlbFile(file);
+    EXPECT_TRUE(verdict.clean()) << describe(verdict);
+}
+
+TEST(MeshFormatColours, AGlbMidGreyIsItsLinearLight)
+{
+    // Grey 128 is 21.6 % of white's light: 55, which a viewer shows as 128.
+    EXPECT_EQ(expectedColour(Kind::Glb, 128), 55);
+    const int greys[] = {0, 128, 200, 255};
+    const HeightField field = bytes(2, 2, [&](int c, int r) { return greys[2 * r + c]; });
+    StringSink sink;
+    writeGlb(field, {}, sink);
+    const ReadMesh back = readGlb(sink.bytes);
+    ASSERT_EQ(back.colours.size(), 4u);
+    EXPECT_EQ(back.colours[1], (std::array<std::uint8_t, 4>{55, 55, 55, 255}));
+    EXPECT_EQ(back.colours[3], (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+}
+
+// A DEM's no-data of -3.4e38 beside ordinary heights: the height steps
+// pass float's range in the normals' sums, which still give unit normals.
+TEST_F(ScratchFolder, AGridGlbOfExtremeHeightsHasUnitNormals)
+{
+    HeightField field{3, 3, {}, SampleDepth::F32};
+    field.real = {12, 13, 11, 12, -3.4e38f, 15, 14, 13, 3.4e38f};
+    writeGlbFile(field, {}, path("dem.glb"));
+    const ReadMesh back = readGlb(read(path("dem.glb")));
+    for (const auto &n : back.normals)
+        EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1, 1e-6) << n[0] << " " << n[1] << " " << n[2];
+    const ValidatorVerdict verdict = validateGlbFile(path("dem.glb"));
     EXPECT_TRUE(verdict.clean()) << describe(verdict);
 }
 
@@ -417,5 +455,65 @@ TEST_F(ScratchFolder, ASolidInMillimetresIsAValidGlbInMetres)
     const ValidatorVerdict verdict = validateGlbFile(path("solid.glb"));
     EXPECT_TRUE(verdict.clean()) << describe(verdict);
 }
+
+} // namespace
+
+namespace {
+
+class SolidGlb : public ScratchFolder, public testing::WithParamInterface<MeshKind> {
+protected:
+    ReadMesh exported(bool solid)
+    {
+        MeshFileRequest request;
+        request.format = ExportFormat::Glb;
+        request.mesh.kind = GetParam();
+        request.solid.solid = solid;
+        request.solid.size = 80;
+        GridTables tables;
+        const std::string file = path(solid ? "solid.glb" : "open.glb");
+        exportMeshFile(request, random16(9, 6), file, {}, tables);
+        const ValidatorVerdict verdict = validateGlbFile(file);
+        EXPECT_TRUE(verdict.clean()) << describe(verdict);
+        return readGlb(read(file));
+    }
+};
+
+// Walls, rim and corners do not share vertices across an edge: each wall's
+// normals are horizontal and square to it, the bottom's straight down, and
+// the top's those of the same surface without the walls.
+TEST_P(SolidGlb, HasFlatWallsAndSharpEdges)
+{
+    const ReadMesh open = exported(false), solid = exported(true);
+    ASSERT_GT(solid.positions.size(), open.positions.size());
+    std::size_t walls = 0;
+    for (const auto &t : solid.triangles) {
+        Vec n = facetCross(solid, t);
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double &k : n)
+            k /= length;
+        for (const std::uint32_t i : t) {
+            const auto &normal = solid.normals[i];
+            if (std::abs(n[1]) < 1e-9) { // a wall: along X or along Z
+                ++walls;
+                EXPECT_EQ(normal[1], 0) << "vertex " << i;
+                EXPECT_TRUE(std::abs(n[0]) == 1 || std::abs(n[2]) == 1);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(normal[std::size_t(k)], n[std::size_t(k)], 1e-6) << "vertex " << i;
+            } else if (n[1] < 0) {
+                EXPECT_EQ(normal, (std::array<float, 3>{0, -1, 0})) << "vertex " << i;
+            } else {
+                ASSERT_LT(i, open.normals.size());
+                EXPECT_EQ(normal, open.normals[i]) << "vertex " << i;
+                EXPECT_EQ(solid.positions[i], open.positions[i]) << "vertex " << i;
+            }
+        }
+    }
+    EXPECT_GT(walls, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, SolidGlb, testing::Values(MeshKind::Grid, MeshKind::Adaptive),
+                         [](const testing::TestParamInfo<MeshKind> &info) {
+                             return info.param == MeshKind::Grid ? "grid" : "adaptive";
+                         });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "meshFiles.h"
 
 #include "meshFileReader.h"
+#include "packageClients.h"
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 
@@ -109,6 +110,8 @@ ReadMesh readThreeMf(const std::string &path)
         throw;
     }
     release();
+    if (const std::string refusals = packageRefusals(path); !refusals.empty())
+        throw std::runtime_error("clients refuse " + path + ":\n" + refusals);
     return mesh;
 }
 

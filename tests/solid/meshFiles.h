@@ -1,6 +1,6 @@
 // Reads written model files back without the code that wrote them: binary
 // and ASCII STL and OBJ by the tests' readers (meshFileReader.h), 3MF
-// through lib3mf's reader.
+// through lib3mf's reader and the outside clients (packageClients.h).
 // STL corners are welded by their exact float bits.
 #pragma once
 
@@ -18,7 +18,8 @@ struct ReadMesh {
 ReadMesh readStlBinary(const std::string &bytes);
 ReadMesh readStlAscii(const std::string &text);
 ReadMesh readObj(const std::string &text);
-// Throws std::runtime_error when lib3mf cannot read the file.
+// Throws std::runtime_error when lib3mf cannot read the file, or when any
+// client of packageClients.h refuses it.
 ReadMesh readThreeMf(const std::string &path);
 
 // What a closed solid must satisfy, found in the mesh itself.

@@ -1,6 +1,6 @@
 // The command line's solid options, parsed on their own.
-#include "options.h"
 #include "solidOptions.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 

@@ -116,7 +116,7 @@ ReadMesh readBack(const std::string &format, const std::string &path, const std:
     return readThreeMf(path);
 }
 
-using SolidCase = std::tuple<bool, const char *, MapCase>;
+using SolidCase = std::tuple<bool, const char *, MapCase, bool>;
 
 class WrittenSolid : public ScratchFolder, public testing::WithParamInterface<SolidCase> {};
 
@@ -124,12 +124,12 @@ class WrittenSolid : public ScratchFolder, public testing::WithParamInterface<So
 
 TEST_P(WrittenSolid, IsClosedOutwardAndOfTheSizeAsked)
 {
-    const auto &[adaptive, formatName, map] = GetParam();
+    const auto &[adaptive, formatName, map, northUp] = GetParam();
     const std::string format = formatName;
     const HeightField field = map.make();
     const AdaptiveOptions adaptiveOptions{1.0, 1, {}};
     ModelRequest request;
-    request.size = {120, 15, 2};
+    request.size = {120, 15, 2, northUp};
     request.solid = true;
     request.adaptive = adaptive ? &adaptiveOptions : nullptr;
     const std::string path = this->path("model");
@@ -169,12 +169,13 @@ TEST_P(WrittenSolid, IsClosedOutwardAndOfTheSizeAsked)
 
 INSTANTIATE_TEST_SUITE_P(Table, WrittenSolid,
                          testing::Combine(testing::Bool(), testing::ValuesIn(kFormats),
-                                          testing::ValuesIn(kMaps)),
+                                          testing::ValuesIn(kMaps), testing::Bool()),
                          [](const testing::TestParamInfo<SolidCase> &info) {
                              std::string format = std::get<1>(info.param);
                              std::erase(format, '-');
                              return std::string(std::get<0>(info.param) ? "adaptive_" : "grid_") +
-                                    format + "_" + std::get<2>(info.param).name;
+                                    format + "_" + std::get<2>(info.param).name +
+                                    (std::get<3>(info.param) ? "_northUp" : "");
                          });
 
 // The streamed grid solid has the indexed solid's facets, corner bits and
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WrittenSolid,
 TEST(GridStlStream, MatchesTheIndexedSolidCornerForCorner)
 {
     for (const HeightField &field : {randomMap(9, 6, 3), cliffMap(), floatMap()})
-        for (const PrintSize size : {PrintSize{}, PrintSize{120, 15, 3}}) {
+        for (const PrintSize size :
+             {PrintSize{}, PrintSize{120, 15, 3}, PrintSize{120, 15, 3, true}}) {
             const ModelFrame frame = modelFrame(field, size);
             StringSink streamed, indexed;
             writeGridStlBinary(field, frame, true, streamed);
@@ -352,9 +354,10 @@ TEST(ThreeMf, OfManyPiecesIsTheSameOnAnyThreadCountAndReadsBackExactly)
 TEST(ThreeMf, OfTheStreamedGridEqualsThatOfTheIndexedModel)
 {
     for (const HeightField &field : {randomMap(300, 250, 4), cliffMap(), floatMap()})
-        for (const bool solid : {false, true}) {
+        for (const int kind : {0, 1, 2}) {
+            const bool solid = kind > 0;
             ModelRequest request;
-            request.size = {50, 8};
+            request.size = {50, 8, 0, kind == 2};
             request.solid = solid;
             const ModelFrame frame = checkedFrame(field, request);
             StringSink streamed, indexed;

@@ -3,6 +3,7 @@
 // loop, where the application's error display catches what it throws.
 #pragma once
 
+#include "sanitizerBuild.h"
 #include "vardeloApplication.h"
 
 #include <QCoreApplication>
@@ -41,17 +42,7 @@ inline void throughEventLoop(const std::function<void()> &action)
 
 // Under AddressSanitizer freed memory stays resident and address-space
 // limits cannot be set; tests that measure either skip their check there.
-inline bool underSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
+inline bool underSanitizer() { return sanitizerBuild(); }
 
 // Points the program's settings (the recent files among them) at a fresh
 // folder that lives as long as the test, never at the user's own.

@@ -2,6 +2,8 @@
 // size (the control follows the picture) or scaled to fit, aspect kept.
 #pragma once
 
+#include "tfimage.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -24,3 +26,7 @@ private:
     Fit m_fit;
     QImage m_picture;
 };
+
+// Writes the record into the control's picture, one block copy per row, and
+// redraws the control. A null record leaves the control as it was.
+void imageToControl(const TFImage *record, TImage &control);

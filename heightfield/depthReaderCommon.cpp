@@ -1,0 +1,69 @@
+#include "depthReaders.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace depthread {
+
+std::runtime_error openError(const std::string &path, const std::string &reason)
+{
+    return std::runtime_error("Cannot open \"" + path + "\": " + reason);
+}
+
+std::runtime_error truncatedError(const std::string &path, const std::string &what)
+{
+    return openError(path, "it is truncated: " + what);
+}
+
+std::int64_t fileLength(const std::string &path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? -1 : std::int64_t(size);
+}
+
+void checkSize(const std::string &path, std::int64_t width, std::int64_t height,
+               std::int64_t maxPixels)
+{
+    if (width < 1 || height < 1)
+        throw openError(path, "the header gives no pixels (" + std::to_string(width) + " x " +
+                                  std::to_string(height) + ")");
+    // Compared one side at a time first, so the product cannot overflow.
+    if (width > maxPixels || height > maxPixels || width * height > maxPixels)
+        throw openError(path, std::to_string(width) + " x " + std::to_string(height) +
+                                  " pixels is larger than the " + std::to_string(maxPixels) +
+                                  " pixels an image can hold");
+}
+
+void checkDefined(const std::string &path, const HeightField &field)
+{
+    if (field.depth != SampleDepth::F32)
+        return;
+    std::size_t undefined = 0;
+    for (float h : field.real)
+        undefined += !std::isfinite(h);
+    if (undefined > 0)
+        throw openError(path, "it has " + std::to_string(undefined) +
+                                  " undefined samples (not a number or infinite); every pixel "
+                                  "needs a height");
+}
+
+HeightField makeField(int width, int height, SampleDepth depth)
+{
+    HeightField field;
+    field.width = width;
+    field.height = height;
+    field.depth = depth;
+    const std::size_t count = field.sampleCount();
+    switch (depth) {
+    case SampleDepth::U8: field.heights.resize(count); break;
+    case SampleDepth::U16: field.wide.resize(count); break;
+    case SampleDepth::F32: field.real.resize(count); break;
+    }
+    return field;
+}
+
+} // namespace depthread
