@@ -7,10 +7,12 @@
 // gives the same model; a float sample is its own value (metres for a DEM).
 #pragma once
 
+#include "geoReference.h"
 #include "tfimage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 enum class SampleDepth : std::uint8_t { U8, U16, F32 };
@@ -22,10 +24,28 @@ struct HeightField {
     SampleDepth depth = SampleDepth::U8;
     std::vector<std::uint16_t> wide{}; // 16-bit samples (depth U16)
     std::vector<float> real{};         // float samples (depth F32)
+    // Which samples hold a height: empty when every one does (the common
+    // case, and the path every writer had before no-data); otherwise one
+    // byte per sample, row-major, 1 where the sample is valid.
+    std::vector<std::uint8_t> validity{};
+    // Where the map lies on the Earth, when its file says so.
+    std::optional<GeoReference> geo{};
 
     std::size_t sampleCount() const { return std::size_t(width) * std::size_t(height); }
     bool empty() const { return sampleCount() == 0; }
     bool isByte() const { return depth == SampleDepth::U8; }
+    bool hasHoles() const { return !validity.empty(); }
+    bool valid(int column, int row) const
+    {
+        return validity.empty() || validity[index(column, row)] != 0;
+    }
+    // The cell whose top-left corner is (column, row) has a height at all
+    // four corners.
+    bool cellValid(int column, int row) const
+    {
+        return validity.empty() || (valid(column, row) && valid(column + 1, row) &&
+                                    valid(column, row + 1) && valid(column + 1, row + 1));
+    }
 
     // 8-bit samples only.
     std::uint8_t at(int column, int row) const { return heights[index(column, row)]; }

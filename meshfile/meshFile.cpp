@@ -3,6 +3,7 @@
 #include "formatWriters.h"
 #include "solidBuilder.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -46,9 +47,19 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
     return converted;
 }
 
+void refuseHoles(const HeightField &map)
+{
+    if (!map.hasHoles())
+        return;
+    const auto valid = std::count(map.validity.begin(), map.validity.end(), std::uint8_t(1));
+    throw std::invalid_argument("it has " + std::to_string(map.sampleCount() - std::size_t(valid)) +
+                                " samples without a height (no-data), which cannot be meshed yet");
+}
+
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
+    refuseHoles(map);
     const FormatWriters &writers = writersOf(request.format);
     if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);

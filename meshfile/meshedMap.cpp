@@ -4,6 +4,7 @@
 #include "facetNormal.h"
 #include "formatWriters.h"
 #include "heightFieldOps.h"
+#include "meshFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -67,6 +68,7 @@ MeshedMap meshWithin(const HeightField &map, const MeshOptions &options,
 MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
                         const std::function<void(double)> &progress)
 {
+    refuseHoles(map);
     MeshedMap meshed = meshWithin(map, options, progress);
     meshed.grey = greyScaleOf(map);
     return meshed;
