@@ -1,13 +1,12 @@
 #include "errorMap.h"
 
-#include "parallelTasks.h"
+#include "threadPool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -75,17 +74,14 @@ std::vector<float> surfaceDistances(const HeightField &map, const TriangleMesh &
         if (t.a >= mesh.vertices.size() || t.b >= mesh.vertices.size() ||
             t.c >= mesh.vertices.size())
             throw std::invalid_argument("a mesh triangle names a vertex the mesh does not have");
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int wanted = threads > 0 ? threads : cores;
+    const int wanted = parallel::threadsFor(threads);
     // Every band walks the whole triangle list: only a big map pays for more bands.
     const int bands = std::max(1, std::min({wanted, map.height, int(map.sampleCount() >> 16) + 1}));
-    runTasks(
-        bands,
-        [&](int b) {
-            distanceRows(map, mesh, int(std::int64_t(map.height) * b / bands),
-                         int(std::int64_t(map.height) * (b + 1) / bands), distances.data());
-        },
-        bands);
+    parallel::runTasks(std::size_t(bands), bands, [&](std::size_t band, int) {
+        const int b = int(band);
+        distanceRows(map, mesh, int(std::int64_t(map.height) * b / bands),
+                     int(std::int64_t(map.height) * (b + 1) / bands), distances.data());
+    });
     return distances;
 }
 
@@ -105,9 +101,9 @@ void paintErrors(std::vector<GridPoint> &points, const std::vector<float> &dista
     if (points.size() != distances.size())
         throw std::invalid_argument("the error table is not the grid's size");
     constexpr std::size_t block = std::size_t(1) << 16;
-    runTasks(int((points.size() + block - 1) / block), [&](int b) {
-        const std::size_t end = std::min(points.size(), std::size_t(b + 1) * block);
-        for (std::size_t i = std::size_t(b) * block; i < end; ++i)
+    parallel::runTasks((points.size() + block - 1) / block, 0, [&](std::size_t b, int) {
+        const std::size_t end = std::min(points.size(), (b + 1) * block);
+        for (std::size_t i = b * block; i < end; ++i)
             errorColour(points[i].rgba[0], distances[i], bound, points[i].rgba);
     });
 }

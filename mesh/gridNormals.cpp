@@ -1,11 +1,10 @@
 #include "gridNormals.h"
 
-#include "parallelTasks.h"
+#include "threadPool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <thread>
 
 namespace {
 
@@ -99,19 +98,17 @@ GridNormalTable buildGridNormals(const HeightField &map, double slope)
     // writing fresh memory, which one core cannot fill fast enough. Each
     // normal depends on the heights alone, so the bands give the same table.
     const std::size_t pixels = map.sampleCount();
-    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int cores = std::min(8, parallel::hardwareThreads());
     const int bands = pixels < (std::size_t(1) << 20)
                           ? 1
-                          : int(std::min<std::size_t>(cores, std::size_t(map.height)));
+                          : int(std::min<std::size_t>(std::size_t(cores), std::size_t(map.height)));
     const std::size_t bandScratch = kScratchRows * std::size_t(map.width);
     std::vector<float> scratch(std::size_t(bands) * bandScratch);
-    runTasks(
-        bands,
-        [&](int b) {
-            normalRows(map, float(slope), int(std::int64_t(map.height) * b / bands),
-                       int(std::int64_t(map.height) * (b + 1) / bands), normals.data(),
-                       scratch.data() + std::size_t(b) * bandScratch);
-        },
-        bands);
+    parallel::runTasks(std::size_t(bands), bands, [&](std::size_t band, int) {
+        const int b = int(band);
+        normalRows(map, float(slope), int(std::int64_t(map.height) * b / bands),
+                   int(std::int64_t(map.height) * (b + 1) / bands), normals.data(),
+                   scratch.data() + std::size_t(b) * bandScratch);
+    });
     return normals;
 }

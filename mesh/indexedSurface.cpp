@@ -1,7 +1,7 @@
 #include "indexedSurface.h"
 
 #include "heightFieldOps.h"
-#include "parallelTasks.h"
+#include "threadPool.h"
 #include "vertexNormals.h"
 
 #include <atomic>
@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t(1) << 16; // vertices or triangles per task
 
-int blocksOf(std::size_t count) { return int((count + kBlock - 1) / kBlock); }
+std::size_t blocksOf(std::size_t count) { return (count + kBlock - 1) / kBlock; }
 
 std::int16_t unitToShort(float v) { return std::int16_t(std::lround(v * 32767)); }
 
@@ -27,9 +27,9 @@ GridNormalTable viewerNormals(const std::vector<GridPoint> &points,
         positions[i] = {points[i].x, points[i].z, points[i].y};
     const std::vector<UnitNormal> units = areaWeightedNormals(positions, triangles);
     GridNormalTable normals(points.size());
-    runTasks(blocksOf(units.size()), [&](int block) {
-        const std::size_t end = std::min(units.size(), std::size_t(block + 1) * kBlock);
-        for (std::size_t i = std::size_t(block) * kBlock; i < end; ++i)
+    parallel::runTasks(blocksOf(units.size()), 0, [&](std::size_t block, int) {
+        const std::size_t end = std::min(units.size(), (block + 1) * kBlock);
+        for (std::size_t i = block * kBlock; i < end; ++i)
             normals[i] = {unitToShort(units[i].x), unitToShort(units[i].z), unitToShort(units[i].y),
                           0};
     });
@@ -50,9 +50,9 @@ IndexedSurface buildIndexedSurface(const HeightField &map, TriangleMesh mesh, in
     const std::vector<MeshVertex> &vertices = mesh.vertices;
     surface.points.resize(vertices.size());
     std::atomic<bool> offMap{false};
-    runTasks(blocksOf(vertices.size()), [&](int block) {
-        const std::size_t end = std::min(vertices.size(), std::size_t(block + 1) * kBlock);
-        for (std::size_t v = std::size_t(block) * kBlock; v < end; ++v) {
+    parallel::runTasks(blocksOf(vertices.size()), 0, [&](std::size_t block, int) {
+        const std::size_t end = std::min(vertices.size(), (block + 1) * kBlock);
+        for (std::size_t v = block * kBlock; v < end; ++v) {
             const MeshVertex &p = vertices[v];
             const int col = int(p.x);
             const int row = int(p.y);

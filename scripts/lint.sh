@@ -34,7 +34,7 @@ fi
 
 # Every folder of the product; a new one goes here and into .clang-tidy's
 # HeaderFilterRegex.
-product=(adaptive app cli export filters gltf heightfield image kestrov mesh meshfile plugin ply
+product=(adaptive app cli export filters gltf heightfield image kestrov mesh meshfile parallel plugin ply
          solid threemf trimesh)
 # Tracked files and new ones not yet added, without the ignored build folders.
 list() {

@@ -9,6 +9,7 @@
 #include "adaptiveMesher.h"
 #include "referenceInserter.h"
 #include "terrain.h"
+#include "threadPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     }
     if (sizes.empty())
         sizes = {1024, 4096};
-    const int cores = int(std::thread::hardware_concurrency());
+    const int cores = parallel::hardwareThreads();
 
     std::printf("| map | bound | triangles ours | ours / reference | time 1 core (s) | ours / "
                 "reference time | time %d threads (s) | speed-up | peak extra B/px |\n",
