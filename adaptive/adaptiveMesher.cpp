@@ -1,14 +1,14 @@
 // The pipeline: integer heights and bound, base tiles meshed in parallel,
 // the layout merged where the ground is smooth, merged tiles re-meshed,
 // and everything joined in tile order.
-#include "adaptiveMesher.h"
+#include "adaptive/adaptiveMesher.h"
 
-#include "meshAssembly.h"
-#include "optionCheck.h"
-#include "sampleGrid.h"
-#include "threadPool.h"
-#include "tileLayout.h"
-#include "tileTriangulator.h"
+#include "adaptive/meshAssembly.h"
+#include "adaptive/optionCheck.h"
+#include "adaptive/sampleGrid.h"
+#include "parallel/threadPool.h"
+#include "adaptive/tileLayout.h"
+#include "adaptive/tileTriangulator.h"
 
 #include <algorithm>
 #include <stdexcept>

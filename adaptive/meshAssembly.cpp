@@ -1,6 +1,6 @@
-#include "meshAssembly.h"
+#include "adaptive/meshAssembly.h"
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 

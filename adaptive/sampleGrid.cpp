@@ -1,6 +1,6 @@
-#include "sampleGrid.h"
+#include "adaptive/sampleGrid.h"
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "parallelFor.h"
+#include "kestrov/parallelFor.h"
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <atomic>

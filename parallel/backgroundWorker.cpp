@@ -1,4 +1,4 @@
-#include "backgroundWorker.h"
+#include "parallel/backgroundWorker.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // Where no thread can be started the work runs on the caller at start().
 #pragma once
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <condition_variable>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "orderedPipeline.h"
+#include "parallel/orderedPipeline.h"
 
 #include <condition_variable>
 #include <exception>

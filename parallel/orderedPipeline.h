@@ -3,7 +3,7 @@
 // is what one thread would give, while making keeps ahead of the writing.
 #pragma once
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
-#include "threeMfWriter.h"
+#include "threemf/threeMfWriter.h"
 
-#include "decimal.h"
-#include "facetNormal.h"
-#include "orderedPipeline.h"
-#include "outputBuffer.h"
-#include "zipPackage.h"
+#include "output/decimal.h"
+#include "output/facetNormal.h"
+#include "parallel/orderedPipeline.h"
+#include "output/outputBuffer.h"
+#include "threemf/zipPackage.h"
 
 #include <zlib.h>
 

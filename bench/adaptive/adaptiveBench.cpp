@@ -6,10 +6,10 @@
 //   adaptive_bench --write-smooth SIZE PATH        the smooth terrain as a PGM
 //   threads alternately, N rounds on the noisy map at bound 1 (default
 //   4096), with the mesh's hash
-#include "adaptiveMesher.h"
-#include "referenceInserter.h"
-#include "terrain.h"
-#include "threadPool.h"
+#include "adaptive/adaptiveMesher.h"
+#include "bench/adaptive/referenceInserter.h"
+#include "bench/support/terrain.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <chrono>

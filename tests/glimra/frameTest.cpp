@@ -3,7 +3,7 @@
 #include "exportCalls.h"
 #include "glimraHost.h"
 #include "testRecord.h"
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <gtest/gtest.h>
 

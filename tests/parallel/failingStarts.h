@@ -2,7 +2,7 @@
 // mapped (a memory cap, a process limit), after a number of good starts.
 #pragma once
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <atomic>
 #include <cerrno>

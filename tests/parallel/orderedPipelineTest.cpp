@@ -1,4 +1,4 @@
-#include "orderedPipeline.h"
+#include "parallel/orderedPipeline.h"
 #include "failingStarts.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 #include "failingStarts.h"
 
 #include <gtest/gtest.h>
