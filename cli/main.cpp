@@ -2,15 +2,15 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
-#include "depthMapReader.h"
-#include "heightFieldOps.h"
-#include "meshFile.h"
+#include "cli/options.h"
+#include "cli/optionsUsage.h"
+#include "cli/progressBar.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
 #include "meshfile/geoOutputs.h"
-#include "options.h"
-#include "optionsUsage.h"
-#include "outputPath.h"
-#include "progressBar.h"
-#include "temporaryFiles.h"
+#include "meshfile/meshFile.h"
+#include "output/outputPath.h"
+#include "output/temporaryFiles.h"
 
 #include <algorithm>
 #include <csignal>
@@ -220,6 +220,11 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
+
+    if (options.solid.prj &&
+        std::none_of(options.formats.begin(), options.formats.end(),
+                     [&](ExportFormat f) { return wantsPrj(f, options.solid); }))
+        report("note: --prj writes a .prj beside STL files only, and no STL format is asked for");
 
     Run run{options, {}, 0};
     for (const std::string &input : options.inputs)

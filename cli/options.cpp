@@ -1,4 +1,4 @@
-#include "options.h"
+#include "cli/options.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -164,12 +164,6 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         throw std::invalid_argument("an error bound in mm needs --size or --print-scale");
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
-    if (options.solid.prj &&
-        std::none_of(options.formats.begin(), options.formats.end(),
-                     [](ExportFormat f) {
-                         return f == ExportFormat::StlAscii || f == ExportFormat::StlBinary;
-                     }))
-        throw std::invalid_argument("--prj needs an STL format (--format stl or stl-binary)");
     if (options.inputs.empty())
         throw std::invalid_argument("no input file");
     if (!options.output.empty() && (options.inputs.size() != 1 || options.formats.size() != 1))

@@ -4,7 +4,7 @@
 // error bound.
 #pragma once
 
-#include "exportRequest.h"
+#include "meshfile/exportRequest.h"
 
 #include <functional>
 #include <string_view>

@@ -12,12 +12,12 @@
 // whole in memory.
 #pragma once
 
-#include "byteSink.h"
 #include "geotag/geoTags.h"
-#include "exportEvents.h"
-#include "heightField.h"
-#include "heightGrey.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "heightfield/heightGrey.h"
+#include "output/byteSink.h"
+#include "output/exportEvents.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

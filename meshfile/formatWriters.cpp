@@ -1,16 +1,16 @@
-#include "formatWriters.h"
+#include "meshfile/formatWriters.h"
 
-#include "atomicFile.h"
-#include "glbWriter.h"
-#include "meshIndices.h"
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
-#include "objWriter.h"
-#include "plyWriter.h"
-#include "sharpEdges.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "gltf/glbWriter.h"
+#include "gltf/sharpEdges.h"
+#include "obj/meshObjWriter.h"
+#include "obj/objWriter.h"
+#include "output/atomicFile.h"
+#include "ply/plyWriter.h"
+#include "stl/meshStlAsciiWriter.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
+#include "trimesh/meshIndices.h"
 
 namespace {
 

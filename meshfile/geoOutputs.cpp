@@ -1,10 +1,10 @@
 #include "meshfile/geoOutputs.h"
 
-#include "atomicFile.h"
+#include "output/atomicFile.h"
 #include "geotag/geoTags.h"
 #include "heightfield/heightFieldOps.h"
 #include "meshfile/meshFile.h"
-#include "outputPath.h"
+#include "output/outputPath.h"
 #include "solid/modelExport.h"
 #include "solid/solidBuilder.h"
 

@@ -1,8 +1,8 @@
-#include "meshFile.h"
+#include "meshfile/meshFile.h"
 
-#include "formatWriters.h"
+#include "meshfile/formatWriters.h"
 #include "meshfile/geoOutputs.h"
-#include "solidBuilder.h"
+#include "solid/solidBuilder.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,12 +2,12 @@
 // budget the options ask for, then written in each format.
 #pragma once
 
-#include "exportEvents.h"
-#include "exportRequest.h"
 #include "geotag/geoTags.h"
-#include "heightField.h"
-#include "heightGrey.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "heightfield/heightGrey.h"
+#include "meshfile/exportRequest.h"
+#include "output/exportEvents.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

@@ -7,12 +7,12 @@
 // seen from +z.
 #pragma once
 
-#include "byteSink.h"
-#include "exportEvents.h"
 #include "geotag/geoTags.h"
-#include "heightField.h"
-#include "heightGrey.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "heightfield/heightGrey.h"
+#include "output/byteSink.h"
+#include "output/exportEvents.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

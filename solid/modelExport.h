@@ -2,12 +2,12 @@
 // pixel-unit grid: sized or closed models, adaptive tops, 3MF.
 #pragma once
 
-#include "adaptiveMesher.h"
-#include "exportEvents.h"
+#include "adaptive/adaptiveMesher.h"
 #include "geotag/geoTags.h"
-#include "heightField.h"
-#include "modelFrame.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "output/exportEvents.h"
+#include "solid/modelFrame.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

@@ -5,9 +5,9 @@
 // back as the vertices' floats.
 #pragma once
 
-#include "byteSink.h"
 #include "geotag/geoTags.h"
-#include "triangleMesh.h"
+#include "output/byteSink.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstddef>
 #include <functional>
