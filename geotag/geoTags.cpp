@@ -1,6 +1,7 @@
 #include "geotag/geoTags.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -17,8 +18,12 @@ std::string oneLine(std::string text)
 
 std::string exactDecimal(double value)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    // Plain digits where they stay short ("500000", not "5e+05").
+    char text[400];
+    const double size = std::fabs(value);
+    const auto result = size == 0 || (size >= 1e-4 && size < 1e15)
+                            ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                            : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
 

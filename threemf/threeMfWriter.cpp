@@ -33,6 +33,8 @@ constexpr char kRelationships[] =
 // Metadata names beyond the core's own need a namespace of their own.
 constexpr char kTagNamespace[] = "urn:vardelo:georeference";
 
+// Only what XML requires in text: readers such as lib3mf give entities back
+// undecoded, and a WKT is full of quotes.
 std::string escapedXml(std::string_view text)
 {
     std::string out;
@@ -40,8 +42,6 @@ std::string escapedXml(std::string_view text)
         switch (ch) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
         default: out += ch;
         }
     }
