@@ -143,7 +143,8 @@ void exportInput(Run &run, const std::string &input)
     if (!run.step(kModel, input, [&] {
             if (models)
                 checkedFrame(map, modelRequestOf(options.solid));
-            checkGeoOptions(map, options.solid);
+            for (const ExportFormat format : options.formats)
+                checkGeoOptions(map, options.solid, format);
             ground = groundSummary(map, options.solid);
         }))
         return;

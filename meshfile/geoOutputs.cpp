@@ -40,9 +40,9 @@ bool isStl(ExportFormat format)
 
 } // namespace
 
-void checkGeoOptions(const HeightField &map, const SolidOptions &solid)
+void checkGeoOptions(const HeightField &map, const SolidOptions &solid, ExportFormat format)
 {
-    if (solid.prj && !map.geo)
+    if (wantsPrj(format, solid) && !map.geo)
         throw std::invalid_argument("a .prj needs a georeferenced map, and this one's file has "
                                     "no georeference");
 }

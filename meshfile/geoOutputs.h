@@ -9,9 +9,9 @@
 #include <string>
 
 // Throws std::invalid_argument, before anything is written, for a .prj
-// asked of a map without a georeference. (The scale options are checked
-// with the model's frame, modelFrame.h.)
-void checkGeoOptions(const HeightField &map, const SolidOptions &solid);
+// asked beside format's file of a map without a georeference. (The scale
+// options are checked with the model's frame, modelFrame.h.)
+void checkGeoOptions(const HeightField &map, const SolidOptions &solid, ExportFormat format);
 
 // Whether format's file of a map gets a .prj beside it.
 bool wantsPrj(ExportFormat format, const SolidOptions &solid);

@@ -62,7 +62,7 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
     refuseHoles(map);
-    checkGeoOptions(map, request.solid);
+    checkGeoOptions(map, request.solid, request.format);
     const std::optional<GeoReference> geo =
         wantsPrj(request.format, request.solid) ? map.geo : std::nullopt;
     const FormatWriters &writers = writersOf(request.format);
@@ -82,7 +82,7 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
 {
     if (needsModel(request.format, request.solid))
         checkedFrame(map, modelRequestOf(request.solid));
-    checkGeoOptions(map, request.solid);
+    checkGeoOptions(map, request.solid, request.format);
     std::optional<MeshedMap> meshed;
     if (request.mesh.kind == MeshKind::Adaptive && hasSurface(map))
         meshed =

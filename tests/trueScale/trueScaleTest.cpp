@@ -244,6 +244,8 @@ struct Refusal {
     SolidOptions solid;
     bool georeferenced;
     const char *message; // a part of it
+    std::vector<ExportFormat> formats = {ExportFormat::StlBinary, ExportFormat::ThreeMf,
+                                         ExportFormat::Glb, ExportFormat::Obj};
 };
 
 class Refused : public ScratchFolder, public testing::WithParamInterface<Refusal> {};
@@ -254,8 +256,7 @@ TEST_P(Refused, WritesNothing)
     HeightField map = kMap;
     if (!refusal.georeferenced)
         map.geo.reset();
-    for (const ExportFormat format : {ExportFormat::StlBinary, ExportFormat::ThreeMf,
-                                      ExportFormat::Glb, ExportFormat::Obj}) {
+    for (const ExportFormat format : refusal.formats) {
         try {
             exported(map, format, refusal.solid, path("m"));
             ADD_FAILURE() << "written";
@@ -283,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
     Options, Refused,
     testing::Values(
         Refusal{"TrueScaleWithoutGeoreference", trueScale(), false, "no georeference"},
-        Refusal{"PrjWithoutGeoreference", withPrj({}), false, "no georeference"},
+        Refusal{"PrjWithoutGeoreference", withPrj({}), false, "no georeference",
+                {ExportFormat::StlBinary, ExportFormat::StlAscii}},
         Refusal{"PrintScaleWithSize", trueScale(100, 1000), true, "both set the model's scale"},
         Refusal{"ExaggerationWithHeight", withHeight(trueScale(0, 0, 2)), true,
                 "both set the height scale"},
