@@ -125,6 +125,24 @@ std::string outputPathOf(const Options &options, const std::string &input, Expor
     return options.output.empty() ? outputPath(input, suffixOf(format)) : options.output;
 }
 
+// A pixel-unit millimetre file is one millimetre a pixel: say so when that
+// is larger than the beds most printers have.
+constexpr int kPrinterBedMillimetres = 250;
+
+void noteOversizedPackage(const Options &options, const std::string &input, const HeightField &map)
+{
+    const bool millimetres =
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; });
+    const int wide = map.width - 1, deep = map.height - 1;
+    // At true scale the Done line gives the model's size.
+    if (!millimetres || options.solid.size > 0 || options.solid.trueScale ||
+        std::max(wide, deep) <= kPrinterBedMillimetres)
+        return;
+    report("note: \"" + input + "\" is " + std::to_string(wide) + " x " + std::to_string(deep) +
+           " mm as 3MF, more than most printers' beds; --size W makes it W mm wide");
+}
+
 // One input through the pipeline; a failed step reports and ends it.
 void exportInput(Run &run, const std::string &input)
 {
@@ -134,6 +152,7 @@ void exportInput(Run &run, const std::string &input)
         return;
     if (options.invert)
         invertHeights(map);
+    noteOversizedPackage(options, input, map);
     const std::string note = pixelUnitsNote(map, options.solid);
     if (!note.empty())
         report("note: \"" + input + "\": " + note);
@@ -221,6 +240,11 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
+    if (!options.solid.solid &&
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; }))
+        report("note: 3MF files are written as open surfaces, which slicers cannot print; "
+               "--solid closes them");
 
     if (options.solid.prj &&
         std::none_of(options.formats.begin(), options.formats.end(),
