@@ -100,7 +100,8 @@ constexpr OptionSpec kOptions[] = {
      "The bound in height units: grey levels for integer maps,\n"
      "the file's unit for float maps. E% is E percent of the\n"
      "map's height range (highest minus lowest). Emm is E\n"
-     "millimetres, once --size is given. Default 1.",
+     "millimetres, once --size or --print-scale is given.\n"
+     "Default 1.",
      parseMesh, 4},
     {"--max-triangles", "N", "",
      "At most N triangles (2 or more): the smallest bound whose\n"
