@@ -33,16 +33,23 @@ void writeModel(const HeightField &map, const ModelRequest &request, const std::
 
 // OBJ has no metadata: a georeference goes in comment lines before the
 // vertices, and other maps keep their bytes.
+void writeTaggedObj(const std::vector<GeoTag> &tags, const std::string &path,
+                    const ExportEvents &events, const std::function<void(ByteSink &)> &body)
+{
+    const std::string comments = tagLines(tags, "# ", "\r\n");
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        sink.write(comments.data(), comments.size());
+        body(sink);
+    });
+}
+
 void writeObjGrid(GridTables &, HeightField map, const std::string &, const std::string &path,
                   const ExportEvents &events)
 {
     if (!map.geo)
         return writeObjFile(map, path, events);
-    const std::string comments = tagLines(geoTags(*map.geo), "# ", "\r\n");
-    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-        sink.write(comments.data(), comments.size());
-        writeObj(map, sink, events.progress);
-    });
+    writeTaggedObj(geoTags(*map.geo), path, events,
+                   [&](ByteSink &sink) { writeObj(map, sink, events.progress); });
 }
 
 void writeObjMesh(const MeshedMap &meshed, const std::string &, const std::string &path,
@@ -50,12 +57,9 @@ void writeObjMesh(const MeshedMap &meshed, const std::string &, const std::strin
 {
     if (meshed.geoTags.empty())
         return writeMeshObjFile(meshed.mesh, path, events);
-    const std::string comments = tagLines(meshed.geoTags, "# ", "\r\n");
-    checkMeshIndices(meshed.mesh);
-    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-        sink.write(comments.data(), comments.size());
-        writeMeshObj(meshed.mesh, sink, events.progress);
-    });
+    checkMeshIndices(meshed.mesh); // a bad mesh creates no file
+    writeTaggedObj(meshed.geoTags, path, events,
+                   [&](ByteSink &sink) { writeMeshObj(meshed.mesh, sink, events.progress); });
 }
 
 void writeStlAsciiGrid(GridTables &tables, HeightField map, const std::string &,

@@ -86,10 +86,6 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
     }
 }
 
-} // namespace
-
-namespace {
-
 void checkTrueScale(const HeightField &field, const PrintSize &size)
 {
     if (!(size.zExaggeration > 0) || !std::isfinite(size.zExaggeration))
