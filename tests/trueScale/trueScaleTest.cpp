@@ -147,6 +147,16 @@ TEST(Exaggeration, ScalesTheHeightUnitsOfAnyMap)
     EXPECT_EQ(two.x(3), one.x(3));
 }
 
+// A bound in mm holds in the printed model: at 1:100000 a metre is 0.01 mm.
+TEST(Exaggeration, AndPrintScaleTurnAnMmBoundIntoMetres)
+{
+    MeshOptions mesh;
+    mesh.maxError = ErrorBound{0.5, false, true};
+    EXPECT_NEAR(boundInHeightUnits(kMap, mesh, trueScale(0, 100000)).maxError->value, 50, 1e-9);
+    EXPECT_NEAR(boundInHeightUnits(kMap, mesh, trueScale(0, 100000, 2)).maxError->value, 25,
+                1e-9);
+}
+
 class Tags : public ScratchFolder {
 protected:
     HeightField map = kMap;
