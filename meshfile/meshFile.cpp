@@ -65,6 +65,9 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
     checkGeoOptions(map, request.solid, request.format);
     const std::optional<GeoReference> geo =
         wantsPrj(request.format, request.solid) ? map.geo : std::nullopt;
+    if (geo && prjPathOf(path) == path)
+        throw std::invalid_argument("the .prj would replace the STL itself (" + path +
+                                    "): give the STL another name");
     const FormatWriters &writers = writersOf(request.format);
     if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);

@@ -247,6 +247,10 @@ TEST_F(Tags, PrjBesideEachStlHoldsTheWkt)
     exported(map, ExportFormat::Obj, solid, path("dem.obj"));
     EXPECT_EQ(names(), (std::vector<std::string>{"dem.obj", "dem.prj", "dem.stl", "dem_bin.prj",
                                                  "dem_bin.stl"}));
+    // An STL named like its own .prj would be lost to it.
+    EXPECT_THROW(exported(map, ExportFormat::StlAscii, solid, path("other.prj")),
+                 std::invalid_argument);
+    EXPECT_EQ(names().size(), 5u);
 }
 
 struct Refusal {
