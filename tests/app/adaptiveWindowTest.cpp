@@ -76,10 +76,7 @@ class AdaptiveWindowTest : public QObject {
 private slots:
     void init()
     {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        m_windows.emplace(guitest::shownWindows());
     }
     void cleanup() { m_windows.reset(); }
 

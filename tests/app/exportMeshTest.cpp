@@ -6,7 +6,8 @@
 #include "app/form3.h"
 #include "app/form4.h"
 #include "tests/support/guiTest.h"
-#include "tests/solid/meshFiles.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/solidFacts.h"
 #include "formats/outputFormats.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
@@ -142,10 +143,7 @@ class ExportMeshTest : public QObject {
 private slots:
     void init()
     {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        m_windows.emplace(guitest::shownWindows());
     }
     void cleanup()
     {

@@ -1,10 +1,13 @@
 // Shared pieces of the GUI tests: an application whose error display is
-// recorded instead of shown, and a way to run a handler through the event
-// loop, where the application's error display catches what it throws.
+// recorded instead of shown, the windows shown as a user first sees them,
+// and a way to run a handler through the event loop, where the
+// application's error display catches what it throws.
 #pragma once
 
-#include "sanitizerBuild.h"
+#include "app/form4.h"
+#include "app/startup.h"
 #include "app/vardeloApplication.h"
+#include "tests/support/sanitizerBuild.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -38,6 +41,19 @@ inline void throughEventLoop(const std::function<void()> &action)
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
+}
+
+// The program's windows with the main one shown and on screen, and the
+// error display's record cleared. A window that never shows stops the test
+// program: nothing after it could be trusted.
+inline VardeloWindows shownWindows(const KestrovApi &kestrov = linkedKestrov())
+{
+    errors().clear();
+    VardeloWindows windows = createWindows(kestrov);
+    windows.main->show();
+    if (!QTest::qWaitForWindowExposed(windows.main.get()))
+        qFatal("the main window never showed");
+    return windows;
 }
 
 // Under AddressSanitizer freed memory stays resident and address-space
