@@ -99,14 +99,8 @@ Box glbBox(const std::string &bytes)
 
 } // namespace
 
-class ExportMeshTest : public QObject {
+class ExportMeshTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::optional<VardeloWindows> m_windows;
-
-    TForm4 &w() { return *m_windows->main; }
-    TForm3 &progress() { return *m_windows->progress; }
 
     QString writeBitmap(const QString &name, int width, int height,
                         const std::function<int(int, int)> &grey)

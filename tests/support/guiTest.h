@@ -4,7 +4,9 @@
 // application's error display catches what it throws.
 #pragma once
 
+#include "app/form3.h"
 #include "app/form4.h"
+#include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "app/vardeloApplication.h"
 #include "tests/support/sanitizerBuild.h"
@@ -19,6 +21,7 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace guitest {
 
@@ -55,6 +58,19 @@ inline VardeloWindows shownWindows(const KestrovApi &kestrov = linkedKestrov())
         qFatal("the main window never showed");
     return windows;
 }
+
+// What a test class over the windows holds: a scratch folder for its files
+// and the windows of the test function running, which its init() shows
+// (m_windows.emplace(shownWindows())) and its cleanup() closes.
+class WindowFixture {
+protected:
+    QTemporaryDir m_dir;
+    std::optional<VardeloWindows> m_windows;
+
+    TForm4 &w() { return *m_windows->main; }
+    TForm3 &progress() { return *m_windows->progress; }
+    const Scene &scene() { return w().GLSceneViewer1->scene(); }
+};
 
 // Under AddressSanitizer freed memory stays resident and address-space
 // limits cannot be set; tests that measure either skip their check there.
