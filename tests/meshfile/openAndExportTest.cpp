@@ -212,8 +212,7 @@ TEST_P(OpenAndExport, GivesTheMapsSamplesInTheFile)
     EXPECT_TRUE(upright.empty() || mirrored.empty()) << upright << "\n" << mirrored;
 }
 
-std::string caseName(
-    const testing::TestParamInfo<std::tuple<Depth, OutputFormat, MeshKind>> &info)
+std::string caseName(const testing::TestParamInfo<std::tuple<Depth, OutputFormat, MeshKind>> &info)
 {
     const auto &[depth, format, kind] = info.param;
     std::string name = std::string(depth.name) + "_" + std::string(format.cliName) +
