@@ -63,7 +63,7 @@ TEST_F(TrueScaleCli, ExaggerationMultipliesAPlainMapsHeights)
     const Outcome outcome = run("--z-exaggeration 2.5 map.pgm");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "Done...Save OBJ in map.obj\n");
-    const FileMesh mesh = readObjMesh(read(path("map.obj")));
+    const ReadMesh mesh = readObj(read(path("map.obj")));
     ASSERT_EQ(mesh.vertices.size(), 6u);
     for (const FilePoint &p : mesh.vertices) {
         const int column = int(p[0]), row = 1 - int(p[1]);
