@@ -1,5 +1,7 @@
 #include "surface/depthMesh.h"
 
+#include "holes/noDataSamples.h"
+#include "surface/holedStrip.h"
 #include "surface/serpentineStrip.h"
 
 StripVertex DepthMesh::vertex(std::size_t i) const
@@ -10,6 +12,19 @@ StripVertex DepthMesh::vertex(std::size_t i) const
 
 DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress)
 {
+    if (map.hasHoles()) {
+        // No-data samples stand in at a real height, so the points, colours
+        // and normals beside a hole are those of the map's own heights.
+        HeightField settled = map;
+        settleNoData(settled);
+        if (settled.hasHoles()) {
+            DepthMesh mesh = convertDepthMap(settled, heightPosition, progress);
+            mesh.strip = buildHoledStrip(settled);
+            mesh.holes = true;
+            return mesh;
+        }
+        return convertDepthMap(settled, heightPosition, progress);
+    }
     DepthMesh mesh;
     mesh.points = buildGridPoints(map, heightPosition, progress);
     if (mesh.points.empty())

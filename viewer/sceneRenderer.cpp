@@ -229,7 +229,8 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
     m_indexCount = std::int64_t(data.strip.size());
 
     const std::vector<std::uint32_t> preview =
-        buildPreviewStrip(data.width, data.height, kPreviewVertices);
+        data.holes ? std::vector<std::uint32_t>{}
+                   : buildPreviewStrip(data.width, data.height, kPreviewVertices);
     m_previewCount = std::int64_t(preview.size());
     if (!preview.empty())
         bufferData(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer, preview.data(),
