@@ -7,11 +7,13 @@
 
 namespace {
 
+bool nonFinite(float h) { return !std::isfinite(h); }
+
 void markNonFinite(HeightField &map)
 {
     if (map.depth != SampleDepth::F32)
         return;
-    const auto bad = [](float h) { return !std::isfinite(h); };
+    const auto bad = nonFinite;
     if (std::none_of(map.real.begin(), map.real.end(), bad))
         return;
     if (map.validity.empty())
@@ -55,4 +57,10 @@ void settleNoData(HeightField &map)
     case SampleDepth::U16: standIn(map.wide, map.validity); break;
     case SampleDepth::F32: standIn(map.real, map.validity); break;
     }
+}
+
+bool hasNoData(const HeightField &map)
+{
+    return map.hasHoles() || (map.depth == SampleDepth::F32 &&
+                              std::any_of(map.real.begin(), map.real.end(), nonFinite));
 }

@@ -11,3 +11,7 @@
 // the byte), and sets each no-data sample to the lowest valid height.
 // Throws std::invalid_argument when no sample has a height.
 void settleNoData(HeightField &map);
+
+// Whether settleNoData would change map: a mask, or a float sample that is
+// not finite.
+bool hasNoData(const HeightField &map);

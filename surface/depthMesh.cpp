@@ -10,21 +10,10 @@ StripVertex DepthMesh::vertex(std::size_t i) const
     return {p.position(), {0, 0, 0}, p.colour(), {0, 0}};
 }
 
-DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress)
+namespace {
+
+DepthMesh convertSettled(const HeightField &map, int heightPosition, const RowProgress &progress)
 {
-    if (map.hasHoles()) {
-        // No-data samples stand in at a real height, so the points, colours
-        // and normals beside a hole are those of the map's own heights.
-        HeightField settled = map;
-        settleNoData(settled);
-        if (settled.hasHoles()) {
-            DepthMesh mesh = convertDepthMap(settled, heightPosition, progress);
-            mesh.strip = buildHoledStrip(settled);
-            mesh.holes = true;
-            return mesh;
-        }
-        return convertDepthMap(settled, heightPosition, progress);
-    }
     DepthMesh mesh;
     mesh.points = buildGridPoints(map, heightPosition, progress);
     if (mesh.points.empty())
@@ -32,6 +21,20 @@ DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowP
     mesh.width = map.width;
     mesh.height = map.height;
     mesh.normals = buildGridNormals(map, heightPosition / 256.0);
-    mesh.strip = buildSerpentineStrip(map.width, map.height);
+    mesh.holes = map.hasHoles();
+    mesh.strip = mesh.holes ? buildHoledStrip(map) : buildSerpentineStrip(map.width, map.height);
     return mesh;
+}
+
+} // namespace
+
+DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress)
+{
+    if (!hasNoData(map))
+        return convertSettled(map, heightPosition, progress);
+    // No-data samples stand in at a real height, so the points, colours and
+    // normals beside a hole are those of the map's own heights.
+    HeightField settled = map;
+    settleNoData(settled);
+    return convertSettled(settled, heightPosition, progress);
 }

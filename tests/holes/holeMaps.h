@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@ struct HoleMap {
     std::string name;
     HeightField map;
 };
+
+inline void PrintTo(const HoleMap &map, std::ostream *out) { *out << map.name; }
 
 inline HeightField rampOf(int width, int height, SampleDepth depth)
 {
