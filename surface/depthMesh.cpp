@@ -1,7 +1,7 @@
 #include "surface/depthMesh.h"
 
 #include "holes/noDataSamples.h"
-#include "surface/holedStrip.h"
+#include "surface/validCellIndices.h"
 #include "surface/serpentineStrip.h"
 
 StripVertex DepthMesh::vertex(std::size_t i) const
@@ -22,7 +22,7 @@ DepthMesh convertSettled(const HeightField &map, int heightPosition, const RowPr
     mesh.height = map.height;
     mesh.normals = buildGridNormals(map, heightPosition / 256.0);
     mesh.holes = map.hasHoles();
-    mesh.strip = mesh.holes ? buildHoledStrip(map) : buildSerpentineStrip(map.width, map.height);
+    mesh.strip = mesh.holes ? buildValidCellTriangles(map) : buildSerpentineStrip(map.width, map.height);
     return mesh;
 }
 

@@ -24,8 +24,9 @@ struct DepthMesh {
     std::vector<GridPoint> points;    // the grid point table
     GridNormalTable normals;          // one per point, for the viewer's lighting
     std::vector<std::uint32_t> strip; // the strip vertex list, as table indices
-    // The strip leaves out cells with a missing corner (holedStrip.h), which
-    // a coarse stand-in over every k-th row would cover.
+    // The map has samples without a height: strip then holds separate
+    // triangles over the valid cells (validCellIndices.h), drawn as such,
+    // and no coarse stand-in, which would cover the holes.
     bool holes = false;
 
     std::size_t vertexCount() const { return strip.size(); }
@@ -35,6 +36,6 @@ struct DepthMesh {
 };
 
 // Builds the table row by row (reporting each row), then its normals and the
-// strip, which for a map with no-data samples runs over the valid cells only.
+// strip, which for a map with no-data samples is the valid cells' triangles.
 DepthMesh convertDepthMap(const HeightField &map, int heightPosition,
                           const RowProgress &progress = {});

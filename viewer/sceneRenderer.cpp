@@ -260,7 +260,9 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
         return;
     lit = lit && normalsReady(mesh);
     const bool preview = coarse && m_previewCount > 0;
-    drawElements({GL_TRIANGLE_STRIP, m_vertexBuffer, preview ? m_previewBuffer : m_indexBuffer,
+    const bool triangles = !preview && mesh.data && mesh.data->holes;
+    drawElements({triangles ? GLenum(GL_TRIANGLES) : GLenum(GL_TRIANGLE_STRIP), m_vertexBuffer,
+                  preview ? m_previewBuffer : m_indexBuffer,
                   lit ? m_normalBuffer : 0u, preview ? m_previewCount : m_indexCount, mesh.position,
                   mesh.frontMode, mesh.backMode});
 }
