@@ -79,26 +79,42 @@ TriangleMesh holedModel(const HeightField &field, const ModelFrame &frame, bool 
     // Vertex v's twin on the bottom is v + topVertices.
     for (std::uint32_t v = 0; v < topVertices; ++v)
         mesh.vertices.push_back({mesh.vertices[v].x, mesh.vertices[v].y, bottom});
-    // The top's boundary: its directed edges whose reverse no triangle has.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
-    edges.reserve(3 * topTriangles);
-    for (std::size_t i = 0; i < topTriangles; ++i) {
-        const MeshTriangle t = mesh.triangles[i];
-        edges.push_back({t.a, t.b});
-        edges.push_back({t.b, t.c});
-        edges.push_back({t.c, t.a});
-    }
-    std::sort(edges.begin(), edges.end());
-    mesh.triangles.reserve(4 * topTriangles + 2 * edges.size());
+    mesh.triangles.reserve(2 * topTriangles);
     for (std::size_t i = 0; i < topTriangles; ++i) {
         const MeshTriangle t = mesh.triangles[i];
         mesh.triangles.push_back({t.a + topVertices, t.c + topVertices, t.b + topVertices});
     }
-    for (const auto &[a, b] : edges)
-        if (!std::binary_search(edges.begin(), edges.end(), std::pair{b, a})) {
-            // The wall uses the top edge a -> b backwards, as the full grid's do.
-            mesh.triangles.push_back({b, a, a + topVertices});
-            mesh.triangles.push_back({b, a + topVertices, b + topVertices});
+    // A wall along each side of a valid cell whose neighbour across it is
+    // missing or off the map. In sample order the cell's own triangles run
+    // its sides tl -> tr, tr -> br, br -> bl, bl -> tl; a mirroring frame
+    // turns them over.
+    const auto wall = [&](std::uint32_t a, std::uint32_t b) {
+        if (frame.northUp)
+            std::swap(a, b);
+        // The wall uses the top edge a -> b backwards, as the full grid's do.
+        mesh.triangles.push_back({b, a, a + topVertices});
+        mesh.triangles.push_back({b, a + topVertices, b + topVertices});
+    };
+    const auto missing = [&](int c, int r) {
+        return c < 0 || r < 0 || c + 1 >= field.width || r + 1 >= field.height ||
+               !field.cellValid(c, r);
+    };
+    for (int r = 0; r + 1 < field.height; ++r)
+        for (int c = 0; c + 1 < field.width; ++c) {
+            if (!field.cellValid(c, r))
+                continue;
+            const std::uint32_t tl = top.below[field.index(c, r)],
+                                tr = top.below[field.index(c + 1, r)];
+            const std::uint32_t bl = top.above[field.index(c, r + 1)],
+                                br = top.above[field.index(c + 1, r + 1)];
+            if (missing(c, r - 1))
+                wall(tl, tr);
+            if (missing(c + 1, r))
+                wall(tr, br);
+            if (missing(c, r + 1))
+                wall(br, bl);
+            if (missing(c - 1, r))
+                wall(bl, tl);
         }
     return mesh;
 }
