@@ -1,6 +1,7 @@
 #include "holes/noDataFill.h"
 
 #include "holes/noDataSamples.h"
+#include "holes/validCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,4 +159,7 @@ void applyNoDataChoice(HeightField &map, const NoDataChoice &choice)
         setNoDataHeight(map, choice.height);
     else
         settleNoData(map);
+    if (map.hasHoles() && validCellCount(map) == 0)
+        throw std::invalid_argument(
+            "no cell of the map has a height at all four corners, so it has no surface");
 }

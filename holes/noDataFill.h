@@ -27,5 +27,7 @@ struct NoDataChoice {
     double height = 0; // when constant
 };
 
-// settleNoData, then the choice's fill or height.
+// settleNoData, then the choice's fill or height. Throws
+// std::invalid_argument when no sample has a height, or when holes are left
+// and no cell has a height at all four corners.
 void applyNoDataChoice(HeightField &map, const NoDataChoice &choice);

@@ -115,7 +115,7 @@ TEST(NoDataHeight, SetsTheHeightKeepingTheDepthWhereItFits)
     }
 }
 
-TEST(NoDataHeight, RefusesAMapWithoutAnyHeight)
+TEST(NoDataHeight, RefusesAMapWithoutAHeightOrACell)
 {
     std::set<std::pair<int, int>> all;
     for (int r = 0; r < 3; ++r)
@@ -126,4 +126,11 @@ TEST(NoDataHeight, RefusesAMapWithoutAnyHeight)
     EXPECT_THROW(setNoDataHeight(map, 1), std::invalid_argument);
     HeightField some = withHoles(rampOf(3, 3, SampleDepth::F32), {{0, 0}});
     EXPECT_THROW(setNoDataHeight(some, INFINITY), std::invalid_argument);
+    // Valid samples, but no cell of four: holes left are refused, a fill is not.
+    const HeightField noCell =
+        withHoles(rampOf(3, 3, SampleDepth::U8), {{1, 0}, {1, 2}, {0, 1}, {2, 1}});
+    HeightField holes = noCell, filled = noCell;
+    EXPECT_THROW(applyNoDataChoice(holes, {}), std::invalid_argument);
+    applyNoDataChoice(filled, {true, false, 0});
+    EXPECT_FALSE(filled.hasHoles());
 }
