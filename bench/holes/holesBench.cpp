@@ -81,7 +81,8 @@ const HeightField &withHoles()
     return map;
 }
 
-template <class Body> double seconds(Body &&body)
+template <class Body>
+double seconds(Body &&body)
 {
     const auto start = std::chrono::steady_clock::now();
     body();
@@ -90,14 +91,14 @@ template <class Body> double seconds(Body &&body)
 
 double exportSeconds(const HeightField &map, ExportFormat format, bool solid)
 {
-    const std::string path = (benchScratch() / ("holes_bench" + std::string(suffixOf(format)))).string();
+    const std::string path =
+        (benchScratch() / ("holes_bench" + std::string(suffixOf(format)))).string();
     MeshFileRequest request{format, {}, {}, "bench"};
     request.solid.solid = solid;
     if (solid)
         request.solid.size = 120;
     GridTables tables;
-    const double s =
-        seconds([&] { writeExportFile(request, map, nullptr, path, {}, tables); });
+    const double s = seconds([&] { writeExportFile(request, map, nullptr, path, {}, tables); });
     ::unlink(path.c_str());
     return s;
 }
@@ -120,7 +121,8 @@ void against(benchmark::State &state, ExportFormat format, bool solid)
 void GridObj(benchmark::State &state) { against(state, ExportFormat::Obj, false); }
 void SolidStl(benchmark::State &state) { against(state, ExportFormat::StlBinary, true); }
 
-template <class Work> void againstObj(benchmark::State &state, Work &&work)
+template <class Work>
+void againstObj(benchmark::State &state, Work &&work)
 {
     double bestObj = 1e300, best = 1e300;
     for (auto _ : state) {

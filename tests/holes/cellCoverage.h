@@ -37,8 +37,8 @@ inline std::string checkCellCoverage(const HeightField &map,
             low[0] = std::min(low[0], c), low[1] = std::min(low[1], r);
             high[0] = std::max(high[0], c), high[1] = std::max(high[1], r);
         }
-        const double twiceArea = (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) -
-                                 (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
+        const double twiceArea =
+            (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
         if (twiceArea != 1)
             return which + "not half a cell facing up (twice its area " +
                    std::to_string(twiceArea) + ")";

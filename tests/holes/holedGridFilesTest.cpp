@@ -132,11 +132,21 @@ TEST_F(HoledGridFiles, AMaskWithEverySampleValidWritesTheSameBytes)
 
 TEST_F(HoledGridFiles, AMapWithoutAHeightIsRefusedAndWritesNothing)
 {
-    const HeightField none = withHoles(rampOf(4, 3, SampleDepth::U8),
-                                       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1},
-                                        {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}});
+    const HeightField none = withHoles(rampOf(4, 3, SampleDepth::U8), {{0, 0},
+                                                                       {1, 0},
+                                                                       {2, 0},
+                                                                       {3, 0},
+                                                                       {0, 1},
+                                                                       {1, 1},
+                                                                       {2, 1},
+                                                                       {3, 1},
+                                                                       {0, 2},
+                                                                       {1, 2},
+                                                                       {2, 2},
+                                                                       {3, 2}});
     // Valid samples, but no cell with four of them.
-    const HeightField noCell = withHoles(rampOf(3, 3, SampleDepth::F32), {{1, 0}, {1, 2}, {0, 1}, {2, 1}});
+    const HeightField noCell =
+        withHoles(rampOf(3, 3, SampleDepth::F32), {{1, 0}, {1, 2}, {0, 1}, {2, 1}});
     for (const HeightField *map : {&none, &noCell})
         for (const ExportFormat format : kGridFormats) {
             EXPECT_THROW(write(format, *map), std::invalid_argument) << suffixOf(format);

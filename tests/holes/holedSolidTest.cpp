@@ -46,8 +46,7 @@ double expectedVolume(const HeightField &map)
     for (int r = 0; r + 1 < map.height; ++r)
         for (int c = 0; c + 1 < map.width; ++c)
             if (cellHasHeights(map, c, r)) {
-                const double tl = z(c, r), tr = z(c + 1, r), bl = z(c, r + 1),
-                             br = z(c + 1, r + 1);
+                const double tl = z(c, r), tr = z(c + 1, r), bl = z(c, r + 1), br = z(c + 1, r + 1);
                 volume += pitch * pitch / 2 * ((tl + tr + bl) / 3 - bottom);
                 volume += pitch * pitch / 2 * ((tr + br + bl) / 3 - bottom);
             }
@@ -102,7 +101,7 @@ TEST_P(HoledSolids, AreClosedOutwardAndHoldTheValidCellsPrisms)
          {ExportFormat::Obj, ExportFormat::StlBinary, ExportFormat::ThreeMf}) {
         SCOPED_TRACE(std::string(suffixOf(format)));
         const std::string file = write(format, map, true);
-        const ReadMesh mesh = format == ExportFormat::Obj       ? readObj(read(file))
+        const ReadMesh mesh = format == ExportFormat::Obj         ? readObj(read(file))
                               : format == ExportFormat::StlBinary ? readStlBinary(read(file))
                                                                   : readThreeMf(file);
         const SolidFacts facts = solidFacts(mesh);
@@ -147,10 +146,9 @@ TEST_F(HoledSolids, OutsideCheckersFindNothingToRepair)
     if (std::system("command -v admesh >/dev/null 2>&1") == 0) {
         ASSERT_EQ(std::system(("admesh '" + stl + "' >'" + report + "' 2>&1").c_str()), 0);
         const std::string text = read(report);
-        for (const char *line :
-             {"Number of parts       :     1", "Degenerate facets     :     0",
-              "Edges fixed           :     0", "Facets reversed       :     0",
-              "Backwards edges       :     0"})
+        for (const char *line : {"Number of parts       :     1", "Degenerate facets     :     0",
+                                 "Edges fixed           :     0", "Facets reversed       :     0",
+                                 "Backwards edges       :     0"})
             EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
     if (std::system("command -v prusa-slicer >/dev/null 2>&1") == 0) {

@@ -1,8 +1,8 @@
 // Filling samples without a height: interpolated values where the answer is
 // known, integer maps kept at their depth, one height set as asked, and a
 // map without any height refused.
-#include "holeMaps.h"
 #include "holes/noDataFill.h"
+#include "holeMaps.h"
 
 #include <gtest/gtest.h>
 

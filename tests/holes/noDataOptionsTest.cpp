@@ -29,8 +29,10 @@ TEST(NoDataOptions, ReadTheChoice)
 TEST(NoDataOptions, RefuseBadValuesAndBothAtOnce)
 {
     const std::vector<std::vector<std::string_view>> bad = {
-        {"--nodata-height", "x"},       {"--nodata-height", "1e400"},
-        {"--nodata-height", "nan"},     {"--nodata-height", "4mm"},
+        {"--nodata-height", "x"},
+        {"--nodata-height", "1e400"},
+        {"--nodata-height", "nan"},
+        {"--nodata-height", "4mm"},
         {"--fill-nodata", "--fill-nodata"},
         {"--fill-nodata", "--nodata-height", "1"},
         {"--nodata-height", "1", "--nodata-height", "2"},
