@@ -6,7 +6,6 @@
 #include "cellCoverage.h"
 #include "holeMaps.h"
 #include "meshfile/meshFile.h"
-#include "readBack.h"
 #include "tests/support/meshFileReader.h"
 #include "tests/support/scratchFolder.h"
 
@@ -53,7 +52,7 @@ Contents readBackFile(ExportFormat format, const std::string &bytes)
 {
     switch (format) {
     case ExportFormat::Obj: {
-        const FileMesh mesh = readObjMesh(bytes);
+        const ReadMesh mesh = readObj(bytes);
         std::vector<SamplePoint> vertices;
         for (const auto &v : mesh.vertices)
             vertices.push_back(point(v));
@@ -64,7 +63,7 @@ Contents readBackFile(ExportFormat format, const std::string &bytes)
     case ExportFormat::Ply: {
         const ReadMesh mesh = readPly(bytes);
         std::vector<SamplePoint> vertices;
-        for (const auto &v : mesh.positions)
+        for (const auto &v : mesh.vertices)
             vertices.push_back(point(v));
         return indexed(vertices, mesh.triangles);
     }
@@ -72,7 +71,7 @@ Contents readBackFile(ExportFormat format, const std::string &bytes)
         // Y-up: (column, height, row), each triangle turned over.
         const ReadMesh mesh = readGlb(bytes);
         std::vector<SamplePoint> vertices;
-        for (const auto &v : mesh.positions)
+        for (const auto &v : mesh.vertices)
             vertices.push_back({v[0], v[2], v[1]});
         std::vector<std::array<std::uint32_t, 3>> triangles;
         for (const auto &t : mesh.triangles)

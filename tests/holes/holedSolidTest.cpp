@@ -6,7 +6,8 @@
 // PrusaSlicer find nothing to repair.
 #include "holeMaps.h"
 #include "meshfile/meshFile.h"
-#include "tests/solid/meshFiles.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/solidFacts.h"
 #include "tests/support/scratchFolder.h"
 
 #include <gtest/gtest.h>
