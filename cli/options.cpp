@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -40,6 +42,26 @@ void parseSolid(std::string_view name, std::string_view value, Options &options)
         [&](std::string_view) { return value; }, options.solid);
 }
 
+void parseNoData(std::string_view name, std::string_view value, Options &options)
+{
+    NoDataChoice &choice = options.noData;
+    if (choice.fill || choice.constant)
+        throw std::invalid_argument(choice.fill == (name == "--fill-nodata")
+                                        ? std::string(name) + " given twice"
+                                        : "--fill-nodata and --nodata-height exclude each other");
+    if (name == "--fill-nodata") {
+        choice.fill = true;
+        return;
+    }
+    const char *end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, choice.height);
+    if (error != std::errc() || stop != end || !std::isfinite(choice.height) ||
+        !std::isfinite(float(choice.height)))
+        throw std::invalid_argument("--nodata-height needs a number, not \"" + std::string(value) +
+                                    "\"");
+    choice.constant = true;
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--format", "FORMAT", "", "Default obj. Give it several times for several files.", parseFormat,
      0, "", true},
@@ -76,19 +98,19 @@ constexpr OptionSpec kOptions[] = {
      "metres whatever the file's unit. With --size or\n"
      "--print-scale all three in mm at one scale, the lowest\n"
      "ground at z = 0.",
-     parseSolid, 12},
+     parseSolid, 14},
     {"--z-exaggeration", "F", "",
      "Multiply heights by F (above 0): after the true scale, or\n"
      "on the height units of any map. Not with --height.",
-     parseSolid, 13},
+     parseSolid, 15},
     {"--print-scale", "1:N", "",
      "With --true-scale, instead of --size: 1 m on the ground is\n"
      "1000 / N mm in the model (1:100000: 1 km is 10 mm).",
-     parseSolid, 14},
+     parseSolid, 16},
     {"--prj", "", "",
      "Beside each STL, a .prj file (its name with .prj) holding\n"
      "the georeferenced map's coordinate system as WKT.",
-     parseSolid, 15},
+     parseSolid, 17},
     {"--mesh", "MESH", "grid|adaptive",
      "grid      every pixel a vertex, two triangles a cell (default)\n"
      "adaptive  few triangles, every pixel's height within the\n"
@@ -112,6 +134,16 @@ constexpr OptionSpec kOptions[] = {
      "Threads for the adaptive mesh (1 or more); the same\n"
      "bytes for any number. Default: all cores.",
      parseMesh, 6},
+    {"--fill-nodata", "", "",
+     "Give samples without a height (no-data, NaN, infinity) the\n"
+     "inverse-distance mean of the nearest valid sample along each\n"
+     "row, column and diagonal through them, instead of leaving\n"
+     "holes.",
+     parseNoData, 12},
+    {"--nodata-height", "H", "",
+     "Give samples without a height the height H instead of\n"
+     "leaving holes.",
+     parseNoData, 13},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };

@@ -1,5 +1,7 @@
 #include "meshfile/meshFile.h"
 
+#include "holes/noDataSamples.h"
+#include "holes/validCells.h"
 #include "meshfile/formatWriters.h"
 #include "meshfile/geoOutputs.h"
 #include "solid/solidBuilder.h"
@@ -61,7 +63,7 @@ void refuseHoles(const HeightField &map)
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
-    refuseHoles(map);
+    settleNoData(map);
     checkGeoOptions(map, request.solid, request.format);
     const std::optional<GeoReference> geo =
         wantsPrj(request.format, request.solid) ? map.geo : std::nullopt;
@@ -69,11 +71,20 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
         throw std::invalid_argument("the .prj would replace the STL itself (" + path +
                                     "): give the STL another name");
     const FormatWriters &writers = writersOf(request.format);
-    if (needsModel(request.format, request.solid))
+    if (needsModel(request.format, request.solid)) {
+        if (meshed)
+            refuseHoles(map);
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);
-    else if (meshed)
+    } else if (meshed)
         writers.mesh(*meshed, request.source, path, events);
-    else
+    else if (map.hasHoles()) {
+        // The streamed grid writers take every sample; the valid cells go
+        // through the indexed-mesh writers, which write only what they use.
+        MeshedMap cells{validCellSurface(map), 0, greyScaleOf(map)};
+        if (map.geo)
+            cells.geoTags = geoTags(*map.geo);
+        writers.mesh(cells, request.source, path, events);
+    } else
         writers.grid(tables, std::move(map), request.source, path, events);
     if (geo)
         writePrjFile(*geo, path);
@@ -83,6 +94,7 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
                            const ExportEvents &events, GridTables &tables,
                            const std::function<void(double)> &meshProgress)
 {
+    settleNoData(map);
     if (needsModel(request.format, request.solid))
         checkedFrame(map, modelRequestOf(request.solid));
     checkGeoOptions(map, request.solid, request.format);

@@ -251,6 +251,36 @@ TEST_F(Tags, PrjBesideEachStlHoldsTheWkt)
     EXPECT_EQ(names().size(), 5u);
 }
 
+// A hole keeps the ground scale and the tags: the print starts at the
+// lowest valid sample, and the valid cells' files still say where they lie.
+TEST_F(Tags, TravelWithAMapWithHoles)
+{
+    map.validity.assign(map.sampleCount(), 1);
+    map.real[map.index(2, 2)] = NAN;
+    map.validity[map.index(2, 2)] = 0;
+    map.real[map.index(0, 0)] = -5000; // no-data as a value that is none
+    map.validity[map.index(0, 0)] = 0;
+    double low = 1e300, high = -1e300;
+    for (int r = 0; r < map.height; ++r)
+        for (int c = 0; c < map.width; ++c)
+            if (map.valid(c, r))
+                low = std::min(low, map.heightAt(c, r)), high = std::max(high, map.heightAt(c, r));
+    SolidOptions print = trueScale(0, 100000);
+    print.solid = true;
+    const ReadMesh stl =
+        readStlBinary(exported(map, ExportFormat::StlBinary, print, path("m_bin.stl")));
+    float top = -1e30f, bottom = 1e30f;
+    for (const FilePoint &p : stl.vertices)
+        top = std::max(top, p[2]), bottom = std::min(bottom, p[2]);
+    EXPECT_NEAR(top, (high - low) * 0.01, 1e-5);
+    EXPECT_NEAR(bottom, -2, 1e-5); // the base below the lowest valid ground
+    const ReadMesh ply = readPly(exported(map, ExportFormat::Ply, {}, path("m.ply")));
+    EXPECT_NE(std::find(ply.comments.begin(), ply.comments.end(), "crs " + wkt),
+              ply.comments.end());
+    EXPECT_EQ(readObj(exported(map, ExportFormat::Obj, trueScale(), path("m.obj"))).vertices.size(),
+              map.sampleCount() - 2); // no vertex where there is no height
+}
+
 struct Refusal {
     const char *name;
     SolidOptions solid;
