@@ -2,14 +2,14 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
-#include "depthMapReader.h"
-#include "heightFieldOps.h"
-#include "meshFile.h"
-#include "options.h"
-#include "optionsUsage.h"
-#include "outputPath.h"
-#include "progressBar.h"
-#include "temporaryFiles.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
+#include "meshfile/meshFile.h"
+#include "cli/options.h"
+#include "cli/optionsUsage.h"
+#include "output/outputPath.h"
+#include "cli/progressBar.h"
+#include "output/temporaryFiles.h"
 
 #include <algorithm>
 #include <csignal>

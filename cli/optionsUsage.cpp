@@ -1,6 +1,6 @@
-#include "optionsUsage.h"
+#include "cli/optionsUsage.h"
 
-#include "options.h"
+#include "cli/options.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "depthMapReader.h"
+#include "heightfield/depthMapReader.h"
 
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The readers behind readDepthMap, one per format, and what they share.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // PNG through libpng: the header's size is checked before the pixels are
 // decoded, rows are decoded one at a time and only their first channel is
 // kept, and libpng's errors become the message instead of text on stderr.
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <png.h>
 

@@ -9,10 +9,11 @@
 //   4096), with the mesh's hash; --holes: the same terrains with irregular
 //   blobs of no-data over 30 % of the samples, time and triangles as
 //   ratios to the full map's at the same bound, N alternating rounds
-#include "adaptiveMesher.h"
-#include "referenceInserter.h"
-#include "terrain.h"
-#include "testMaps.h"
+#include "adaptive/adaptiveMesher.h"
+#include "bench/adaptive/referenceInserter.h"
+#include "bench/support/terrain.h"
+#include "parallel/threadPool.h"
+#include "tests/adaptive/testMaps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     }
     if (sizes.empty())
         sizes = {1024, 4096};
-    const int cores = int(std::thread::hardware_concurrency());
+    const int cores = parallel::hardwareThreads();
 
     std::printf("| map | bound | triangles ours | ours / reference | time 1 core (s) | ours / "
                 "reference time | time %d threads (s) | speed-up | peak extra B/px |\n",

@@ -8,8 +8,8 @@
 // arithmetic on the map's own samples.
 #pragma once
 
-#include "heightField.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "trimesh/triangleMesh.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "cliFixture.h"
-#include "packageClients.h"
+#include "tests/support/packageClients.h"
 
 #include <gtest/gtest.h>
 

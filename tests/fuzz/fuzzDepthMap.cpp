@@ -1,11 +1,11 @@
 // File bytes through the depth map readers and every writer, into
 // memory. The readers may refuse the bytes; nothing may crash, and what they
 // accept must be a whole field of defined heights.
-#include "depthMapReader.h"
-#include "gridTables.h"
-#include "objWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "heightfield/depthMapReader.h"
+#include "stl/gridTables.h"
+#include "obj/objWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <cmath>
 #include <cstddef>
