@@ -59,7 +59,9 @@ void refuseHoles(const HeightField &map)
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
-    refuseHoles(map);
+    // The adaptive meshes, and the models over them, leave holes.
+    if (!meshed)
+        refuseHoles(map);
     const FormatWriters &writers = writersOf(request.format);
     if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);

@@ -38,8 +38,8 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
 std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
 
 // Throws std::invalid_argument for a map with samples without a height: the
-// meshes do not leave holes yet, and a no-data value meshed as a height
-// would be a wrong model.
+// grid meshes do not leave holes yet (the adaptive ones do), and a no-data
+// value meshed as a height would be a wrong model.
 void refuseHoles(const HeightField &map);
 
 // Writes path atomically: a model when one is asked for, else the adaptive
