@@ -3,12 +3,15 @@
 // the bottom closed, outward, the volume the top's prisms, and the top's
 // area the valid cells' (counted from the map, not from the mesh).
 #include "meshFiles.h"
+#include "meshfile/meshFile.h"
 #include "solid/modelExport.h"
 #include "tests/adaptive/testMaps.h"
 #include "tests/support/scratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -86,5 +89,31 @@ INSTANTIATE_TEST_SUITE_P(Patterns, HoledSolid,
                                      c = '_';
                              return name;
                          });
+
+// The export of one file: the Done line's count is the file's facets, and
+// a map with no valid cell is refused with no file left.
+TEST_F(ScratchFolder, AnAdaptiveSolidWithHolesIsExportedAndAMapWithoutCellsRefused)
+{
+    MeshFileRequest request;
+    request.format = ExportFormat::StlBinary;
+    request.mesh.kind = MeshKind::Adaptive;
+    request.solid.solid = true;
+    request.solid.size = 80;
+    GridTables tables;
+    const std::string file = path("holed_bin.stl");
+    const std::string summary = exportMeshFile(
+        request, withHoles(makeTestMap("noisy", 150, 140), "blobs"), file, {}, tables);
+    const ReadMesh mesh = readStlBinary(read(file));
+    std::string count = std::to_string(mesh.triangles.size());
+    for (std::size_t at = count.size(); at > 3; at -= 3)
+        count.insert(at - 3, ",");
+    EXPECT_EQ(summary.rfind(" (" + count + " triangles", 0), 0u) << summary;
+
+    const std::string none = path("none_bin.stl");
+    EXPECT_THROW(exportMeshFile(request, withHoles(makeTestMap("noisy", 30, 20), "all"), none, {},
+                                tables),
+                 std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(none));
+}
 
 } // namespace
