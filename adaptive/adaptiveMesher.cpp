@@ -31,6 +31,7 @@ struct alignas(128) Worker {
     TileSides sides;
     std::vector<std::pair<int, int>> work;
     HoleTileMesher holes;
+    std::vector<TileRect> otherCover;
     std::vector<char> taken;
 };
 
@@ -62,7 +63,8 @@ Holes holesOf(const HeightField &field, const TileGrid &grid, std::vector<Worker
             if (!tileHasHole(field, rect))
                 return;
             holes.holed[i] = 1;
-            validRectangles(field, rect, holes.rectangles[i], workers[std::size_t(worker)].taken);
+            Worker &w = workers[std::size_t(worker)];
+            validRectangles(field, rect, holes.rectangles[i], w.otherCover, w.taken);
         },
         nullptr);
     if (std::find(holes.holed.begin(), holes.holed.end(), 1) == holes.holed.end())

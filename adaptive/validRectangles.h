@@ -15,10 +15,11 @@ namespace adaptive {
 // sample of its closed rectangle has no height.
 bool tileHasHole(const HeightField &field, TileRect tile);
 
-// The tile's valid cells as rectangles, in row order of their top-left
-// cells: each cell not yet taken grows right while valid, then down while
-// the whole run below is valid. `taken` is scratch space.
+// The tile's valid cells as rectangles: of the greedy covers in row and in
+// column order (each free cell grows along its line while valid, then
+// across while the whole run beside it is), the one with fewer rectangles.
+// `other` and `taken` are scratch space.
 void validRectangles(const HeightField &field, TileRect tile, std::vector<TileRect> &out,
-                     std::vector<char> &taken);
+                     std::vector<TileRect> &other, std::vector<char> &taken);
 
 } // namespace adaptive
