@@ -116,8 +116,8 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
             const LayoutTile one{tile.bx0, tile.by0, tile.bx0 + 1, tile.by0 + 1};
             Worker &w = workers[std::size_t(worker)];
             if (holes.in(i)) {
-                w.holes.mesh(samples, bound, *holes.marks, rectOf(grid, one),
-                             holes.rectangles[i], w.triangulator, w.sides, w.work, base[i]);
+                w.holes.mesh(samples, bound, *holes.marks, rectOf(grid, one), holes.rectangles[i],
+                             w.triangulator, w.sides, w.work, base[i]);
                 return;
             }
             if (holes.any())

@@ -21,9 +21,9 @@ public:
 
 private:
     TileMesh m_part;
-    std::vector<std::uint32_t> m_ids;    // the part's vertices -> joined ids
-    std::vector<std::uint32_t> m_slot;   // per tile sample, its joined vertex + 1, or 0
-    std::vector<std::uint16_t> m_joined; // joined vertices as offsets from the tile's corner
+    std::vector<std::uint32_t> m_ids;     // the part's vertices -> joined ids
+    std::vector<std::uint32_t> m_slot;    // per tile sample, its joined vertex + 1, or 0
+    std::vector<std::uint16_t> m_joined;  // joined vertices as offsets from the tile's corner
     std::vector<std::uint32_t> m_corners; // three joined ids a triangle
     std::vector<std::uint32_t> m_order;   // joined id -> output id
 };

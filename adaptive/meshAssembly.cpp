@@ -103,9 +103,8 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
                     std::atomic<std::uint32_t> &claim = claims->at(
                         int(sample % std::uint32_t(width)), int(sample / std::uint32_t(width)));
                     std::uint32_t seen = claim.load(std::memory_order_relaxed);
-                    while (seen < i + 1 &&
-                           !claim.compare_exchange_weak(seen, std::uint32_t(i + 1),
-                                                        std::memory_order_relaxed))
+                    while (seen < i + 1 && !claim.compare_exchange_weak(seen, std::uint32_t(i + 1),
+                                                                        std::memory_order_relaxed))
                         ;
                 }
             },

@@ -85,8 +85,8 @@ void validRectangles(const HeightField &field, TileRect tile, std::vector<TileRe
         std::fill_n(seen, points, char(0));
         std::size_t count = 0;
         auto mark = [&](int x, int y) {
-            char &at = seen[std::size_t(y - tile.y0) * std::size_t(stride) +
-                            std::size_t(x - tile.x0)];
+            char &at =
+                seen[std::size_t(y - tile.y0) * std::size_t(stride) + std::size_t(x - tile.x0)];
             count += !at;
             at = 1;
         };

@@ -39,8 +39,11 @@ struct MapCase {
 // Several tiles each way, so holes cross tile sides and corners; one map
 // smooth enough for tiles to merge beside the holed ones; one two cells
 // high.
-const MapCase kMaps[] = {{"noisy", 150, 140}, {"smooth", 300, 260}, {"float", 130, 70},
-                         {"wide16", 70, 66},    {"noisy", 260, 3}};
+const MapCase kMaps[] = {{"noisy", 150, 140},
+                         {"smooth", 300, 260},
+                         {"float", 130, 70},
+                         {"wide16", 70, 66},
+                         {"noisy", 260, 3}};
 const char *const kPatterns[] = {"blobs", "border", "single", "diagonal", "tiny", "lastCell"};
 const double kBounds[] = {0, 1, 4, 1e9};
 
@@ -66,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, HolesMesh,
                              const MapCase &m = std::get<1>(info.param);
                              const double e = std::get<2>(info.param);
                              return std::string(std::get<0>(info.param)) + "_" + m.kind +
-                                    std::to_string(m.width) + "x" + std::to_string(m.height) + "_e" +
+                                    std::to_string(m.width) + "x" + std::to_string(m.height) +
+                                    "_e" +
                                     (e >= 1e9 ? std::string("huge") : std::to_string(int(e)));
                          });
 

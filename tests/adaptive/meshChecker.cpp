@@ -66,8 +66,7 @@ bool cellInside(const HeightField &f, std::int64_t c, std::int64_t r)
 
 // True when the counter-clockwise triangle and the open unit cell at (c, r)
 // share area: no separating axis among the cell's sides and the triangle's.
-bool overlapsCell(const std::int64_t x[3], const std::int64_t y[3], std::int64_t c,
-                  std::int64_t r)
+bool overlapsCell(const std::int64_t x[3], const std::int64_t y[3], std::int64_t c, std::int64_t r)
 {
     if (std::max({x[0], x[1], x[2]}) <= c || std::min({x[0], x[1], x[2]}) >= c + 1 ||
         std::max({y[0], y[1], y[2]}) <= r || std::min({y[0], y[1], y[2]}) >= r + 1)
@@ -75,8 +74,8 @@ bool overlapsCell(const std::int64_t x[3], const std::int64_t y[3], std::int64_t
     for (int k = 0; k < 3; ++k) {
         const int j = (k + 1) % 3;
         bool anyInside = false;
-        for (const auto &[px, py] : {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1},
-                                     std::pair{c + 1, r + 1}})
+        for (const auto &[px, py] :
+             {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}})
             anyInside = anyInside || cross(x[k], y[k], x[j], y[j], px, py) > 0;
         if (!anyInside)
             return false;
@@ -174,8 +173,8 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
         for (std::int64_t k = 0; onOutline && k < steps; ++k) {
             const std::int64_t px = std::min(ax, bx) + (ax == bx ? 0 : k),
                                py = std::min(ay, by) + (ay == by ? 0 : k);
-            const bool before = ax == bx ? cellInside(field, px - 1, py)
-                                         : cellInside(field, px, py - 1);
+            const bool before =
+                ax == bx ? cellInside(field, px - 1, py) : cellInside(field, px, py - 1);
             const bool after = cellInside(field, px, py);
             onOutline = before != after;
         }

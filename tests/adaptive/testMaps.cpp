@@ -98,7 +98,8 @@ std::size_t blob(HeightField &f, double cx, double cy, double radius, std::mt199
     for (int y = int(cy) - reach; y <= int(cy) + reach; ++y)
         for (int x = int(cx) - reach; x <= int(cx) + reach; ++x) {
             const double a = std::atan2(y - cy, x - cx);
-            const double r = radius * (1 + 0.3 * std::sin(3 * a + p1) + 0.15 * std::sin(5 * a + p2));
+            const double r =
+                radius * (1 + 0.3 * std::sin(3 * a + p1) + 0.15 * std::sin(5 * a + p2));
             if (std::hypot(x - cx, y - cy) <= r)
                 cleared += clear(f, x, y);
         }

@@ -110,9 +110,9 @@ TEST_F(ScratchFolder, AnAdaptiveSolidWithHolesIsExportedAndAMapWithoutCellsRefus
     EXPECT_EQ(summary.rfind(" (" + count + " triangles", 0), 0u) << summary;
 
     const std::string none = path("none_bin.stl");
-    EXPECT_THROW(exportMeshFile(request, withHoles(makeTestMap("noisy", 30, 20), "all"), none, {},
-                                tables),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        exportMeshFile(request, withHoles(makeTestMap("noisy", 30, 20), "all"), none, {}, tables),
+        std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(none));
 }
 
