@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -114,6 +116,30 @@ TEST_F(ScratchFolder, AnAdaptiveSolidWithHolesIsExportedAndAMapWithoutCellsRefus
         exportMeshFile(request, withHoles(makeTestMap("noisy", 30, 20), "all"), none, {}, tables),
         std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// A no-data value far below the ground is no height: the bottom stays a
+// base below the lowest sample that has one.
+TEST(HoledSolidBottom, IgnoresTheValuesOfSamplesWithoutAHeight)
+{
+    HeightField field = withHoles(makeTestMap("float", 80, 70), "blobs");
+    double lowest = INFINITY;
+    for (std::size_t i = 0; i < field.sampleCount(); ++i) {
+        if (!field.validity[i])
+            field.real[i] = -32767;
+        else
+            lowest = std::min(lowest, double(field.real[i]));
+    }
+    const AdaptiveOptions adaptive{1.0, 2, {}};
+    ModelRequest request;
+    request.size.base = 2;
+    request.solid = true;
+    request.adaptive = &adaptive;
+    const TriangleMesh model = buildModel(field, request);
+    float low = INFINITY;
+    for (const MeshVertex &v : model.vertices)
+        low = std::min(low, v.z);
+    EXPECT_NEAR(low, std::min(lowest, 0.0) - 2, 1e-4);
 }
 
 } // namespace
