@@ -11,16 +11,22 @@
 #include "adaptive/tileTriangulator.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace adaptive {
 
 class SideMarks {
 public:
+    // One bit a sample: marking is serial, reading from every thread.
     SideMarks(int width, int height)
-        : m_width(width), m_marks(std::size_t(width) * std::size_t(height), 0)
+        : m_width(width), m_bits((std::size_t(width) * std::size_t(height) + 63) / 64, 0)
     {}
-    void mark(int x, int y) { m_marks[std::size_t(y) * std::size_t(m_width) + std::size_t(x)] = 1; }
+    void mark(int x, int y)
+    {
+        const std::size_t i = std::size_t(y) * std::size_t(m_width) + std::size_t(x);
+        m_bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+    }
     void markCorners(const TileRect &r)
     {
         mark(r.x0, r.y0);
@@ -30,12 +36,13 @@ public:
     }
     bool at(int x, int y) const
     {
-        return m_marks[std::size_t(y) * std::size_t(m_width) + std::size_t(x)] != 0;
+        const std::size_t i = std::size_t(y) * std::size_t(m_width) + std::size_t(x);
+        return (m_bits[i >> 6] >> (i & 63)) & 1;
     }
 
 private:
     int m_width;
-    std::vector<char> m_marks;
+    std::vector<std::uint64_t> m_bits;
 };
 
 // The rectangle's side vertices in the order TileTriangulator walks them:
