@@ -51,15 +51,6 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
     return converted;
 }
 
-void refuseHoles(const HeightField &map)
-{
-    if (!map.hasHoles())
-        return;
-    const auto valid = std::count(map.validity.begin(), map.validity.end(), std::uint8_t(1));
-    throw std::invalid_argument("it has " + std::to_string(map.sampleCount() - std::size_t(valid)) +
-                                " samples without a height (no-data), which cannot be meshed yet");
-}
-
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
@@ -71,11 +62,9 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
         throw std::invalid_argument("the .prj would replace the STL itself (" + path +
                                     "): give the STL another name");
     const FormatWriters &writers = writersOf(request.format);
-    if (needsModel(request.format, request.solid)) {
-        if (meshed)
-            refuseHoles(map);
+    if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);
-    } else if (meshed)
+    else if (meshed)
         writers.mesh(*meshed, request.source, path, events);
     else if (map.hasHoles()) {
         // The streamed grid writers take every sample; the valid cells go

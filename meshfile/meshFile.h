@@ -37,11 +37,6 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
 // walls and bottom too.
 std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
 
-// Throws std::invalid_argument for a map with samples without a height,
-// which an adaptive mesh does not leave out yet: a no-data value meshed as
-// a height would be a wrong model.
-void refuseHoles(const HeightField &map);
-
 // Writes path atomically: a model when one is asked for, else the adaptive
 // mesh when given, else the grid of map; a grid with samples without a
 // height (settleNoData) leaves out every cell with a missing corner; then the
