@@ -2,7 +2,7 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
-#include "depthMapReader.h"
+#include "heightfield/depthMapReader.h"
 #include "heightFieldOps.h"
 #include "meshFile.h"
 #include "options.h"
@@ -42,6 +42,7 @@ struct Step {
     int exitStatus; // of a run in which this step failed
 };
 constexpr Step kOpen{"open", true, 1};
+constexpr Step kCrop{"crop or downsample", false, 2}; // refused: nothing is written for it
 constexpr Step kModel{"make a model of", false, 2}; // refused: nothing is written for it
 constexpr Step kMesh{"mesh", false, 1};
 constexpr Step kWrite{"write", true, 1};
@@ -129,7 +130,17 @@ void exportInput(Run &run, const std::string &input)
 {
     const Options &options = run.options;
     HeightField map;
-    if (!run.step(kOpen, input, [&] { map = readDepthMap(input); }))
+    ReadRequest read = options.terrain.read;
+    read.note = [&](const std::string &text) {
+        run.bar.finish();
+        report("note: " + text);
+    };
+    if (!run.step(kOpen, input, [&] { map = readDepthMap(input, read); }))
+        return;
+    if (!run.step(kCrop, input, [&] { selectPart(map, options.terrain); }))
+        return;
+    // Named here, before any file is begun: the meshes leave no holes yet.
+    if (!run.step(kModel, input, [&] { refuseHoles(map); }))
         return;
     if (options.invert)
         invertHeights(map);

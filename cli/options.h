@@ -5,6 +5,7 @@
 
 #include "meshOptions.h"
 #include "solidOptions.h"
+#include "cli/terrainOptions.h"
 
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@ struct Options {
     bool version = false;
     std::vector<std::string> inputs;
     SolidOptions solid; // print-ready models
+    TerrainOptions terrain; // how maps are read, cropped and downsampled
 };
 
 struct OptionSpec {

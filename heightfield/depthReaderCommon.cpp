@@ -1,4 +1,4 @@
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <cctype>
 #include <cmath>
@@ -38,17 +38,21 @@ void checkSize(const std::string &path, std::int64_t width, std::int64_t height,
                                   " pixels an image can hold");
 }
 
-void checkDefined(const std::string &path, const HeightField &field)
+void markUndefined(HeightField &field)
 {
     if (field.depth != SampleDepth::F32)
         return;
-    std::size_t undefined = 0;
-    for (float h : field.real)
-        undefined += !std::isfinite(h);
-    if (undefined > 0)
-        throw openError(path, "it has " + std::to_string(undefined) +
-                                  " undefined samples (not a number or infinite); every pixel "
-                                  "needs a height");
+    const std::size_t count = field.real.size();
+    std::size_t first = 0;
+    while (first < count && std::isfinite(field.real[first]))
+        ++first;
+    if (first == count)
+        return;
+    if (field.validity.empty())
+        field.validity.assign(count, 1);
+    for (std::size_t i = first; i < count; ++i)
+        if (!std::isfinite(field.real[i]))
+            field.validity[i] = 0;
 }
 
 HeightField makeField(int width, int height, SampleDepth depth)

@@ -1,0 +1,260 @@
+// Rasters through GDAL: band 1 (or the one asked for) of whatever GDAL
+// opens. 8-bit bands keep their byte samples, as a picture's grey levels;
+// every other type (8 to 32-bit integers, 32 and 64-bit floats) becomes a
+// float field whose sample is the file's value, since a 16-bit DEM holds
+// metres, not levels of a 65535 scale. Integers past 2^24 lose their last
+// bits. Large maps are read in parallel bands of whole block rows, one
+// dataset per thread, as GDAL's datasets are not shared between threads.
+#include "heightfield/gdalDataset.h"
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace depthread {
+
+namespace {
+
+void setUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GDALAllRegister();
+        // Our messages say what failed; GDAL's would go to stderr besides.
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+    });
+}
+
+bool isSignedByte(GDALRasterBand &band)
+{
+    const char *type = band.GetMetadataItem("PIXELTYPE", "IMAGE_STRUCTURE");
+    return type && std::string(type) == "SIGNEDBYTE";
+}
+
+const char *typeProblem(GDALDataType type)
+{
+    switch (type) {
+    case GDT_Byte:
+    case GDT_UInt16:
+    case GDT_Int16:
+    case GDT_UInt32:
+    case GDT_Int32:
+    case GDT_Float32:
+    case GDT_Float64: return nullptr;
+    default: break;
+    }
+    return GDALDataTypeIsComplex(type)
+               ? "its samples are complex numbers, which are no heights"
+               : "its sample type is not one that can be read (8 to 32-bit integers or floats)";
+}
+
+// Rows [first, end) of band into the field, one block row at a time.
+void readRows(GDALRasterBand &band, HeightField &field, int first, int end, int blockRows,
+              bool signedByte)
+{
+    const int width = field.width;
+    std::vector<std::uint8_t> bytes;
+    for (int row = first; row < end; row += blockRows) {
+        const int rows = std::min(blockRows, end - row);
+        const std::size_t at = std::size_t(row) * std::size_t(width);
+        CPLErr result;
+        if (field.depth == SampleDepth::U8) {
+            result = band.RasterIO(GF_Read, 0, row, width, rows, field.heights.data() + at, width,
+                                   rows, GDT_Byte, 0, 0, nullptr);
+        } else if (signedByte) {
+            bytes.resize(std::size_t(width) * std::size_t(rows));
+            result = band.RasterIO(GF_Read, 0, row, width, rows, bytes.data(), width, rows,
+                                   GDT_Byte, 0, 0, nullptr);
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                field.real[at + i] = float(static_cast<std::int8_t>(bytes[i]));
+        } else {
+            result = band.RasterIO(GF_Read, 0, row, width, rows, field.real.data() + at, width,
+                                   rows, GDT_Float32, 0, 0, nullptr);
+        }
+        if (result != CE_None)
+            throw std::runtime_error(gdalReason("its samples cannot be read"));
+    }
+}
+
+// The whole band, in parallel for large maps: each thread opens the file
+// for itself and reads its share of whole block rows.
+void readSamples(const Source &source, GDALRasterBand &band, int bandNumber, HeightField &field)
+{
+    int blockWidth = 0, blockRows = 0;
+    band.GetBlockSize(&blockWidth, &blockRows);
+    blockRows = std::max(1, blockRows);
+    const bool signedByte = band.GetRasterDataType() == GDT_Byte && isSignedByte(band);
+    const int blocks = (field.height + blockRows - 1) / blockRows;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = field.sampleCount() < (std::size_t(1) << 22)
+                            ? 1
+                            : int(std::min<unsigned>({cores, 8u, unsigned(blocks)}));
+    if (threads <= 1) {
+        readRows(band, field, 0, field.height, blockRows, signedByte);
+        return;
+    }
+    // Blocks handed out one at a time, so a slow one holds no thread back.
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            try {
+                GDALDatasetUniquePtr own = openDataset(source);
+                GDALRasterBand *mine = own->GetRasterBand(bandNumber);
+                for (int b = next++; b < blocks; b = next++) {
+                    const int first = b * blockRows;
+                    readRows(*mine, field, first, std::min(field.height, first + blockRows),
+                             blockRows, signedByte);
+                }
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+                next = blocks;
+            }
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The band's no-data value, mask or alpha band, into the field's validity.
+void readValidity(GDALRasterBand &band, HeightField &field)
+{
+    const int flags = band.GetMaskFlags();
+    if (flags & GMF_ALL_VALID)
+        return;
+    if (flags & GMF_NODATA) {
+        int has = 0;
+        const double value = band.GetNoDataValue(&has);
+        if (!has || std::isnan(value))
+            return; // NaN is marked with the other undefined samples
+        std::vector<std::uint8_t> validity(field.sampleCount(), 1);
+        bool any = false;
+        if (field.depth == SampleDepth::U8) {
+            for (std::size_t i = 0; i < validity.size(); ++i)
+                if (double(field.heights[i]) == value)
+                    validity[i] = 0, any = true;
+        } else {
+            const float same = float(value);
+            for (std::size_t i = 0; i < validity.size(); ++i)
+                if (field.real[i] == same)
+                    validity[i] = 0, any = true;
+        }
+        if (any)
+            field.validity = std::move(validity);
+        return;
+    }
+    GDALRasterBand *mask = band.GetMaskBand();
+    std::vector<std::uint8_t> validity(field.sampleCount());
+    if (!mask || mask->RasterIO(GF_Read, 0, 0, field.width, field.height, validity.data(),
+                                field.width, field.height, GDT_Byte, 0, 0, nullptr) != CE_None)
+        throw std::runtime_error(gdalReason("its mask cannot be read"));
+    bool any = false;
+    for (std::uint8_t &v : validity) {
+        v = v != 0;
+        any = any || v == 0;
+    }
+    if (any)
+        field.validity = std::move(validity);
+}
+
+} // namespace
+
+std::string bandCount(int bands)
+{
+    std::string text = std::to_string(bands);
+    text += bands == 1 ? " band" : " bands";
+    return text;
+}
+
+std::string gdalPathOf(const Source &source)
+{
+    return source.fileName.empty() ? source.path : source.fileName;
+}
+
+std::string gdalReason(const char *fallback)
+{
+    const char *message = CPLGetLastErrorMsg();
+    return message && *message ? std::string(fallback) + " (" + message + ")" : fallback;
+}
+
+GDALDatasetUniquePtr openDataset(const Source &source)
+{
+    setUp();
+    CPLErrorReset();
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(gdalPathOf(source).c_str(),
+                                                   GDAL_OF_RASTER | GDAL_OF_READONLY));
+    if (!dataset)
+        throw openError(source.name, gdalReason("GDAL cannot read it"));
+    return dataset;
+}
+
+bool gdalTakes(const Source &source)
+{
+    setUp();
+    CPLErrorReset();
+    GDALDriverH driver = GDALIdentifyDriver(gdalPathOf(source).c_str(), nullptr);
+    if (!driver)
+        return false;
+    // Pictures the picture module decodes keep their decoder.
+    const std::string name = GDALGetDriverShortName(driver);
+    for (const char *picture : {"GIF", "BIGGIF", "WEBP", "XPM", "ICO", "PNG", "JPEG", "BMP", "PNM"})
+        if (name == picture)
+            return false;
+    return true;
+}
+
+HeightField readThroughGdal(const Source &source, std::int64_t maxPixels, int bandNumber,
+                            const std::function<void(const std::string &)> &note)
+{
+    const std::string &name = source.name;
+    GDALDatasetUniquePtr dataset = openDataset(source);
+    const int bands = dataset->GetRasterCount();
+    if (bands == 0) {
+        // netCDF and GeoPackage files may hold several rasters.
+        char **inside = dataset->GetMetadata("SUBDATASETS");
+        const char *first = CSLFetchNameValue(inside, "SUBDATASET_1_NAME");
+        throw openError(name, first ? std::string("it holds several rasters; name one, as "
+                                                  "GDAL does: \"") +
+                                          first + "\""
+                                    : std::string("it holds no raster"));
+    }
+    if (bandNumber < 1 || bandNumber > bands)
+        throw openError(name, "band " + std::to_string(bandNumber) + " was asked for; it has " +
+                                  bandCount(bands));
+    checkSize(name, dataset->GetRasterXSize(), dataset->GetRasterYSize(), maxPixels);
+    GDALRasterBand &band = *dataset->GetRasterBand(bandNumber);
+    if (const char *problem = typeProblem(band.GetRasterDataType()))
+        throw openError(name, problem);
+    // Read before the samples are allocated: a refused geotransform costs nothing.
+    std::optional<GeoReference> geo = geoReferenceOf(*dataset, band, name, note);
+    const bool bytes = band.GetRasterDataType() == GDT_Byte && !isSignedByte(band);
+    HeightField field = makeField(dataset->GetRasterXSize(), dataset->GetRasterYSize(),
+                                  bytes ? SampleDepth::U8 : SampleDepth::F32);
+    field.geo = std::move(geo);
+    try {
+        readSamples(source, band, bandNumber, field);
+        readValidity(band, field);
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::runtime_error &error) {
+        const std::string what = error.what();
+        if (what.starts_with("Cannot open"))
+            throw;
+        throw openError(name, what);
+    }
+    return field;
+}
+
+} // namespace depthread
