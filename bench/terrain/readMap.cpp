@@ -1,0 +1,35 @@
+// vardelo_read_map FILE [ours|gdal]: reads FILE as vardelo-export does (or
+// through GDAL whatever the file) and prints "seconds peak-KiB samples".
+#include "heightfield/depthMapReader.h"
+#include "heightfield/depthReaders.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <sys/resource.h>
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: vardelo_read_map FILE [ours|gdal]\n", stderr);
+        return 2;
+    }
+    const std::string path = argv[1];
+    const bool gdal = argc > 2 && std::string(argv[2]) == "gdal";
+    try {
+        const auto start = std::chrono::steady_clock::now();
+        const HeightField map =
+            gdal ? depthread::readThroughGdal({path, path, path}, kMaxImagePixels)
+                 : readDepthMap(path);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.4f %ld %zu\n", seconds, usage.ru_maxrss, map.sampleCount());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
