@@ -1,5 +1,6 @@
 #include "heightfield/depthReaders.h"
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -42,16 +43,20 @@ void markUndefined(HeightField &field)
 {
     if (field.depth != SampleDepth::F32)
         return;
-    const std::size_t count = field.real.size();
-    std::size_t first = 0;
-    while (first < count && std::isfinite(field.real[first]))
-        ++first;
-    if (first == count)
+    // NaN and infinities have every exponent bit set; looking at the bits
+    // lets the compiler test many samples at once on the common, clean map.
+    const auto undefined = [](float h) {
+        return (std::bit_cast<std::uint32_t>(h) & 0x7f800000u) == 0x7f800000u;
+    };
+    bool any = false;
+    for (float h : field.real)
+        any |= undefined(h);
+    if (!any)
         return;
     if (field.validity.empty())
-        field.validity.assign(count, 1);
-    for (std::size_t i = first; i < count; ++i)
-        if (!std::isfinite(field.real[i]))
+        field.validity.assign(field.real.size(), 1);
+    for (std::size_t i = 0; i < field.real.size(); ++i)
+        if (undefined(field.real[i]))
             field.validity[i] = 0;
 }
 

@@ -3,8 +3,8 @@
 // every other type (8 to 32-bit integers, 32 and 64-bit floats) becomes a
 // float field whose sample is the file's value, since a 16-bit DEM holds
 // metres, not levels of a 65535 scale. Integers past 2^24 lose their last
-// bits. Large maps are read in parallel bands of whole block rows, one
-// dataset per thread, as GDAL's datasets are not shared between threads.
+// bits. Large maps are read in parallel by whole block rows, one dataset
+// per thread, as GDAL's datasets are not shared between threads.
 #include "heightfield/gdalDataset.h"
 
 #include <cpl_conv.h>
@@ -55,31 +55,36 @@ const char *typeProblem(GDALDataType type)
                : "its sample type is not one that can be read (8 to 32-bit integers or floats)";
 }
 
-// Rows [first, end) of band into the field, one block row at a time.
-void readRows(GDALRasterBand &band, HeightField &field, int first, int end, int blockRows,
-              bool signedByte)
+// Block row b of band into the field. Blocks are read whole past GDAL's
+// block cache, which would otherwise keep a decoded copy of the map beside
+// the field, and converted to the field's type as they come.
+void readBlockRow(GDALRasterBand &band, HeightField &field, int b, int blockWidth, int blockRows,
+                  bool signedByte, std::vector<std::uint8_t> &block)
 {
-    const int width = field.width;
-    std::vector<std::uint8_t> bytes;
-    for (int row = first; row < end; row += blockRows) {
-        const int rows = std::min(blockRows, end - row);
-        const std::size_t at = std::size_t(row) * std::size_t(width);
-        CPLErr result;
-        if (field.depth == SampleDepth::U8) {
-            result = band.RasterIO(GF_Read, 0, row, width, rows, field.heights.data() + at, width,
-                                   rows, GDT_Byte, 0, 0, nullptr);
-        } else if (signedByte) {
-            bytes.resize(std::size_t(width) * std::size_t(rows));
-            result = band.RasterIO(GF_Read, 0, row, width, rows, bytes.data(), width, rows,
-                                   GDT_Byte, 0, 0, nullptr);
-            for (std::size_t i = 0; i < bytes.size(); ++i)
-                field.real[at + i] = float(static_cast<std::int8_t>(bytes[i]));
-        } else {
-            result = band.RasterIO(GF_Read, 0, row, width, rows, field.real.data() + at, width,
-                                   rows, GDT_Float32, 0, 0, nullptr);
-        }
-        if (result != CE_None)
+    const GDALDataType type = band.GetRasterDataType();
+    const int size = GDALGetDataTypeSizeBytes(type);
+    block.resize(std::size_t(blockWidth) * std::size_t(blockRows) * std::size_t(size));
+    const bool bytes = field.depth == SampleDepth::U8;
+    const int blockColumns = (field.width + blockWidth - 1) / blockWidth;
+    for (int bx = 0; bx < blockColumns; ++bx) {
+        if (band.ReadBlock(bx, b, block.data()) != CE_None)
             throw std::runtime_error(gdalReason("its samples cannot be read"));
+        const int columns = std::min(blockWidth, field.width - bx * blockWidth);
+        const int rows = std::min(blockRows, field.height - b * blockRows);
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t *from =
+                block.data() + std::size_t(r) * std::size_t(blockWidth) * std::size_t(size);
+            const std::size_t at = field.index(bx * blockWidth, b * blockRows + r);
+            if (bytes) {
+                std::copy(from, from + columns, field.heights.data() + at);
+            } else if (signedByte) {
+                for (int c = 0; c < columns; ++c)
+                    field.real[at + std::size_t(c)] = float(static_cast<std::int8_t>(from[c]));
+            } else {
+                GDALCopyWords64(from, type, size, field.real.data() + at, GDT_Float32,
+                                sizeof(float), columns);
+            }
+        }
     }
 }
 
@@ -89,6 +94,7 @@ void readSamples(const Source &source, GDALRasterBand &band, int bandNumber, Hei
 {
     int blockWidth = 0, blockRows = 0;
     band.GetBlockSize(&blockWidth, &blockRows);
+    blockWidth = std::max(1, blockWidth);
     blockRows = std::max(1, blockRows);
     const bool signedByte = band.GetRasterDataType() == GDT_Byte && isSignedByte(band);
     const int blocks = (field.height + blockRows - 1) / blockRows;
@@ -97,10 +103,12 @@ void readSamples(const Source &source, GDALRasterBand &band, int bandNumber, Hei
                             ? 1
                             : int(std::min<unsigned>({cores, 8u, unsigned(blocks)}));
     if (threads <= 1) {
-        readRows(band, field, 0, field.height, blockRows, signedByte);
+        std::vector<std::uint8_t> block;
+        for (int b = 0; b < blocks; ++b)
+            readBlockRow(band, field, b, blockWidth, blockRows, signedByte, block);
         return;
     }
-    // Blocks handed out one at a time, so a slow one holds no thread back.
+    // Block rows handed out one at a time, so a slow one holds no thread back.
     std::atomic<int> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
@@ -110,11 +118,9 @@ void readSamples(const Source &source, GDALRasterBand &band, int bandNumber, Hei
             try {
                 GDALDatasetUniquePtr own = openDataset(source);
                 GDALRasterBand *mine = own->GetRasterBand(bandNumber);
-                for (int b = next++; b < blocks; b = next++) {
-                    const int first = b * blockRows;
-                    readRows(*mine, field, first, std::min(field.height, first + blockRows),
-                             blockRows, signedByte);
-                }
+                std::vector<std::uint8_t> block;
+                for (int b = next++; b < blocks; b = next++)
+                    readBlockRow(*mine, field, b, blockWidth, blockRows, signedByte, block);
             } catch (...) {
                 std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure)

@@ -6,7 +6,8 @@
 #   writing it raw to /dev/shm; its peak memory against the float map it
 #   becomes plus 64 MiB;
 #   4096 x 4096 plain 16-bit and float TIFFs (no georeference) read by our
-#   TIFF reader against the same files through GDAL.
+#   libtiff reader against the same files through GDAL (a float TIFF is
+#   read through GDAL, a 16-bit one through libtiff, which keeps it 16-bit).
 #   scripts/bench-terrain.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +68,9 @@ printf '%-52s %8s %8s\n' "${side}^2 int16 DEFLATE GeoTIFF into the field" "$ours
 printf '%-52s %8s %8s\n' "  peak KiB / (float map + 64 MiB)" "$peak" "$(ratio "$peak" "$budget")"
 for name in u16 f32; do
   g=$(for _ in $(seq "$runs"); do "$reader" "$scratch/$name.tif" gdal | awk '{print $1}'; done | best)
-  o=$(for _ in $(seq "$runs"); do "$reader" "$scratch/$name.tif" | awk '{print $1}'; done | best)
+  o=$(for _ in $(seq "$runs"); do "$reader" "$scratch/$name.tif" libtiff | awk '{print $1}'; done | best)
+  v=$(for _ in $(seq "$runs"); do "$reader" "$scratch/$name.tif" | awk '{print $1}'; done | best)
   printf '%-52s %8s %8s\n' "4096^2 $name TIFF through GDAL (base)" "$g" 1.00
-  printf '%-52s %8s %8s\n' "4096^2 $name TIFF, our reader" "$o" "$(ratio "$o" "$g")"
+  printf '%-52s %8s %8s\n' "4096^2 $name TIFF, our libtiff reader" "$o" "$(ratio "$o" "$g")"
+  printf '%-52s %8s %8s\n' "4096^2 $name TIFF, as vardelo-export opens it" "$v" "$(ratio "$v" "$g")"
 done

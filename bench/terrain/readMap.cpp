@@ -1,5 +1,6 @@
-// vardelo_read_map FILE [ours|gdal]: reads FILE as vardelo-export does (or
-// through GDAL whatever the file) and prints "seconds peak-KiB samples".
+// vardelo_read_map FILE [gdal|libtiff]: reads FILE as vardelo-export does,
+// or through GDAL or our libtiff reader whatever the file says, and prints
+// "seconds peak-KiB samples".
 #include "heightfield/depthMapReader.h"
 #include "heightfield/depthReaders.h"
 
@@ -12,16 +13,17 @@
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fputs("usage: vardelo_read_map FILE [ours|gdal]\n", stderr);
+        std::fputs("usage: vardelo_read_map FILE [gdal|libtiff]\n", stderr);
         return 2;
     }
     const std::string path = argv[1];
-    const bool gdal = argc > 2 && std::string(argv[2]) == "gdal";
+    const std::string through = argc > 2 ? argv[2] : "";
     try {
         const auto start = std::chrono::steady_clock::now();
-        const HeightField map =
-            gdal ? depthread::readThroughGdal({path, path, path}, kMaxImagePixels)
-                 : readDepthMap(path);
+        const depthread::Source source{path, path, path};
+        const HeightField map = through == "gdal"      ? depthread::readThroughGdal(source, kMaxImagePixels)
+                                : through == "libtiff" ? depthread::readTiff(source, kMaxImagePixels)
+                                                       : readDepthMap(path);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rusage usage{};
