@@ -1,14 +1,14 @@
 // The pipeline: integer heights and bound, base tiles meshed in parallel,
 // the layout merged where the ground is smooth, merged tiles re-meshed,
 // and everything joined in tile order.
-#include "adaptiveMesher.h"
+#include "adaptive/adaptiveMesher.h"
 
-#include "meshAssembly.h"
-#include "optionCheck.h"
-#include "sampleGrid.h"
-#include "threadPool.h"
-#include "tileLayout.h"
-#include "tileTriangulator.h"
+#include "adaptive/meshAssembly.h"
+#include "adaptive/optionCheck.h"
+#include "adaptive/sampleGrid.h"
+#include "parallel/threadPool.h"
+#include "adaptive/tileLayout.h"
+#include "adaptive/tileTriangulator.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,7 +34,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
     checkOptions(field, options);
     if (field.width < 2 || field.height < 2)
         return {};
-    const SampleGrid samples(field, threadsFor(options.threads));
+    const SampleGrid samples(field, parallel::threadsFor(options.threads));
     ErrorBound bound;
     if (!samples.boundFor(options.maxError, bound)) {
         TriangleMesh grid = fullGridMesh(field);
@@ -45,8 +45,8 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
 
     const TileGrid grid(field.width, field.height);
     // No more threads, and no more triangulators, than there are base tiles.
-    const int threads =
-        int(std::min<std::size_t>(std::size_t(threadsFor(options.threads)), grid.count()));
+    const int threads = int(
+        std::min<std::size_t>(std::size_t(parallel::threadsFor(options.threads)), grid.count()));
     std::vector<Worker> workers(static_cast<std::size_t>(threads));
 
     // Progress: base tiles count once, merged tiles once more by the base
@@ -58,7 +58,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
     };
 
     std::vector<TileMesh> base(grid.count());
-    runTasks(
+    parallel::runTasks(
         grid.count(), threads,
         [&](std::size_t i, int worker) {
             const LayoutTile tile{int(i % std::size_t(grid.tilesX())),
@@ -83,7 +83,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
         if (!layout[i].isBase())
             mergedAt.push_back(i);
     std::vector<TileMesh> merged(mergedAt.size());
-    runTasks(
+    parallel::runTasks(
         mergedAt.size(), threads,
         [&](std::size_t m, int worker) {
             const LayoutTile &tile = layout[mergedAt[m]];

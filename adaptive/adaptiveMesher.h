@@ -2,8 +2,8 @@
 // error: every sample lies within maxError height units of the surface.
 #pragma once
 
-#include "heightField.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstdint>
 #include <functional>

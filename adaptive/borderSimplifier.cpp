@@ -1,4 +1,4 @@
-#include "borderSimplifier.h"
+#include "adaptive/borderSimplifier.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // tiles that share a side agree on it without talking: no cracks.
 #pragma once
 
-#include "exactPredicate.h"
-#include "sampleGrid.h"
+#include "adaptive/exactPredicate.h"
+#include "adaptive/sampleGrid.h"
 
 #include <vector>
 

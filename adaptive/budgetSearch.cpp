@@ -1,9 +1,9 @@
 // A triangle budget does not split over independent tiles, so it is met by
 // bisecting the bound: the mesh count falls as the bound grows.
-#include "adaptiveMesher.h"
+#include "adaptive/adaptiveMesher.h"
 
-#include "optionCheck.h"
-#include "sampleGrid.h"
+#include "adaptive/optionCheck.h"
+#include "adaptive/sampleGrid.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "meshAssembly.h"
+#include "adaptive/meshAssembly.h"
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 
@@ -58,7 +58,7 @@ void sizeTouched(TriangleMesh &mesh, std::size_t vertices, std::size_t triangles
          triangles * sizeof(MeshTriangle)}};
     const std::size_t firstChunks = (blocks[0].size + kChunk - 1) / kChunk,
                       chunks = firstChunks + (blocks[1].size + kChunk - 1) / kChunk;
-    runTasks(
+    parallel::runTasks(
         chunks, threads,
         [&](std::size_t i, int) {
             const Block &block = blocks[i < firstChunks ? 0 : 1];
@@ -68,7 +68,7 @@ void sizeTouched(TriangleMesh &mesh, std::size_t vertices, std::size_t triangles
                 reinterpret_cast<volatile unsigned char *>(block.bytes)[at] = 0;
         },
         nullptr);
-    runTasks(
+    parallel::runTasks(
         2, threads,
         [&](std::size_t i, int) {
             if (i == 0)
@@ -93,7 +93,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
 
     const std::size_t n = tiles.size();
     std::vector<std::size_t> vertexAt(n + 1, 0), triangleAt(n + 1, 0);
-    runTasks(
+    parallel::runTasks(
         n, threads,
         [&](std::size_t i, int) {
             std::size_t owned = 0;
@@ -112,7 +112,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
     sizeTouched(mesh, vertexAt[n], triangleAt[n], threads);
     LineIds lines(grid, width, height);
     // Ids of a tile's own samples, in its vertex order, then the shared ones.
-    runTasks(
+    parallel::runTasks(
         n, threads,
         [&](std::size_t i, int) {
             const TileMesh &tile = *tiles[i];
@@ -130,7 +130,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
             }
         },
         nullptr);
-    runTasks(
+    parallel::runTasks(
         n, threads,
         [&](std::size_t i, int) {
             TileMesh &tile = *tiles[i];

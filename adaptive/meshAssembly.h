@@ -5,10 +5,10 @@
 // the threads, and all three passes run on every thread.
 #pragma once
 
-#include "heightField.h"
-#include "tileLayout.h"
-#include "tileTriangulator.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "adaptive/tileLayout.h"
+#include "adaptive/tileTriangulator.h"
+#include "trimesh/triangleMesh.h"
 
 #include <vector>
 

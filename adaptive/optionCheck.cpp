@@ -1,4 +1,4 @@
-#include "optionCheck.h"
+#include "adaptive/optionCheck.h"
 
 #include <limits>
 #include <sstream>

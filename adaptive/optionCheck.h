@@ -1,7 +1,7 @@
 // The checks both entry points make before any work.
 #pragma once
 
-#include "adaptiveMesher.h"
+#include "adaptive/adaptiveMesher.h"
 
 namespace adaptive {
 

@@ -1,6 +1,6 @@
-#include "sampleGrid.h"
+#include "adaptive/sampleGrid.h"
 
-#include "threadPool.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,7 @@ std::pair<T, T> lowHigh(const T *values, std::size_t n, int threads)
     if (slices < 2)
         return lowHigh(values, n);
     std::vector<std::pair<T, T>> parts(slices);
-    runTasks(
+    parallel::runTasks(
         slices, threads,
         [&](std::size_t i, int) {
             parts[i] = lowHigh(values + i * kSlice, std::min(kSlice, n - i * kSlice));

@@ -3,8 +3,8 @@
 // to a power-of-two fixed point over their range.
 #pragma once
 
-#include "exactPredicate.h"
-#include "heightField.h"
+#include "adaptive/exactPredicate.h"
+#include "heightfield/heightField.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tileLayout.h"
+#include "adaptive/tileLayout.h"
 
 #include <algorithm>
 

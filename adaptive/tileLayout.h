@@ -4,10 +4,10 @@
 // ground is meshed in a few big ones, close to what one global mesh gets.
 #pragma once
 
-#include "borderSimplifier.h"
-#include "exactPredicate.h"
-#include "sampleGrid.h"
-#include "tileTriangulator.h"
+#include "adaptive/borderSimplifier.h"
+#include "adaptive/exactPredicate.h"
+#include "adaptive/sampleGrid.h"
+#include "adaptive/tileTriangulator.h"
 
 #include <cstdint>
 #include <vector>

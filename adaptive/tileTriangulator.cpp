@@ -1,4 +1,4 @@
-#include "tileTriangulator.h"
+#include "adaptive/tileTriangulator.h"
 
 #include <stdexcept>
 

@@ -4,12 +4,12 @@
 // bound. Flat arrays reused from tile to tile by the thread that owns it.
 #pragma once
 
-#include "borderSimplifier.h"
-#include "errorQueue.h"
-#include "exactPredicate.h"
-#include "sampleGrid.h"
-#include "triangleMesh.h"
-#include "triangleScan.h"
+#include "adaptive/borderSimplifier.h"
+#include "adaptive/errorQueue.h"
+#include "adaptive/exactPredicate.h"
+#include "adaptive/sampleGrid.h"
+#include "trimesh/triangleMesh.h"
+#include "adaptive/triangleScan.h"
 
 #include <cstdint>
 #include <vector>

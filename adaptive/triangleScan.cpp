@@ -1,6 +1,6 @@
-#include "triangleScan.h"
+#include "adaptive/triangleScan.h"
 
-#include "exactPredicate.h"
+#include "adaptive/exactPredicate.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // exact integers. Most of the mesher's time is spent here.
 #pragma once
 
-#include "sampleGrid.h"
+#include "adaptive/sampleGrid.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The error bound the Adaptive mesh dialog asks for.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 struct AdaptiveBound {
     double value = 1;

@@ -1,14 +1,14 @@
-#include "adaptiveController.h"
+#include "app/adaptiveController.h"
 
-#include "adaptiveDialog.h"
-#include "adaptiveMesher.h"
-#include "axisLabels.h"
-#include "errorLegend.h"
-#include "errorMap.h"
-#include "form3.h"
-#include "form4.h"
-#include "sceneViewer.h"
-#include "workSlices.h"
+#include "app/adaptiveDialog.h"
+#include "adaptive/adaptiveMesher.h"
+#include "viewer/axisLabels.h"
+#include "app/errorLegend.h"
+#include "surface/errorMap.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "app/sceneViewer.h"
+#include "app/workSlices.h"
 
 #include <QAction>
 #include <QLocale>

@@ -4,9 +4,9 @@
 // mesh. It owns both actions.
 #pragma once
 
-#include "adaptiveBound.h"
-#include "heightField.h"
-#include "sceneObjects.h"
+#include "app/adaptiveBound.h"
+#include "heightfield/heightField.h"
+#include "viewer/sceneObjects.h"
 
 #include <QObject>
 #include <QString>

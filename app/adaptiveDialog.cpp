@@ -1,6 +1,6 @@
-#include "adaptiveDialog.h"
+#include "app/adaptiveDialog.h"
 
-#include "heightFieldOps.h"
+#include "heightfield/heightFieldOps.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

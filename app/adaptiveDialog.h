@@ -2,7 +2,7 @@
 // mesh may leave, in grey levels or in percent of the height range.
 #pragma once
 
-#include "adaptiveBound.h"
+#include "app/adaptiveBound.h"
 
 #include <QDialog>
 

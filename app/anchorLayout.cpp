@@ -1,4 +1,4 @@
-#include "anchorLayout.h"
+#include "app/anchorLayout.h"
 
 #include <QWidget>
 

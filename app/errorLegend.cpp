@@ -1,4 +1,4 @@
-#include "errorLegend.h"
+#include "app/errorLegend.h"
 
 #include <QEvent>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 // What the Export Mesh dialog asks for: one mesh file and where it goes.
 #pragma once
 
-#include "exportRequest.h"
+#include "meshfile/exportRequest.h"
 
 #include <QString>
 

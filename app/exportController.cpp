@@ -1,12 +1,12 @@
-#include "exportController.h"
+#include "app/exportController.h"
 
-#include "exportDialog.h"
-#include "form3.h"
-#include "form4.h"
-#include "meshFile.h"
-#include "outputFormats.h"
-#include "outputPath.h"
-#include "workSlices.h"
+#include "app/exportDialog.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "meshfile/meshFile.h"
+#include "formats/outputFormats.h"
+#include "output/outputPath.h"
+#include "app/workSlices.h"
 
 #include <QAction>
 #include <QFile>

@@ -4,8 +4,8 @@
 // vardelo-export (meshFile.h).
 #pragma once
 
-#include "exportPart.h"
-#include "exportRequest.h"
+#include "app/exportPart.h"
+#include "meshfile/exportRequest.h"
 
 #include <QObject>
 

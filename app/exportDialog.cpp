@@ -1,7 +1,7 @@
-#include "exportDialog.h"
+#include "app/exportDialog.h"
 
-#include "meshFile.h"
-#include "outputPath.h"
+#include "meshfile/meshFile.h"
+#include "output/outputPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>

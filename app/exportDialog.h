@@ -2,7 +2,7 @@
 // remembered between runs (QSettings).
 #pragma once
 
-#include "exportChoice.h"
+#include "app/exportChoice.h"
 
 #include <QDialog>
 

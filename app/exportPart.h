@@ -2,7 +2,7 @@
 // STL export.
 #pragma once
 
-#include "gridTables.h"
+#include "stl/gridTables.h"
 
 struct ExportPart {
     GridTables tables;

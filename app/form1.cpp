@@ -1,6 +1,6 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "infoWindow.h"
+#include "app/infoWindow.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "form2.h"
+#include "app/form2.h"
 
-#include "infoWindow.h"
+#include "app/infoWindow.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

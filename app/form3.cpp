@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "app/form3.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

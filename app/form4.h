@@ -5,12 +5,12 @@
 // and the window's slots of those names hand over to them.
 #pragma once
 
-#include "adaptiveBound.h"
-#include "exportChoice.h"
-#include "heightField.h"
-#include "kestrovApi.h"
-#include "tfimage.h"
-#include "workingMap.h"
+#include "app/adaptiveBound.h"
+#include "app/exportChoice.h"
+#include "heightfield/heightField.h"
+#include "filters/kestrovApi.h"
+#include "record/tfimage.h"
+#include "app/workingMap.h"
 
 #include <QMainWindow>
 #include <QString>

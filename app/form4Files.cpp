@@ -1,8 +1,8 @@
 // Depth maps from outside the open dialog: dropped on the window or picked
 // again from File > Open Recent. Both open through openDepthMap.
-#include "form4.h"
+#include "app/form4.h"
 
-#include "recentFiles.h"
+#include "app/recentFiles.h"
 
 #include <QAction>
 #include <QDir>

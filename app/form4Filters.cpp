@@ -4,10 +4,10 @@
 // filters never stack. Errors from making the records leave the working map
 // as it was. A 16-bit or float map is filtered at its own precision
 // instead, and the pictures show the result's 8-bit view.
-#include "form4.h"
+#include "app/form4.h"
 
-#include "filterRun.h"
-#include "heightFieldFilter.h"
+#include "filters/filterRun.h"
+#include "filters/heightFieldFilter.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "infoWindow.h"
+#include "app/infoWindow.h"
 
 #include <QFont>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "commandLine.h"
-#include "form4.h"
-#include "startup.h"
-#include "vardeloApplication.h"
+#include "app/commandLine.h"
+#include "app/form4.h"
+#include "app/startup.h"
+#include "app/vardeloApplication.h"
 
 #include <QIcon>
 

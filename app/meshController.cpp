@@ -1,10 +1,10 @@
-#include "meshController.h"
+#include "app/meshController.h"
 
-#include "axisLabels.h"
-#include "form3.h"
-#include "form4.h"
-#include "sceneViewer.h"
-#include "workSlices.h"
+#include "viewer/axisLabels.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "app/sceneViewer.h"
+#include "app/workSlices.h"
 
 #include <QAction>
 #include <QMenu>

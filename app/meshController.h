@@ -4,7 +4,7 @@
 // button and mode buttons come here.
 #pragma once
 
-#include "sceneObjects.h"
+#include "viewer/sceneObjects.h"
 
 #include <QObject>
 

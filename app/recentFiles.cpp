@@ -1,4 +1,4 @@
-#include "recentFiles.h"
+#include "app/recentFiles.h"
 
 #include <QFileInfo>
 #include <QSettings>

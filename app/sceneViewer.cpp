@@ -1,4 +1,4 @@
-#include "sceneViewer.h"
+#include "app/sceneViewer.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>

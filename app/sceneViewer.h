@@ -3,9 +3,9 @@
 // when something changed.
 #pragma once
 
-#include "axisLabels.h"
-#include "scene.h"
-#include "sceneRenderer.h"
+#include "viewer/axisLabels.h"
+#include "viewer/scene.h"
+#include "viewer/sceneRenderer.h"
 
 #include <QOpenGLWidget>
 

@@ -1,8 +1,8 @@
 // Takes the README's screenshot: the main window with the sample depth map
 // opened and converted, grabbed to a PNG file. Run it under an X server.
-#include "form4.h"
-#include "startup.h"
-#include "vardeloApplication.h"
+#include "app/form4.h"
+#include "app/startup.h"
+#include "app/vardeloApplication.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 // Program start: the windows in their creation order, the main one first.
 #pragma once
 
-#include "kestrovApi.h"
+#include "filters/kestrovApi.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "timage.h"
+#include "app/timage.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // size (the control follows the picture) or scaled to fit, aspect kept.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "vardeloApplication.h"
+#include "app/vardeloApplication.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
-#include "workSlices.h"
+#include "app/workSlices.h"
 
-#include "form3.h"
+#include "app/form3.h"
 
 #include <QCoreApplication>
 #include <QEvent>

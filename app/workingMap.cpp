@@ -1,6 +1,6 @@
-#include "workingMap.h"
+#include "app/workingMap.h"
 
-#include "imageIOVideo.h"
+#include "image/imageIOVideo.h"
 
 #include <utility>
 

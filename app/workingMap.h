@@ -6,7 +6,7 @@
 // filter's own output.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 #include <QImage>
 

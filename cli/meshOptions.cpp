@@ -1,4 +1,4 @@
-#include "meshOptions.h"
+#include "cli/meshOptions.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 // adaptive mesh within an error bound, a triangle budget, or both.
 #pragma once
 
-#include "exportRequest.h"
+#include "meshfile/exportRequest.h"
 
 #include <string_view>
 

@@ -3,8 +3,8 @@
 // usage text (optionsUsage.h).
 #pragma once
 
-#include "meshOptions.h"
-#include "solidOptions.h"
+#include "cli/meshOptions.h"
+#include "cli/solidOptions.h"
 #include "cli/terrainOptions.h"
 
 #include <span>

@@ -1,4 +1,4 @@
-#include "progressBar.h"
+#include "cli/progressBar.h"
 
 #include <cstdio>
 #include <unistd.h>

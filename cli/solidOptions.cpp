@@ -1,4 +1,4 @@
-#include "solidOptions.h"
+#include "cli/solidOptions.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 // --height, --base and --north-up, and the millimetre form of an error bound.
 #pragma once
 
-#include "exportRequest.h"
+#include "meshfile/exportRequest.h"
 
 #include <functional>
 #include <string_view>

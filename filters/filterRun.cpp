@@ -1,7 +1,7 @@
-#include "filterRun.h"
+#include "filters/filterRun.h"
 
-#include "image.h"
-#include "imageIOVideo.h"
+#include "record/image.h"
+#include "image/imageIOVideo.h"
 
 FilterRun::FilterRun(const KestrovApi &api, const char *filterName, QImage &asLoaded,
                      KestrovFilter &handleSlot, TFImage *&inSlot, TFImage *&outSlot)

@@ -5,7 +5,7 @@
 // for the duration, so they are visible there and null afterwards.
 #pragma once
 
-#include "kestrovApi.h"
+#include "filters/kestrovApi.h"
 
 #include <QImage>
 

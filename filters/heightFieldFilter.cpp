@@ -1,7 +1,7 @@
-#include "heightFieldFilter.h"
+#include "filters/heightFieldFilter.h"
 
-#include "filter.h"
-#include "planeFilters.h"
+#include "kestrov/filter.h"
+#include "kestrov/planeFilters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // back at their depth, so no filter drops them to 256 levels.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 enum class HeightFilter { Invert, Blur, Bilateral };
 

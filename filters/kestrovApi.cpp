@@ -1,4 +1,4 @@
-#include "kestrovApi.h"
+#include "filters/kestrovApi.h"
 
 #include <dlfcn.h>
 

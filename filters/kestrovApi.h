@@ -2,7 +2,7 @@
 // driven by the linked library or, in tests, by a double loaded in its place.
 #pragma once
 
-#include "kestrov.h"
+#include "kestrov/kestrov.h"
 
 #include <string>
 

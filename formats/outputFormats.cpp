@@ -1,4 +1,4 @@
-#include "outputFormats.h"
+#include "formats/outputFormats.h"
 
 std::optional<ExportFormat> formatAt(long long index)
 {

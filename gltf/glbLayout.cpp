@@ -1,4 +1,4 @@
-#include "glbLayout.h"
+#include "gltf/glbLayout.h"
 
 #include <nlohmann/json.hpp>
 

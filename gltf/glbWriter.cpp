@@ -1,16 +1,16 @@
-#include "glbWriter.h"
+#include "gltf/glbWriter.h"
 
-#include "atomicFile.h"
-#include "glbLayout.h"
-#include "gridBands.h"
-#include "gridNormals.h"
-#include "heightFieldOps.h"
-#include "heightRows.h"
-#include "meshIndices.h"
-#include "outputBuffer.h"
-#include "progressSteps.h"
-#include "recordBytes.h"
-#include "vertexNormals.h"
+#include "output/atomicFile.h"
+#include "gltf/glbLayout.h"
+#include "output/gridBands.h"
+#include "gltf/glbGridNormals.h"
+#include "heightfield/heightFieldOps.h"
+#include "heightfield/heightRows.h"
+#include "trimesh/meshIndices.h"
+#include "output/outputBuffer.h"
+#include "output/progressSteps.h"
+#include "output/recordBytes.h"
+#include "trimesh/vertexNormals.h"
 
 #include <algorithm>
 #include <cmath>

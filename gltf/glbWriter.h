@@ -12,11 +12,11 @@
 // whole in memory.
 #pragma once
 
-#include "byteSink.h"
-#include "exportEvents.h"
-#include "heightField.h"
-#include "heightGrey.h"
-#include "triangleMesh.h"
+#include "output/byteSink.h"
+#include "output/exportEvents.h"
+#include "heightfield/heightField.h"
+#include "heightfield/heightGrey.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

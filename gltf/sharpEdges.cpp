@@ -1,4 +1,4 @@
-#include "sharpEdges.h"
+#include "gltf/sharpEdges.h"
 
 #include <algorithm>
 #include <limits>

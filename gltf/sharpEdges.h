@@ -3,7 +3,7 @@
 // bottom flat, the top shaded by its own facets alone.
 #pragma once
 
-#include "triangleMesh.h"
+#include "trimesh/triangleMesh.h"
 
 // The solid with every wall triangle's corners copied per wall (added after
 // the solid's vertices, in triangle order), the top and bottom keeping the

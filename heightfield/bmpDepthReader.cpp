@@ -3,7 +3,7 @@
 // top-down). The first channel, red, is the height; a channel of fewer than
 // 8 bits is shifted up to 8, as the program's earlier decoder did.
 // Run-length coded files go to the picture module.
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // file's first bytes, never by its name. Plain C++: no toolkit.
 #pragma once
 
-#include "heightField.h"
-#include "image.h"
+#include "heightfield/heightField.h"
+#include "record/image.h"
 
 #include <cstdint>
 #include <functional>

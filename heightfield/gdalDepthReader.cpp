@@ -6,6 +6,7 @@
 // bits. Large maps are read in parallel by whole block rows, one dataset
 // per thread, as GDAL's datasets are not shared between threads.
 #include "heightfield/gdalDataset.h"
+#include "parallel/threadPool.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -13,9 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace depthread {
@@ -98,40 +97,30 @@ void readSamples(const Source &source, GDALRasterBand &band, int bandNumber, Hei
     blockRows = std::max(1, blockRows);
     const bool signedByte = band.GetRasterDataType() == GDT_Byte && isSignedByte(band);
     const int blocks = (field.height + blockRows - 1) / blockRows;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int threads = field.sampleCount() < (std::size_t(1) << 22)
                             ? 1
-                            : int(std::min<unsigned>({cores, 8u, unsigned(blocks)}));
+                            : std::min({parallel::hardwareThreads(), 8, blocks});
     if (threads <= 1) {
         std::vector<std::uint8_t> block;
         for (int b = 0; b < blocks; ++b)
             readBlockRow(band, field, b, blockWidth, blockRows, signedByte, block);
         return;
     }
-    // Block rows handed out one at a time, so a slow one holds no thread back.
+    // Block rows handed out one at a time, so a slow one holds no thread
+    // back; a failure stops the others at their next row.
     std::atomic<int> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
-            try {
-                GDALDatasetUniquePtr own = openDataset(source);
-                GDALRasterBand *mine = own->GetRasterBand(bandNumber);
-                std::vector<std::uint8_t> block;
-                for (int b = next++; b < blocks; b = next++)
-                    readBlockRow(*mine, field, b, blockWidth, blockRows, signedByte, block);
-            } catch (...) {
-                std::lock_guard<std::mutex> hold(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-                next = blocks;
-            }
-        });
-    for (std::thread &worker : workers)
-        worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    parallel::sharedPool().team(threads, [&](int) {
+        try {
+            GDALDatasetUniquePtr own = openDataset(source);
+            GDALRasterBand *mine = own->GetRasterBand(bandNumber);
+            std::vector<std::uint8_t> block;
+            for (int b = next++; b < blocks; b = next++)
+                readBlockRow(*mine, field, b, blockWidth, blockRows, signedByte, block);
+        } catch (...) {
+            next = blocks;
+            throw;
+        }
+    });
 }
 
 // The band's no-data value, mask or alpha band, into the field's validity.

@@ -1,4 +1,4 @@
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 HeightField depthMapFromRecord(const TFImage &record)
 {

@@ -7,8 +7,8 @@
 // gives the same model; a float sample is its own value (metres for a DEM).
 #pragma once
 
-#include "geoReference.h"
-#include "tfimage.h"
+#include "heightfield/geoReference.h"
+#include "record/tfimage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "heightFieldOps.h"
+#include "heightfield/heightFieldOps.h"
 
-#include "heightGrey.h"
+#include "heightfield/heightGrey.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // preview and the 8-bit filters work on.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "heightGrey.h"
+#include "heightfield/heightGrey.h"
 
-#include "heightFieldOps.h"
+#include "heightfield/heightFieldOps.h"
 
 GreyScale greyScaleOf(const HeightField &field)
 {

@@ -2,7 +2,7 @@
 // colours take the same, so a file looks as the viewer shows it.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 #include <cstdint>
 

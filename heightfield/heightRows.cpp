@@ -1,4 +1,4 @@
-#include "heightRows.h"
+#include "heightfield/heightRows.h"
 
 void heightRowFloats(const HeightField &field, int row, float *out)
 {

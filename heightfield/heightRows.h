@@ -2,7 +2,7 @@
 // sample depth, for writers that stream the grid row by row.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 // Fills out[0 .. width) with heightFloat(column, row).
 void heightRowFloats(const HeightField &field, int row, float *out);

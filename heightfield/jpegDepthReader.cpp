@@ -1,7 +1,7 @@
 // JPEG through libjpeg: grey pictures give their samples, colour ones their
 // red channel (CMYK as its red, C x K / 255). A file that ends before its
 // last row is refused: libjpeg would fill the missing rows with grey.
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // they claim before any sample is allocated. 8-bit samples of a maxval
 // below 255 are stretched to 0-255 as the program always did (value * 255 /
 // maxval, kept to 8 bits); a maxval above 255 keeps 16 bits.
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <bit>
 #include <cctype>

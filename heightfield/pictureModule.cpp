@@ -2,8 +2,8 @@
 // run-length BMP, ...) are decoded by the optional picture module, a
 // library loaded on first use: so the command line program starts without
 // a toolkit, and only a file in such a format pays for loading one.
-#include "depthReaders.h"
-#include "pictureModuleAbi.h"
+#include "heightfield/depthReaders.h"
+#include "heightfield/pictureModuleAbi.h"
 
 #include <dlfcn.h>
 #include <mutex>

@@ -6,7 +6,7 @@
 // Palette, white-is-zero and other 8-bit colour models give the red value
 // of the colour shown; pictures of fewer than 8 bits or in YCbCr, CMYK or
 // Lab go through libtiff's RGBA conversion.
-#include "depthReaders.h"
+#include "heightfield/depthReaders.h"
 
 #include <tiffio.h>
 

@@ -1,7 +1,7 @@
-#include "imageIOVideo.h"
+#include "image/imageIOVideo.h"
 
-#include "heightFieldOps.h"
-#include "image.h"
+#include "heightfield/heightFieldOps.h"
+#include "record/image.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Moving pictures between Qt images, image controls and image records.
 #pragma once
 
-#include "heightField.h"
-#include "tfimage.h"
+#include "heightfield/heightField.h"
+#include "record/tfimage.h"
 
 #include <QImage>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "bilateral.h"
-#include "bilateralLevels.h"
+#include "kestrov/bilateral.h"
+#include "kestrov/bilateralLevels.h"
 
-#include "gaussian.h"
+#include "kestrov/gaussian.h"
 
-#include "parallelFor.h"
-#include "targetClones.h"
+#include "kestrov/parallelFor.h"
+#include "kestrov/targetClones.h"
 
 #include <algorithm>
 #include <atomic>

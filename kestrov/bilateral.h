@@ -18,7 +18,7 @@
 // range weights are all but 1, the plain Gaussian.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 namespace kestrov {
 

@@ -1,6 +1,6 @@
-#include "bilateralFilter.h"
+#include "kestrov/bilateralFilter.h"
 
-#include "bilateral.h"
+#include "kestrov/bilateral.h"
 
 #include <algorithm>
 #include <cstring>

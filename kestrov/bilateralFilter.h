@@ -6,7 +6,7 @@
 // Defaults before any value is set: domainSigma 3, rangeSigma 0.1.
 #pragma once
 
-#include "filter.h"
+#include "kestrov/filter.h"
 
 namespace kestrov {
 

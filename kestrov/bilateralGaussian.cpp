@@ -1,10 +1,10 @@
-#include "bilateralLevels.h"
+#include "kestrov/bilateralLevels.h"
 
-#include "gaussian.h"
-#include "linePasses.h"
-#include "parallelFor.h"
-#include "targetClones.h"
-#include "vectorMath.h"
+#include "kestrov/gaussian.h"
+#include "kestrov/linePasses.h"
+#include "kestrov/parallelFor.h"
+#include "kestrov/targetClones.h"
+#include "kestrov/vectorMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "bilateralLevels.h"
+#include "kestrov/bilateralLevels.h"
 
-#include "gaussian.h"
-#include "linePasses.h"
+#include "kestrov/gaussian.h"
+#include "kestrov/linePasses.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // levels.
 #pragma once
 
-#include "floatImage.h"
+#include "kestrov/floatImage.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "bilateralLevels.h"
+#include "kestrov/bilateralLevels.h"
 
-#include "parallelFor.h"
-#include "targetClones.h"
-#include "vectorMath.h"
+#include "kestrov/parallelFor.h"
+#include "kestrov/targetClones.h"
+#include "kestrov/vectorMath.h"
 
 #include <algorithm>
 #include <array>

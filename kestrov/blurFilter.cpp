@@ -1,8 +1,8 @@
-#include "blurFilter.h"
+#include "kestrov/blurFilter.h"
 
-#include "boxBlur.h"
-#include "domainTransform.h"
-#include "gaussian.h"
+#include "kestrov/boxBlur.h"
+#include "kestrov/domainTransform.h"
+#include "kestrov/gaussian.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // Defaults before any value is set: mode 0, radius 0.
 #pragma once
 
-#include "filter.h"
+#include "kestrov/filter.h"
 
 #include <algorithm>
 

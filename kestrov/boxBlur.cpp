@@ -1,8 +1,8 @@
-#include "boxBlur.h"
+#include "kestrov/boxBlur.h"
 
-#include "lineKernels.h"
-#include "linePasses.h"
-#include "planePasses.h"
+#include "kestrov/lineKernels.h"
+#include "kestrov/linePasses.h"
+#include "kestrov/planePasses.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // Borders by replication; cost per pixel independent of sigma.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <array>
 

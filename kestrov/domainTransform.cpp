@@ -1,10 +1,10 @@
-#include "domainTransform.h"
+#include "kestrov/domainTransform.h"
 
-#include "lineKernels.h"
-#include "linePasses.h"
-#include "planePasses.h"
-#include "targetClones.h"
-#include "vectorMath.h"
+#include "kestrov/lineKernels.h"
+#include "kestrov/linePasses.h"
+#include "kestrov/planePasses.h"
+#include "kestrov/targetClones.h"
+#include "kestrov/vectorMath.h"
 
 #include <algorithm>
 #include <array>

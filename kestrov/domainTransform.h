@@ -5,7 +5,7 @@
 // each surface is. Borders by replication; cost independent of sigma.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 namespace kestrov {
 

@@ -1,8 +1,8 @@
-#include "filter.h"
+#include "kestrov/filter.h"
 
-#include "bilateralFilter.h"
-#include "blurFilter.h"
-#include "invertFilter.h"
+#include "kestrov/bilateralFilter.h"
+#include "kestrov/blurFilter.h"
+#include "kestrov/invertFilter.h"
 
 namespace kestrov {
 

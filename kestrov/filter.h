@@ -1,7 +1,7 @@
 // A filter behind a Kestrov handle: holds its named parameters until run.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <cstdint>
 #include <memory>

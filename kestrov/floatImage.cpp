@@ -1,4 +1,4 @@
-#include "floatImage.h"
+#include "kestrov/floatImage.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // time into lanes.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "gaussian.h"
+#include "kestrov/gaussian.h"
 
-#include "linePasses.h"
-#include "planePasses.h"
+#include "kestrov/linePasses.h"
+#include "kestrov/planePasses.h"
 
 #include <cmath>
 #include <complex>

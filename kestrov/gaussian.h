@@ -4,9 +4,9 @@
 // exact response to the replicated edge value.
 #pragma once
 
-#include "floatImage.h"
-#include "lineKernels.h"
-#include "tfimage.h"
+#include "kestrov/floatImage.h"
+#include "kestrov/lineKernels.h"
+#include "record/tfimage.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "invertFilter.h"
+#include "kestrov/invertFilter.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // "invert": 255 minus each of red, green and blue; alpha kept.
 #pragma once
 
-#include "filter.h"
+#include "kestrov/filter.h"
 
 namespace kestrov {
 

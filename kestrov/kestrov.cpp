@@ -1,9 +1,9 @@
 // The C boundary: every export catches everything, and a handle is only
 // used while it is one this library handed out and has not deleted, so a
 // stale or foreign handle is ignored instead of followed.
-#include "kestrov.h"
+#include "kestrov/kestrov.h"
 
-#include "filter.h"
+#include "kestrov/filter.h"
 
 #include <memory>
 #include <mutex>

@@ -42,7 +42,7 @@
 #ifndef KESTROV_H
 #define KESTROV_H
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <stdint.h>
 

@@ -1,7 +1,7 @@
-#include "lineKernels.h"
+#include "kestrov/lineKernels.h"
 
-#include "linePasses.h"
-#include "targetClones.h"
+#include "kestrov/linePasses.h"
+#include "kestrov/targetClones.h"
 
 namespace kestrov {
 

@@ -4,8 +4,8 @@
 // inner loops run over the lanes and vectorise.
 #pragma once
 
-#include "floatImage.h"
-#include "parallelFor.h"
+#include "kestrov/floatImage.h"
+#include "kestrov/parallelFor.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,9 @@
-#include "parallelFor.h"
+#include "kestrov/parallelFor.h"
+
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include <xmmintrin.h>
 
@@ -30,115 +27,12 @@ private:
 
 using Body = std::function<void(std::size_t, std::size_t)>;
 
-// Workers started once and kept, so a filter's many passes do not pay for
-// starting threads each time. One job at a time; the caller works too.
-class Pool {
-public:
-    ~Pool()
-    {
-        {
-            std::lock_guard guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (auto &worker : m_workers)
-            worker.join();
-    }
-
-    // False when the pool is busy (a call from another thread or from
-    // inside a job); the caller then runs the work itself.
-    bool run(std::size_t count, std::size_t slices, const Body &body)
-    {
-        std::unique_lock busy(m_busy, std::try_to_lock);
-        if (!busy)
-            return false;
-        try {
-            while (m_workers.size() < slices - 1)
-                m_workers.emplace_back([this] { work(); });
-        } catch (...) {
-            if (m_workers.empty())
-                return false;
-        }
-        std::vector<std::exception_ptr> errors(slices);
-        {
-            std::lock_guard guard(m_lock);
-            m_body = &body;
-            m_count = count;
-            m_slices = slices;
-            m_errors = &errors;
-            m_next.store(0);
-            m_finished = 0;
-            ++m_generation;
-        }
-        m_wake.notify_all();
-        takeSlices();
-        {
-            std::unique_lock guard(m_lock);
-            m_done.wait(guard, [&] { return m_finished == m_slices && m_active == 0; });
-            m_body = nullptr;
-        }
-        for (auto &error : errors)
-            if (error)
-                std::rethrow_exception(error);
-        return true;
-    }
-
-private:
-    void takeSlices()
-    {
-        FlushDenormals flush;
-        for (;;) {
-            const std::size_t s = m_next.fetch_add(1);
-            if (s >= m_slices)
-                return;
-            try {
-                const std::size_t begin = m_count * s / m_slices,
-                                  end = m_count * (s + 1) / m_slices;
-                if (begin < end)
-                    (*m_body)(begin, end);
-            } catch (...) {
-                (*m_errors)[s] = std::current_exception();
-            }
-            std::lock_guard guard(m_lock);
-            if (++m_finished == m_slices)
-                m_done.notify_all();
-        }
-    }
-
-    void work()
-    {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock guard(m_lock);
-                m_wake.wait(guard, [&] { return m_stop || (m_body && m_generation != seen); });
-                if (m_stop)
-                    return;
-                seen = m_generation;
-                ++m_active;
-            }
-            takeSlices();
-            std::lock_guard guard(m_lock);
-            if (--m_active == 0 && m_finished == m_slices)
-                m_done.notify_all();
-        }
-    }
-
-    std::mutex m_busy;
-    std::mutex m_lock;
-    std::condition_variable m_wake, m_done;
-    std::vector<std::thread> m_workers;
-    const Body *m_body = nullptr;
-    std::size_t m_count = 0, m_slices = 0, m_finished = 0, m_active = 0;
-    std::vector<std::exception_ptr> *m_errors = nullptr;
-    std::atomic<std::size_t> m_next{0};
-    std::uint64_t m_generation = 0;
-    bool m_stop = false;
-};
-
-Pool &pool()
+// The filters' own pool, kept so their many passes do not pay for starting
+// threads each time, and apart from the program's so a filter and a mesher
+// on two threads both get workers. In the library its symbols stay hidden.
+parallel::ThreadPool &pool()
 {
-    static Pool instance;
+    static parallel::ThreadPool instance;
     return instance;
 }
 
@@ -149,8 +43,7 @@ int threadLimit()
     const int limit = g_limit.load(std::memory_order_relaxed);
     if (limit > 0)
         return limit;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : int(std::min(cores, 64u));
+    return std::min(parallel::hardwareThreads(), 64);
 }
 
 void setThreadLimit(int threads) { g_limit.store(std::max(threads, 0), std::memory_order_relaxed); }
@@ -159,11 +52,20 @@ void parallelFor(std::size_t count, const Body &body)
 {
     if (count == 0)
         return;
+    // Fixed slices, one a thread: each line's result is the same whichever
+    // thread takes its slice.
     const std::size_t slices = std::min<std::size_t>(std::size_t(threadLimit()), count);
-    if (slices > 1 && pool().run(count, slices, body))
+    if (slices <= 1) {
+        FlushDenormals flush;
+        body(0, count);
         return;
-    FlushDenormals flush;
-    body(0, count);
+    }
+    pool().run(slices, int(slices), [&](std::size_t s, int) {
+        FlushDenormals flush;
+        const std::size_t begin = count * s / slices, end = count * (s + 1) / slices;
+        if (begin < end)
+            body(begin, end);
+    });
 }
 
 } // namespace kestrov

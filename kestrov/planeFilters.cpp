@@ -1,11 +1,11 @@
-#include "planeFilters.h"
+#include "kestrov/planeFilters.h"
 
-#include "bilateral.h"
-#include "bilateralFilter.h"
-#include "blurFilter.h"
-#include "boxBlur.h"
-#include "domainTransform.h"
-#include "gaussian.h"
+#include "kestrov/bilateral.h"
+#include "kestrov/bilateralFilter.h"
+#include "kestrov/blurFilter.h"
+#include "kestrov/boxBlur.h"
+#include "kestrov/domainTransform.h"
+#include "kestrov/gaussian.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // carries 16 pixels of four channels.
 #pragma once
 
-#include "floatImage.h"
-#include "linePasses.h"
-#include "parallelFor.h"
+#include "kestrov/floatImage.h"
+#include "kestrov/linePasses.h"
+#include "kestrov/parallelFor.h"
 
 #include <algorithm>
 #include <cstddef>

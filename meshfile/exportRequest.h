@@ -3,7 +3,7 @@
 // base). The command line and the program's Export Mesh dialog fill these.
 #pragma once
 
-#include "outputFormats.h"
+#include "formats/outputFormats.h"
 
 #include <cstdint>
 #include <optional>

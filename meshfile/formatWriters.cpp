@@ -1,14 +1,14 @@
-#include "formatWriters.h"
+#include "meshfile/formatWriters.h"
 
-#include "glbWriter.h"
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
-#include "objWriter.h"
-#include "plyWriter.h"
-#include "sharpEdges.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "gltf/glbWriter.h"
+#include "obj/meshObjWriter.h"
+#include "stl/meshStlAsciiWriter.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "obj/objWriter.h"
+#include "ply/plyWriter.h"
+#include "gltf/sharpEdges.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // has a null entry and its table row lacks that flag.
 #pragma once
 
-#include "exportEvents.h"
-#include "gridTables.h"
-#include "heightField.h"
-#include "meshedMap.h"
-#include "modelExport.h"
-#include "outputFormats.h"
+#include "output/exportEvents.h"
+#include "stl/gridTables.h"
+#include "heightfield/heightField.h"
+#include "meshfile/meshedMap.h"
+#include "solid/modelExport.h"
+#include "formats/outputFormats.h"
 
 #include <string>
 

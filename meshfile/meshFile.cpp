@@ -1,7 +1,7 @@
-#include "meshFile.h"
+#include "meshfile/meshFile.h"
 
-#include "formatWriters.h"
-#include "solidBuilder.h"
+#include "meshfile/formatWriters.h"
+#include "solid/solidBuilder.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,12 +4,12 @@
 // through the model exporter.
 #pragma once
 
-#include "exportEvents.h"
-#include "exportRequest.h"
-#include "gridTables.h"
-#include "heightField.h"
-#include "meshedMap.h"
-#include "modelExport.h"
+#include "output/exportEvents.h"
+#include "meshfile/exportRequest.h"
+#include "stl/gridTables.h"
+#include "heightfield/heightField.h"
+#include "meshfile/meshedMap.h"
+#include "solid/modelExport.h"
 
 #include <functional>
 #include <string>

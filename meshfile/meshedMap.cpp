@@ -1,10 +1,10 @@
-#include "meshedMap.h"
+#include "meshfile/meshedMap.h"
 
-#include "adaptiveMesher.h"
-#include "facetNormal.h"
-#include "formatWriters.h"
-#include "heightFieldOps.h"
-#include "meshFile.h"
+#include "adaptive/adaptiveMesher.h"
+#include "output/facetNormal.h"
+#include "meshfile/formatWriters.h"
+#include "heightfield/heightFieldOps.h"
+#include "meshfile/meshFile.h"
 
 #include <algorithm>
 #include <charconv>

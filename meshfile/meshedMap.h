@@ -2,11 +2,11 @@
 // budget the options ask for, then written in each format.
 #pragma once
 
-#include "exportEvents.h"
-#include "exportRequest.h"
-#include "heightField.h"
-#include "heightGrey.h"
-#include "triangleMesh.h"
+#include "output/exportEvents.h"
+#include "meshfile/exportRequest.h"
+#include "heightfield/heightField.h"
+#include "heightfield/heightGrey.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "distTransformFilter.h"
-#include "glimra.h"
-#include "recordFrame.h"
+#include "plugin/distTransformFilter.h"
+#include "plugin/glimra.h"
+#include "plugin/recordFrame.h"
 
 extern "C" void filterCvDistTransform(const TFImage *input, TFImage *output, int32_t threshold)
 {

@@ -1,6 +1,6 @@
-#include "distTransformFilter.h"
+#include "plugin/distTransformFilter.h"
 
-#include "greyPlane.h"
+#include "plugin/greyPlane.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -17,7 +17,7 @@
 #ifndef GLIMRA_H
 #define GLIMRA_H
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <stdint.h>
 

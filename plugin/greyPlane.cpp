@@ -1,4 +1,4 @@
-#include "greyPlane.h"
+#include "plugin/greyPlane.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
-#include "glimra.h"
-#include "greyPlane.h"
-#include "recordFrame.h"
+#include "plugin/glimra.h"
+#include "plugin/greyPlane.h"
+#include "plugin/recordFrame.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,5 +1,5 @@
-#include "glimra.h"
-#include "recordFrame.h"
+#include "plugin/glimra.h"
+#include "plugin/recordFrame.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "recordFrame.h"
+#include "plugin/recordFrame.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // leaves the output record as it was.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <opencv2/core.hpp>
 

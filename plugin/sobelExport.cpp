@@ -1,6 +1,6 @@
-#include "glimra.h"
-#include "recordFrame.h"
-#include "sobelFilter.h"
+#include "plugin/glimra.h"
+#include "plugin/recordFrame.h"
+#include "plugin/sobelFilter.h"
 
 extern "C" void filterCvSobel(const TFImage *input, TFImage *output)
 {

@@ -1,6 +1,6 @@
-#include "sobelFilter.h"
+#include "plugin/sobelFilter.h"
 
-#include "greyPlane.h"
+#include "plugin/greyPlane.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,12 +1,12 @@
-#include "plyWriter.h"
+#include "ply/plyWriter.h"
 
-#include "atomicFile.h"
-#include "gridBands.h"
-#include "heightRows.h"
-#include "meshIndices.h"
-#include "outputBuffer.h"
-#include "progressSteps.h"
-#include "recordBytes.h"
+#include "output/atomicFile.h"
+#include "output/gridBands.h"
+#include "heightfield/heightRows.h"
+#include "trimesh/meshIndices.h"
+#include "output/outputBuffer.h"
+#include "output/progressSteps.h"
+#include "output/recordBytes.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "image.h"
+#include "record/image.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Failures raise std::runtime_error with the message the user sees.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <cstdint>
 

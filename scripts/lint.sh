@@ -34,8 +34,8 @@ fi
 
 # Every folder of the product; a new one goes here and into .clang-tidy's
 # HeaderFilterRegex.
-product=(adaptive app cli export filters gltf heightfield image kestrov mesh meshfile plugin ply
-         solid threemf trimesh)
+product=(adaptive app cli filters formats gltf heightfield image kestrov meshfile obj output parallel picturemodule plugin ply record
+         solid stl surface threemf trimesh viewer)
 # Tracked files and new ones not yet added, without the ignored build folders.
 list() {
   git ls-files --cached --others --exclude-standard -- "$@" | sort -u | while read -r f; do

@@ -1,6 +1,6 @@
-#include "gridMeshSource.h"
+#include "solid/gridMeshSource.h"
 
-#include "solidBuilder.h"
+#include "solid/solidBuilder.h"
 
 #include <stdexcept>
 

@@ -3,9 +3,9 @@
 // a range at a time, so the grid is never held as an indexed mesh.
 #pragma once
 
-#include "heightField.h"
-#include "modelFrame.h"
-#include "threeMfWriter.h"
+#include "heightfield/heightField.h"
+#include "solid/modelFrame.h"
+#include "threemf/threeMfWriter.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "gridStlStream.h"
+#include "solid/gridStlStream.h"
 
-#include "facetWalk.h"
-#include "outputBuffer.h"
-#include "solidBuilder.h"
-#include "stlRecords.h"
+#include "stl/facetWalk.h"
+#include "output/outputBuffer.h"
+#include "solid/solidBuilder.h"
+#include "solid/stlRecords.h"
 
 #include <cstring>
 #include <memory>

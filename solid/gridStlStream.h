@@ -4,9 +4,9 @@
 // facets, and the header counts them all up front.
 #pragma once
 
-#include "byteSink.h"
-#include "heightField.h"
-#include "modelFrame.h"
+#include "output/byteSink.h"
+#include "heightfield/heightField.h"
+#include "solid/modelFrame.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
-#include "modelExport.h"
+#include "solid/modelExport.h"
 
-#include "atomicFile.h"
-#include "gridMeshSource.h"
-#include "gridStlStream.h"
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
-#include "solidBuilder.h"
-#include "threeMfWriter.h"
+#include "output/atomicFile.h"
+#include "solid/gridMeshSource.h"
+#include "solid/gridStlStream.h"
+#include "obj/meshObjWriter.h"
+#include "stl/meshStlAsciiWriter.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "solid/solidBuilder.h"
+#include "threemf/threeMfWriter.h"
 
 ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request)
 {

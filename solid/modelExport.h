@@ -2,11 +2,11 @@
 // pixel-unit grid: sized or closed models, adaptive tops, 3MF.
 #pragma once
 
-#include "adaptiveMesher.h"
-#include "exportEvents.h"
-#include "heightField.h"
-#include "modelFrame.h"
-#include "triangleMesh.h"
+#include "adaptive/adaptiveMesher.h"
+#include "output/exportEvents.h"
+#include "heightfield/heightField.h"
+#include "solid/modelFrame.h"
+#include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>

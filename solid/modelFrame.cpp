@@ -1,6 +1,6 @@
-#include "modelFrame.h"
+#include "solid/modelFrame.h"
 
-#include "heightFieldOps.h"
+#include "heightfield/heightFieldOps.h"
 
 #include <algorithm>
 #include <cfloat>

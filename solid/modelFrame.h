@@ -3,7 +3,7 @@
 // as they are when no size is asked for.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 struct PrintSize {
     double width = 0;  // model width along X (columns) in mm; 0 = pixel units

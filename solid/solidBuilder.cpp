@@ -1,4 +1,4 @@
-#include "solidBuilder.h"
+#include "solid/solidBuilder.h"
 
 #include <algorithm>
 #include <cmath>

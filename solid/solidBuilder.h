@@ -8,9 +8,9 @@
 // clockwise seen from outside: the top from +z, walls outward, bottom -z.
 #pragma once
 
-#include "heightField.h"
-#include "modelFrame.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "solid/modelFrame.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstdint>
 #include <vector>

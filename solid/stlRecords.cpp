@@ -1,6 +1,6 @@
-#include "stlRecords.h"
+#include "solid/stlRecords.h"
 
-#include "facetNormal.h"
+#include "output/facetNormal.h"
 
 #include <bit>
 #include <cstring>

@@ -2,7 +2,7 @@
 // normals and layout as the indexed-mesh and grid binary STL writers.
 #pragma once
 
-#include "triangleMesh.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstdint>
 

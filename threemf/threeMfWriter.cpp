@@ -1,20 +1,18 @@
-#include "threeMfWriter.h"
+#include "threemf/threeMfWriter.h"
 
-#include "decimal.h"
-#include "facetNormal.h"
-#include "outputBuffer.h"
-#include "zipPackage.h"
+#include "output/decimal.h"
+#include "output/facetNormal.h"
+#include "parallel/orderedPipeline.h"
+#include "output/outputBuffer.h"
+#include "threemf/zipPackage.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -199,7 +197,7 @@ void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
                   const std::function<void(double)> &progress, int threads)
 {
     if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        threads = parallel::hardwareThreads();
     const std::vector<Piece> pieces = piecesOf(mesh);
     OutputBuffer out(sink);
     ZipPackage zip(out);
@@ -211,76 +209,26 @@ void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
     // the disk and the workers never wait for a whole batch.
     const std::size_t window = std::size_t(threads) * 4;
     std::vector<Deflated> slots(window);
-    std::vector<std::size_t> ready(window, SIZE_MAX);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t claimed = 0, written = 0;
-    bool stop = false;
-    std::exception_ptr failure;
-    auto work = [&] {
-        Workspace space;
-        for (;;) {
-            std::size_t k;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || claimed < written + window; });
-                if (stop || claimed == pieces.size())
-                    return;
-                k = claimed++;
-            }
-            try {
-                formatPiece(mesh, pieces[k], space);
-                deflatePiece(space, pieces[k].last, slots[k % window]);
-            } catch (...) {
-                std::lock_guard lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                stop = true;
-                changed.notify_all();
-                return;
-            }
-            std::lock_guard lock(mutex);
-            ready[k % window] = k;
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int id = 0; id < threads; ++id)
-        pool.emplace_back(work);
-    // Joins the workers however this thread leaves.
-    struct Joined {
-        std::vector<std::thread> &pool;
-        std::mutex &mutex;
-        std::condition_variable &changed;
-        bool &stop;
-        ~Joined()
-        {
-            {
-                std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-            for (std::thread &t : pool)
-                t.join();
-        }
-    } joined{pool, mutex, changed, stop};
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return failure || ready[k % window] == k; });
-            if (failure)
-                std::rethrow_exception(failure);
-        }
-        const Deflated &piece = slots[k % window];
-        zip.addPiece(piece.bytes, piece.crc, piece.length);
-        {
-            std::lock_guard lock(mutex);
-            written = k + 1;
-        }
-        changed.notify_all();
-        if (progress)
-            progress(double(k + 1) / double(pieces.size()));
-    }
+    // Each worker's own text space, made on its first piece: only as many
+    // as there are threads running.
+    std::vector<std::unique_ptr<Workspace>> spaces(std::size_t(threads) + 1);
+    std::size_t written = 0;
+    parallel::makeInOrder(
+        pieces.size(), threads, window, 0,
+        [&](std::size_t k, std::size_t slot, int worker) {
+            std::unique_ptr<Workspace> &space = spaces[std::size_t(worker)];
+            if (!space)
+                space = std::make_unique<Workspace>();
+            formatPiece(mesh, pieces[k], *space);
+            deflatePiece(*space, pieces[k].last, slots[slot]);
+        },
+        [&](std::size_t, std::size_t slot) {
+            const Deflated &piece = slots[slot];
+            zip.addPiece(piece.bytes, piece.crc, piece.length);
+            ++written;
+            if (progress)
+                progress(double(written) / double(pieces.size()));
+        });
     zip.endDeflated();
     zip.finish();
     out.flush();

@@ -5,8 +5,8 @@
 // back as the vertices' floats.
 #pragma once
 
-#include "byteSink.h"
-#include "triangleMesh.h"
+#include "output/byteSink.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstddef>
 #include <functional>

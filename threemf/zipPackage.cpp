@@ -1,4 +1,4 @@
-#include "zipPackage.h"
+#include "threemf/zipPackage.h"
 
 #include <bit>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 // needlessly.
 #pragma once
 
-#include "outputBuffer.h"
+#include "output/outputBuffer.h"
 
 #include <cstdint>
 #include <string>

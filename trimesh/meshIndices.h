@@ -3,7 +3,7 @@
 // would make a file its readers reject.
 #pragma once
 
-#include "triangleMesh.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "vertexNormals.h"
+#include "trimesh/vertexNormals.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 // NORMAL take, in the mesh's own (x, y, z) axes.
 #pragma once
 
-#include "triangleMesh.h"
+#include "trimesh/triangleMesh.h"
 
 #include <vector>
 

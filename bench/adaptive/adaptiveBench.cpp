@@ -6,9 +6,10 @@
 //   adaptive_bench --write-smooth SIZE PATH        the smooth terrain as a PGM
 //   threads alternately, N rounds on the noisy map at bound 1 (default
 //   4096), with the mesh's hash
-#include "adaptiveMesher.h"
-#include "referenceInserter.h"
-#include "terrain.h"
+#include "adaptive/adaptiveMesher.h"
+#include "bench/adaptive/referenceInserter.h"
+#include "bench/support/terrain.h"
+#include "parallel/threadPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     }
     if (sizes.empty())
         sizes = {1024, 4096};
-    const int cores = int(std::thread::hardware_concurrency());
+    const int cores = parallel::hardwareThreads();
 
     std::printf("| map | bound | triangles ours | ours / reference | time 1 core (s) | ours / "
                 "reference time | time %d threads (s) | speed-up | peak extra B/px |\n",

@@ -1,7 +1,7 @@
-#include "referenceInserter.h"
+#include "bench/adaptive/referenceInserter.h"
 
-#include "exactPredicate.h"
-#include "sampleGrid.h"
+#include "adaptive/exactPredicate.h"
+#include "adaptive/sampleGrid.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // flips and the mesher's own exact predicate. Kept in the benchmark only.
 #pragma once
 
-#include "heightField.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "trimesh/triangleMesh.h"
 
 TriangleMesh referenceMesh(const HeightField &field, double maxError);

@@ -5,13 +5,13 @@
 // one buffer, nothing else). The fastest of a few runs of each is compared.
 // PeakMemory reads the 16-bit PNG and writes each format in a child
 // process; vs_budget = its peak resident memory / (4 x W x H x 2 + 64 MiB).
-#include "benchScratch.h"
-#include "childPeakMemory.h"
-#include "depthMapReader.h"
-#include "gridTables.h"
-#include "objWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "bench/support/benchScratch.h"
+#include "bench/support/childPeakMemory.h"
+#include "heightfield/depthMapReader.h"
+#include "stl/gridTables.h"
+#include "obj/objWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

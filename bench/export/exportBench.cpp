@@ -23,21 +23,21 @@
 //   MeshFormat/F  the writer into a counting sink; vs_grid_writer = its time
 //                 / the grid writer's time on the same map;
 //   MeshExport/F  the file export; vs_plain_write as for Export.
-#include "adaptiveMesher.h"
-#include "benchScratch.h"
-#include "byteSink.h"
-#include "childPeakMemory.h"
-#include "glbWriter.h"
-#include "gridTables.h"
-#include "meshAssembly.h"
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
-#include "objWriter.h"
-#include "plyWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
-#include "terrain.h"
+#include "adaptive/adaptiveMesher.h"
+#include "bench/support/benchScratch.h"
+#include "output/byteSink.h"
+#include "bench/support/childPeakMemory.h"
+#include "gltf/glbWriter.h"
+#include "stl/gridTables.h"
+#include "adaptive/meshAssembly.h"
+#include "obj/meshObjWriter.h"
+#include "stl/meshStlAsciiWriter.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "obj/objWriter.h"
+#include "ply/plyWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
+#include "bench/support/terrain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "directFilters.h"
+#include "bench/glimra/directFilters.h"
 
 #include <opencv2/imgproc.hpp>
 

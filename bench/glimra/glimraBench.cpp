@@ -5,8 +5,8 @@
 // Contours/Noise sets the contour export on 1024 x 1024 grey noise against
 // the same OpenCV calls drawing each contour from the whole list, which is
 // quadratic in the number of contours: its ratio is the speed-up.
-#include "directFilters.h"
-#include "glimra.h"
+#include "bench/glimra/directFilters.h"
+#include "plugin/glimra.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>

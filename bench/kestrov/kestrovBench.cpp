@@ -4,9 +4,9 @@
 // radius 50 and <= 0.05x at radius 250, bilateral <= 0.25x bilateralFilter,
 // cost per pixel the same at 4096x4096 as at 1024x1024.
 //   build*/bin/kestrov_bench [--benchmark_min_time=0.5]
-#include "kestrov.h"
-#include "parallelFor.h"
-#include "planeFilters.h"
+#include "kestrov/kestrov.h"
+#include "kestrov/parallelFor.h"
+#include "kestrov/planeFilters.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

@@ -6,15 +6,15 @@
 // And the blur command through the window (filter, working map, pictures)
 // against the same Kestrov filter run alone on the bitmap.
 // Needs an X display: run it under xvfb-run.
-#include "adaptiveBound.h"
-#include "benchScratch.h"
-#include "form4.h"
-#include "image.h"
-#include "imageIOVideo.h"
-#include "kestrovApi.h"
-#include "sceneViewer.h"
-#include "startup.h"
-#include "vardeloApplication.h"
+#include "app/adaptiveBound.h"
+#include "bench/support/benchScratch.h"
+#include "app/form4.h"
+#include "record/image.h"
+#include "image/imageIOVideo.h"
+#include "filters/kestrovApi.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
+#include "app/vardeloApplication.h"
 
 #include <QAction>
 #include <QImage>

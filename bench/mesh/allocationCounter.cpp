@@ -1,4 +1,4 @@
-#include "allocationCounter.h"
+#include "bench/mesh/allocationCounter.h"
 
 #include <malloc.h>
 

@@ -1,8 +1,8 @@
 // Conversion of a depth map into the grid point table, its lighting normals
 // and the strip, against a baseline that only writes the same amount of
 // output memory; and the normals alone, their share of it.
-#include "allocationCounter.h"
-#include "depthMesh.h"
+#include "bench/mesh/allocationCounter.h"
+#include "surface/depthMesh.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // empty scene as baseline; and the adaptive mesh of a map against its full
 // grid: from the mesher to the first frame, and orbit frames. Needs an X
 // display: run it under xvfb-run.
-#include "adaptiveMesher.h"
-#include "indexedSurface.h"
-#include "sceneRenderer.h"
+#include "adaptive/adaptiveMesher.h"
+#include "surface/indexedSurface.h"
+#include "viewer/sceneRenderer.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>

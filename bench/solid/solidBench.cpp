@@ -6,11 +6,11 @@
 //   ThreeMf    the grid solid as 3MF; vs_stl_binary = its time / the same
 //              solid's binary STL (goal <= 3); peak_MiB = peak resident
 //              memory of a child process making only the 3MF (goal 4096).
-#include "benchScratch.h"
-#include "childPeakMemory.h"
-#include "gridTables.h"
-#include "modelExport.h"
-#include "stlBinaryWriter.h"
+#include "bench/support/benchScratch.h"
+#include "bench/support/childPeakMemory.h"
+#include "stl/gridTables.h"
+#include "solid/modelExport.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <benchmark/benchmark.h>
 

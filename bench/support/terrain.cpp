@@ -1,4 +1,4 @@
-#include "terrain.h"
+#include "bench/support/terrain.h"
 
 #include <algorithm>
 #include <cmath>

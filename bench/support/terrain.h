@@ -2,6 +2,6 @@
 // relief over the full grey range, and the same plus N(0, 1) grey noise.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 HeightField makeTerrain(int size, bool noisy, unsigned seed = 20261220);

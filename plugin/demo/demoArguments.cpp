@@ -1,6 +1,6 @@
-#include "demoArguments.h"
+#include "plugin/demo/demoArguments.h"
 
-#include "filterCatalogue.h"
+#include "plugin/demo/filterCatalogue.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "filterCatalogue.h"
+#include "plugin/demo/filterCatalogue.h"
 
-#include "glimra.h"
+#include "plugin/glimra.h"
 
 #include <cerrno>
 #include <charconv>

@@ -2,7 +2,7 @@
 // name, parameters with their defaults, and how to call the export.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <string>
 #include <vector>

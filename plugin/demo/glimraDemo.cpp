@@ -1,8 +1,8 @@
 // glimra-demo: applies one Glimra export to a picture file, as a host would.
-#include "demoArguments.h"
-#include "filterCatalogue.h"
-#include "glimraLibrary.h"
-#include "pictureRecord.h"
+#include "plugin/demo/demoArguments.h"
+#include "plugin/demo/filterCatalogue.h"
+#include "plugin/demo/glimraLibrary.h"
+#include "plugin/demo/pictureRecord.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "glimraLibrary.h"
+#include "plugin/demo/glimraLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "pictureRecord.h"
+#include "plugin/demo/pictureRecord.h"
 
 #include <QImage>
 #include <QString>

@@ -2,7 +2,7 @@
 // and a QImage ARGB32 pixel are the same 32-bit value.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <string>
 #include <vector>

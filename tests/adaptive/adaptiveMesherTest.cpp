@@ -1,7 +1,7 @@
 // The adaptive mesher over a table of maps and bounds, each mesh checked by
 // brute force; then the promises around it: 16-bit maps, threads, budgets,
 // narrow maps and bad bounds.
-#include "adaptiveMesher.h"
+#include "adaptive/adaptiveMesher.h"
 #include "meshChecker.h"
 #include "testMaps.h"
 

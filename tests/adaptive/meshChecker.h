@@ -6,8 +6,8 @@
 // in exact rational arithmetic on the map's own samples.
 #pragma once
 
-#include "heightField.h"
-#include "triangleMesh.h"
+#include "heightfield/heightField.h"
+#include "trimesh/triangleMesh.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Height fields the mesher's tests run over, made from fixed seeds.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
 // Convert > Adaptive mesh... and View > Error map through the main window.
-#include "adaptiveDialog.h"
-#include "adaptiveMesher.h"
-#include "errorLegend.h"
-#include "form3.h"
-#include "form4.h"
-#include "guiTest.h"
-#include "sceneViewer.h"
-#include "startup.h"
+#include "app/adaptiveDialog.h"
+#include "adaptive/adaptiveMesher.h"
+#include "app/errorLegend.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
 
 #include <QAction>
 #include <QComboBox>

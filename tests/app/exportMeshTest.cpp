@@ -2,14 +2,14 @@
 // windows: the dialog's choice reaches the file (read back by readers of
 // our own), the dialog remembers its options, and Cancel leaves no file and
 // keeps the earlier file or mesh.
-#include "exportDialog.h"
-#include "form3.h"
-#include "form4.h"
-#include "guiTest.h"
-#include "meshFiles.h"
-#include "outputFormats.h"
-#include "sceneViewer.h"
-#include "startup.h"
+#include "app/exportDialog.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "tests/solid/meshFiles.h"
+#include "formats/outputFormats.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Maps at the edges of what the program takes, and memory running out in
 // the middle of a conversion: each is handled or reported, and the program
 // goes on.
-#include "form3.h"
-#include "form4.h"
-#include "guiTest.h"
-#include "startup.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "app/startup.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // the depth, the preview shows the 8-bit view, conversion and export keep
 // the fractional heights, and the height factor treats a 16-bit map as its
 // 8-bit twin.
-#include "form4.h"
-#include "guiTest.h"
-#include "sceneViewer.h"
-#include "startup.h"
-#include "timage.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
+#include "app/timage.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The main window as a user meets it: start-up state, the layout at the
 // default size and larger, the open command, the height-factor label and
 // the information windows.
-#include "form1.h"
-#include "form2.h"
-#include "form4.h"
-#include "guiTest.h"
-#include "sceneViewer.h"
-#include "startup.h"
-#include "timage.h"
+#include "app/form1.h"
+#include "app/form2.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
+#include "app/timage.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 // Depth maps opened from outside the open dialog: named on the command line,
 // dropped on the window, picked again from File > Open Recent.
-#include "commandLine.h"
-#include "form4.h"
-#include "guiTest.h"
-#include "recentFiles.h"
-#include "startup.h"
-#include "timage.h"
+#include "app/commandLine.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "app/recentFiles.h"
+#include "app/startup.h"
+#include "app/timage.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,7 +2,7 @@
 // small greyscale maps for it.
 #pragma once
 
-#include "scratchFolder.h"
+#include "tests/support/scratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>

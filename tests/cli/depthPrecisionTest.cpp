@@ -1,7 +1,7 @@
 // 16-bit and float depth maps through vardelo-export: every format and depth
 // the readers take, end to end to the OBJ's heights, and the files refused.
 #include "cliFixture.h"
-#include "sanitizerBuild.h"
+#include "tests/support/sanitizerBuild.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>

@@ -2,7 +2,7 @@
 // is read back by a parser of its own and the surface is checked against
 // the map sample by sample.
 #include "cliFixture.h"
-#include "meshFileReader.h"
+#include "tests/support/meshFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "atomicFile.h"
-#include "adaptiveMesher.h"
+#include "output/atomicFile.h"
+#include "adaptive/adaptiveMesher.h"
 #include "exportFixtures.h"
-#include "glbWriter.h"
-#include "objWriter.h"
-#include "outputBuffer.h"
-#include "plyWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
-#include "temporaryFiles.h"
+#include "gltf/glbWriter.h"
+#include "obj/objWriter.h"
+#include "output/outputBuffer.h"
+#include "ply/plyWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
+#include "output/temporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "scratchFolder.h"
+#include "tests/support/scratchFolder.h"
 
 namespace fs = std::filesystem;
 

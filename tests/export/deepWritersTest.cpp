@@ -1,10 +1,10 @@
 // The STL writers on 16-bit and float maps, read back by an independent
 // parser: corners at the float heights, and each facet's normal a unit
 // vector perpendicular to its edges, pointing up (+z).
-#include "gridTables.h"
-#include "meshFileReader.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "stl/gridTables.h"
+#include "tests/support/meshFileReader.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Small depth maps and helpers shared by the export tests.
 #pragma once
 
-#include "heightField.h"
+#include "heightfield/heightField.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,5 +1,5 @@
-#include "facetNormal.h"
-#include "normalTables.h"
+#include "output/facetNormal.h"
+#include "stl/normalTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "gridTables.h"
+#include "stl/gridTables.h"
 #include "exportFixtures.h"
-#include "gridWalk.h"
-#include "splitDelimited.h"
+#include "output/gridWalk.h"
+#include "output/splitDelimited.h"
 
 #include <gtest/gtest.h>
 

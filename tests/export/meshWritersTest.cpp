@@ -1,13 +1,13 @@
 #include "exportFixtures.h"
-#include "facetNormal.h"
-#include "gridTables.h"
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
-#include "objWriter.h"
-#include "scratchFolder.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "output/facetNormal.h"
+#include "stl/gridTables.h"
+#include "obj/meshObjWriter.h"
+#include "stl/meshStlAsciiWriter.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "obj/objWriter.h"
+#include "tests/support/scratchFolder.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orderedBlocks.h"
+#include "output/orderedBlocks.h"
 
 #include <gtest/gtest.h>
 

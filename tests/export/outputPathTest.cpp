@@ -1,11 +1,11 @@
-#include "outputPath.h"
+#include "output/outputPath.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "scratchFolder.h"
+#include "tests/support/scratchFolder.h"
 
 struct NamingCase {
     std::string source;

@@ -1,10 +1,10 @@
 #include "exportFixtures.h"
-#include "facetNormal.h"
-#include "gridTables.h"
-#include "gridWalk.h"
-#include "objWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "output/facetNormal.h"
+#include "stl/gridTables.h"
+#include "output/gridWalk.h"
+#include "obj/objWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The blur, bilateral and invert commands of the main window: what crosses
 // the C boundary (seen by a recording stand-in for Kestrov) and what the
 // preview and the working depth map show (with the real library).
-#include "form4.h"
-#include "guiTest.h"
-#include "image.h"
-#include "imageIOVideo.h"
-#include "startup.h"
-#include "timage.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "record/image.h"
+#include "image/imageIOVideo.h"
+#include "app/startup.h"
+#include "app/timage.h"
 
 #include <QAction>
 #include <QFile>

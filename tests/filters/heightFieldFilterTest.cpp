@@ -1,9 +1,9 @@
 // The filters over whole height fields: 16-bit and float maps filtered at
 // their own precision, measured against the real library's 8-bit result on
 // the same picture.
-#include "heightFieldFilter.h"
+#include "filters/heightFieldFilter.h"
 
-#include "kestrovLibrary.h"
+#include "tests/kestrov/kestrovLibrary.h"
 
 #include <gtest/gtest.h>
 

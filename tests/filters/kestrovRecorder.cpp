@@ -1,7 +1,7 @@
 // A stand-in for Kestrov with the same seven exports: it filters nothing
 // and writes one line per call into a log that recorderLog() returns, so
 // tests can see exactly what crossed the C boundary.
-#include "kestrov.h"
+#include "kestrov/kestrov.h"
 
 #include <cstdio>
 #include <set>

@@ -1,9 +1,9 @@
 // The adaptive mesher on small maps and bounds taken from the fuzz input:
 // any depth, flat runs and cliffs, bounds from 0 to huge. Every mesh must
 // pass the brute-force checker, and two thread counts give the same bytes.
-#include "adaptiveMesher.h"
+#include "adaptive/adaptiveMesher.h"
 #include "fuzzReader.h"
-#include "meshChecker.h"
+#include "tests/adaptive/meshChecker.h"
 
 #include <cmath>
 #include <cstddef>

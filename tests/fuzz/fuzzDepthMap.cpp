@@ -2,11 +2,11 @@
 // memory. The readers may refuse the bytes; nothing may crash, and what they
 // accept must be a whole field whose samples are heights or marked as
 // without one. Maps with such samples are not meshed, as in the program.
-#include "depthMapReader.h"
-#include "gridTables.h"
-#include "objWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "heightfield/depthMapReader.h"
+#include "stl/gridTables.h"
+#include "obj/objWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <cmath>
 #include <cstddef>

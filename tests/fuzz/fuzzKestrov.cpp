@@ -2,7 +2,7 @@
 // any size, NaN and infinite sigmas, negative and huge radii. Nothing may
 // crash, and no byte outside the output record's pixels may change.
 #include "fuzzReader.h"
-#include "kestrov.h"
+#include "kestrov/kestrov.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // indexed-mesh writers into memory. A bad index must be refused before a
 // byte is written; otherwise every finite coordinate must read back as the
 // same float from text without an exponent, and the counts must hold.
-#include "meshObjWriter.h"
-#include "meshStlAsciiWriter.h"
-#include "meshStlBinaryWriter.h"
+#include "obj/meshObjWriter.h"
+#include "stl/meshStlAsciiWriter.h"
+#include "stl/meshStlBinaryWriter.h"
 
 #include <cmath>
 #include <cstddef>

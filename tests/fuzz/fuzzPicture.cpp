@@ -1,12 +1,12 @@
 // Picture bytes through the loader into a record, a depth map and every
 // writer, into memory. Decoding may refuse the bytes; nothing may crash.
-#include "gridTables.h"
-#include "heightField.h"
-#include "image.h"
-#include "imageIOVideo.h"
-#include "objWriter.h"
-#include "stlAsciiWriter.h"
-#include "stlBinaryWriter.h"
+#include "stl/gridTables.h"
+#include "heightfield/heightField.h"
+#include "record/image.h"
+#include "image/imageIOVideo.h"
+#include "obj/objWriter.h"
+#include "stl/stlAsciiWriter.h"
+#include "stl/stlBinaryWriter.h"
 
 #include <QBuffer>
 #include <QImageReader>

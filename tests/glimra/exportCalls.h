@@ -1,7 +1,7 @@
 // Every export with typical parameters, for tests that hold for all seven.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <functional>
 #include <ostream>

@@ -3,13 +3,13 @@
 #include "exportCalls.h"
 #include "glimraHost.h"
 #include "testRecord.h"
+#include "parallel/threadPool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -108,14 +108,12 @@ TEST_P(EveryExport, ConcurrentCallsOnDifferentRecordsDoNotInterfere)
     GetParam().call(scene.get(), expected.get());
 
     std::vector<TestRecord> outputs(4, TestRecord(120, 100, sentinel));
-    std::vector<std::thread> threads;
-    for (TestRecord &output : outputs)
-        threads.emplace_back([&] {
-            for (int round = 0; round < 3; ++round)
-                GetParam().call(scene.get(), output.get());
-        });
-    for (std::thread &thread : threads)
-        thread.join();
+    parallel::ThreadPool pool;
+    pool.team(int(outputs.size()), [&](int worker) {
+        for (int round = 0; round < 3; ++round)
+            GetParam().call(scene.get(), outputs[std::size_t(worker)].get());
+    });
+    ASSERT_EQ(pool.started(), int(outputs.size()) - 1) << "the calls did not overlap";
     for (const TestRecord &output : outputs)
         EXPECT_EQ(output, expected);
 }

@@ -2,7 +2,7 @@
 // its seven exports resolved by name.
 #pragma once
 
-#include "glimra.h"
+#include "plugin/glimra.h"
 
 struct GlimraExports {
     decltype(&filterCvCanny) canny;

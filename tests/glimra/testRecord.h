@@ -2,7 +2,7 @@
 // after them so that any write outside the record shows.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <array>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // first plane, files shorter than their header are refused as truncated
 // before their samples are allocated, and pipes, FIFOs, standard input and
 // names that are not UTF-8 are read.
-#include "depthMapReader.h"
-#include "imageIOVideo.h"
-#include "sanitizerBuild.h"
+#include "heightfield/depthMapReader.h"
+#include "image/imageIOVideo.h"
+#include "tests/support/sanitizerBuild.h"
 
 #include <QGuiApplication>
 #include <QImage>

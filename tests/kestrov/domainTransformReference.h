@@ -4,7 +4,7 @@
 // recursion forward then backward along every line.
 #pragma once
 
-#include "tfimage.h"
+#include "record/tfimage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // a host would, plus pictures and helpers shared by the Kestrov tests.
 #pragma once
 
-#include "kestrov.h"
+#include "kestrov/kestrov.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

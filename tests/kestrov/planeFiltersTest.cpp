@@ -1,8 +1,8 @@
 // The float-plane interface on one core and on several, in place and not:
 // the same plane every way, within the input's own range, at sizes that
 // are not whole strips or tiles, down to a single row or column.
-#include "planeFilters.h"
-#include "parallelFor.h"
+#include "kestrov/planeFilters.h"
+#include "kestrov/parallelFor.h"
 
 #include <gtest/gtest.h>
 

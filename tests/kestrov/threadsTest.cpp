@@ -1,9 +1,9 @@
 // The anisotropic blur on one core and on several: the two go through the
 // picture in different orders and must give the same picture, within a
 // level of the transform computed plainly.
-#include "domainTransform.h"
+#include "kestrov/domainTransform.h"
 #include "domainTransformReference.h"
-#include "parallelFor.h"
+#include "kestrov/parallelFor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The adaptive mesh as the viewer holds it and the error map's distances,
 // against hand-made meshes whose distances are known exactly.
-#include "adaptiveMesher.h"
-#include "errorMap.h"
-#include "heightFieldOps.h"
-#include "indexedSurface.h"
+#include "adaptive/adaptiveMesher.h"
+#include "surface/errorMap.h"
+#include "heightfield/heightFieldOps.h"
+#include "surface/indexedSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Camera orbit, zoom and projection.
-#include "camera.h"
+#include "viewer/camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The lighting normals against the surface the grid points span: each must
 // be the unit normal of the tangents between its neighbours' positions.
-#include "depthMesh.h"
+#include "surface/depthMesh.h"
 
 #include <gtest/gtest.h>
 

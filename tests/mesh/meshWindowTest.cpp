@@ -1,10 +1,10 @@
 // Conversion, visualisation modes and mouse camera through the main window.
-#include "exportPart.h"
-#include "form3.h"
-#include "form4.h"
-#include "guiTest.h"
-#include "sceneViewer.h"
-#include "startup.h"
+#include "app/exportPart.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "tests/support/guiTest.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The viewer's scene as rendered: pixels read back from the GL framebuffer.
-#include "sceneViewer.h"
+#include "app/sceneViewer.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The serpentine strip: its exact walk over the grid and its length.
-#include "depthMesh.h"
-#include "previewStrip.h"
-#include "serpentineStrip.h"
+#include "surface/depthMesh.h"
+#include "surface/previewStrip.h"
+#include "surface/serpentineStrip.h"
 
 #include <gtest/gtest.h>
 

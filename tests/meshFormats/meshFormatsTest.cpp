@@ -3,12 +3,12 @@
 // counts, every position through the axis mapping, colours, triangles
 // facing up and covering the map once, GLB normals against the facets, and
 // the Khronos validator's verdict on every GLB.
-#include "adaptiveMesher.h"
-#include "glbWriter.h"
+#include "adaptive/adaptiveMesher.h"
+#include "gltf/glbWriter.h"
 #include "gltfValidator.h"
-#include "meshFile.h"
-#include "modelExport.h"
-#include "plyWriter.h"
+#include "meshfile/meshFile.h"
+#include "solid/modelExport.h"
+#include "ply/plyWriter.h"
 #include "readBack.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <cstring>
 #include <functional>
 
-#include "scratchFolder.h"
+#include "tests/support/scratchFolder.h"
 
 namespace {
 

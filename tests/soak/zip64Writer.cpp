@@ -4,9 +4,9 @@
 // are deflate's stored blocks of pseudo-random bytes, so the file on disk
 // is as large as the entry.
 //   zip64_soak_writer PATH GIB
-#include "byteSink.h"
-#include "outputBuffer.h"
-#include "zipPackage.h"
+#include "output/byteSink.h"
+#include "output/outputBuffer.h"
+#include "threemf/zipPackage.h"
 
 #include <zlib.h>
 

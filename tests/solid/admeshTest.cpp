@@ -1,7 +1,7 @@
 // Debian's admesh, a repair tool for STL, must find nothing to repair in a
 // small solid.
-#include "modelExport.h"
-#include "scratchFolder.h"
+#include "solid/modelExport.h"
+#include "tests/support/scratchFolder.h"
 
 #include <gtest/gtest.h>
 

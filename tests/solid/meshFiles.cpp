@@ -1,7 +1,7 @@
 #include "meshFiles.h"
 
-#include "meshFileReader.h"
-#include "packageClients.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/packageClients.h"
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 

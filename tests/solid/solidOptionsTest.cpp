@@ -1,6 +1,6 @@
 // The command line's solid options, parsed on their own.
-#include "solidOptions.h"
-#include "options.h"
+#include "cli/solidOptions.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Closed solids as written to files, read back by independent parsers
 // (meshFiles.h) and checked for what a slicer needs: closed, outward, no
 // degenerate facet or duplicate vertex, the size asked for.
-#include "gridMeshSource.h"
-#include "gridStlStream.h"
+#include "solid/gridMeshSource.h"
+#include "solid/gridStlStream.h"
 #include "meshFiles.h"
-#include "meshStlBinaryWriter.h"
-#include "modelExport.h"
-#include "scratchFolder.h"
-#include "solidBuilder.h"
-#include "threeMfWriter.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "solid/modelExport.h"
+#include "tests/support/scratchFolder.h"
+#include "solid/solidBuilder.h"
+#include "threemf/threeMfWriter.h"
 
 #include <gtest/gtest.h>
 

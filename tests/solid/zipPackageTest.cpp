@@ -2,10 +2,10 @@
 // size bound past 4 GiB) but small, and one laid out plain, both read back
 // by lib3mf and the outside clients. The ZIP64 sizes themselves are soaked
 // by tests/soak/zip64Soak.py.
-#include "zipPackage.h"
+#include "threemf/zipPackage.h"
 #include "meshFiles.h"
-#include "outputBuffer.h"
-#include "scratchFolder.h"
+#include "output/outputBuffer.h"
+#include "tests/support/scratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

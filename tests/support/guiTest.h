@@ -4,7 +4,7 @@
 #pragma once
 
 #include "sanitizerBuild.h"
-#include "vardeloApplication.h"
+#include "app/vardeloApplication.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 // The command on geodata: what cannot be met is refused with its reason and
 // no file; a crop and a downsample reach the written mesh.
-#include "terrainFixtures.h"
+#include "tests/terrain/terrainFixtures.h"
 
 #include <sys/wait.h>
 

@@ -5,7 +5,7 @@
 #include "heightfield/areaResample.h"
 #include "heightfield/depthMapReader.h"
 #include "heightfield/mapWindow.h"
-#include "terrainFixtures.h"
+#include "tests/terrain/terrainFixtures.h"
 
 #include <cmath>
 #include <cstring>

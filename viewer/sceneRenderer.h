@@ -1,0 +1,64 @@
+// Draws a Scene with OpenGL's fixed-function pipeline (compatibility
+// profile). Owns the GPU buffers of the meshes, uploaded once per mesh
+// revision, not per frame; the normals follow on the first lit frame of a
+// revision, so an unlit viewer never holds them. Every call needs the GL
+// context current.
+#pragma once
+
+#include "viewer/scene.h"
+
+#include <cstdint>
+
+class SceneRenderer {
+public:
+    void render(const Scene &scene, int width, int height);
+    // Frees the GPU buffers; call before the context goes away.
+    void release();
+    // How often mesh data went to the GPU.
+    std::uint64_t meshUploads() const { return m_uploads; }
+    // How often indexed meshes went to the GPU.
+    std::uint64_t indexedUploads() const { return m_indexedUploads; }
+    // How often normals (of either mesh) went to the GPU.
+    std::uint64_t normalUploads() const { return m_normalUploads; }
+    // Strips of more vertices than this get a coarse stand-in for dragging.
+    static constexpr std::int64_t kPreviewVertices = 400000;
+
+private:
+    // One glDrawElements of grid points, lit by the normals buffer unless it is 0.
+    struct ElementDraw {
+        unsigned primitive;
+        unsigned vertices, indices, normals;
+        std::int64_t count;
+        Vec3f position;
+        PolygonMode frontMode, backMode;
+    };
+    struct IndexedBuffers {
+        unsigned vertices = 0, indices = 0, normals = 0;
+        std::int64_t count = 0; // indices
+        std::uint64_t uploadedRevision = ~std::uint64_t(0);
+        std::uint64_t normalsRevision = ~std::uint64_t(0);
+    };
+
+    void drawElements(const ElementDraw &draw);
+    void releaseStrip();
+    void releaseIndexed();
+    void uploadIndexedMesh(const IndexedMesh &mesh);
+    void drawIndexedMesh(const IndexedMesh &mesh, bool lit);
+    void uploadMesh(const StripMesh &mesh);
+    // Whether the mesh can be lit: its normals on the GPU, uploaded if need be.
+    bool normalsReady(const StripMesh &mesh);
+    void drawMesh(const StripMesh &mesh, bool coarse, bool lit);
+
+    unsigned m_vertexBuffer = 0;
+    unsigned m_indexBuffer = 0;
+    unsigned m_previewBuffer = 0;
+    unsigned m_normalBuffer = 0;
+    std::int64_t m_indexCount = 0;
+    std::int64_t m_previewCount = 0;
+    std::uint64_t m_uploadedRevision = ~std::uint64_t(0);
+    std::uint64_t m_uploads = 0;
+    std::uint64_t m_normalsRevision = ~std::uint64_t(0);
+    std::uint64_t m_normalUploads = 0;
+    IndexedBuffers m_indexed;
+    std::uint64_t m_indexedUploads = 0;
+};
