@@ -2,13 +2,13 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
+#include "cli/options.h"
+#include "cli/optionsUsage.h"
+#include "cli/progressBar.h"
 #include "heightfield/depthMapReader.h"
 #include "heightfield/heightFieldOps.h"
 #include "meshfile/meshFile.h"
-#include "cli/options.h"
-#include "cli/optionsUsage.h"
 #include "output/outputPath.h"
-#include "cli/progressBar.h"
 #include "output/temporaryFiles.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ struct Step {
 };
 constexpr Step kOpen{"open", true, 1};
 constexpr Step kCrop{"crop or downsample", false, 2}; // refused: nothing is written for it
-constexpr Step kModel{"make a model of", false, 2}; // refused: nothing is written for it
+constexpr Step kModel{"make a model of", false, 2};   // refused: nothing is written for it
 constexpr Step kMesh{"mesh", false, 1};
 constexpr Step kWrite{"write", true, 1};
 
@@ -131,9 +131,8 @@ constexpr int kPrinterBedMillimetres = 250;
 
 void noteOversizedPackage(const Options &options, const std::string &input, const HeightField &map)
 {
-    const bool millimetres =
-        std::any_of(options.formats.begin(), options.formats.end(),
-                    [](ExportFormat f) { return formatOf(f).millimetres; });
+    const bool millimetres = std::any_of(options.formats.begin(), options.formats.end(),
+                                         [](ExportFormat f) { return formatOf(f).millimetres; });
     const int wide = map.width - 1, deep = map.height - 1;
     if (!millimetres || options.solid.size > 0 || std::max(wide, deep) <= kPrinterBedMillimetres)
         return;
@@ -235,9 +234,8 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
-    if (!options.solid.solid &&
-        std::any_of(options.formats.begin(), options.formats.end(),
-                    [](ExportFormat f) { return formatOf(f).millimetres; }))
+    if (!options.solid.solid && std::any_of(options.formats.begin(), options.formats.end(),
+                                            [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: 3MF files are written as open surfaces, which slicers cannot print; "
                "--solid closes them");
 

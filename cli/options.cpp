@@ -112,8 +112,7 @@ constexpr OptionSpec kOptions[] = {
      "terrain-rgb  -10000 + (R * 65536 + G * 256 + B) * 0.1\n"
      "terrarium    R * 256 + G + B / 256 - 32768",
      parseTerrain, 14},
-    {"--window", "C,R,W,H", "",
-     "Mesh only the W x H pixels from column C, row R (from 0).",
+    {"--window", "C,R,W,H", "", "Mesh only the W x H pixels from column C, row R (from 0).",
      parseTerrain, 15},
     {"--bounds", "X0,Y0,X1,Y1", "",
      "Mesh only the pixels that meet MINX,MINY,MAXX,MAXY in the\n"

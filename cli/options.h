@@ -20,7 +20,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::vector<std::string> inputs;
-    SolidOptions solid; // print-ready models
+    SolidOptions solid;     // print-ready models
     TerrainOptions terrain; // how maps are read, cropped and downsampled
 };
 

@@ -102,8 +102,7 @@ void parseTerrainOption(std::string_view name, std::string_view value, TerrainOp
         once(options.window.has_value(), name, "--window");
         const auto n = fourOf<double>(value);
         if (!n || !((*n)[0] < (*n)[2]) || !((*n)[1] < (*n)[3]))
-            throw badValue(name, "MINX,MINY,MAXX,MAXY with each minimum below its maximum",
-                           value);
+            throw badValue(name, "MINX,MINY,MAXX,MAXY with each minimum below its maximum", value);
         options.bounds = MapBounds{(*n)[0], (*n)[1], (*n)[2], (*n)[3]};
     } else if (name == "--max-size") {
         once(options.maxSize != 0, name);

@@ -64,7 +64,8 @@ struct DepthReader {
     depthread::FileReader read;
 };
 
-template <bool (*byHead)(std::string_view)> bool head(std::string_view h, const Source &)
+template <bool (*byHead)(std::string_view)>
+bool head(std::string_view h, const Source &)
 {
     return byHead(h);
 }
@@ -209,16 +210,17 @@ HeightField readDepthMap(const std::string &path, const ReadRequest &request,
         throw depthread::openError(name, "it is empty");
     const std::string_view prefix(head, std::size_t(got));
     bool coloursDiffer = false;
-    const Source source{name, input.readerPath, regularFile ? path : std::string(),
-                        &coloursDiffer, request.note};
+    const Source source{name, input.readerPath, regularFile ? path : std::string(), &coloursDiffer,
+                        request.note};
     HeightField field;
     if (request.decode != ElevationEncoding::None)
         field = depthread::readEncodedElevation(source, maxPixels, request.decode);
     else if (request.band > 1)
         field = depthread::readThroughGdal(source, maxPixels, request.band, request.note);
     else {
-        const auto reader = std::find_if(std::begin(kReaders), std::end(kReaders),
-                                         [&](const DepthReader &r) { return r.recognises(prefix, source); });
+        const auto reader =
+            std::find_if(std::begin(kReaders), std::end(kReaders),
+                         [&](const DepthReader &r) { return r.recognises(prefix, source); });
         if (reader == std::end(kReaders))
             throw depthread::openError(name, "it is no picture or depth map");
         field = reader->read(source, maxPixels);

@@ -35,8 +35,8 @@ HeightField readEncodedElevation(const Source &source, std::int64_t maxPixels,
         makeField(dataset->GetRasterXSize(), dataset->GetRasterYSize(), SampleDepth::F32);
     field.geo = std::move(geo);
     const int width = field.width;
-    const bool alpha = bands >= 4 && dataset->GetRasterBand(4)->GetColorInterpretation() ==
-                                         GCI_AlphaBand;
+    const bool alpha =
+        bands >= 4 && dataset->GetRasterBand(4)->GetColorInterpretation() == GCI_AlphaBand;
     const int channels = alpha ? 4 : 3;
     std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(channels));
     std::array<int, 4> bandList{1, 2, 3, 4};

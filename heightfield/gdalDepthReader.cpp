@@ -188,8 +188,8 @@ GDALDatasetUniquePtr openDataset(const Source &source)
 {
     setUp();
     CPLErrorReset();
-    GDALDatasetUniquePtr dataset(GDALDataset::Open(gdalPathOf(source).c_str(),
-                                                   GDAL_OF_RASTER | GDAL_OF_READONLY));
+    GDALDatasetUniquePtr dataset(
+        GDALDataset::Open(gdalPathOf(source).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!dataset)
         throw openError(source.name, gdalReason("GDAL cannot read it"));
     return dataset;

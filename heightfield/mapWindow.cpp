@@ -16,9 +16,11 @@ void copyRows(const std::vector<Sample> &from, std::vector<Sample> &to, int mapW
         return;
     to.resize(std::size_t(w.width) * std::size_t(w.height));
     for (int r = 0; r < w.height; ++r) {
-        const auto start = from.begin() + std::ptrdiff_t(std::size_t(w.row + r) * std::size_t(mapWidth) +
-                                                         std::size_t(w.column));
-        std::copy(start, start + w.width, to.begin() + std::ptrdiff_t(std::size_t(r) * std::size_t(w.width)));
+        const auto start =
+            from.begin() +
+            std::ptrdiff_t(std::size_t(w.row + r) * std::size_t(mapWidth) + std::size_t(w.column));
+        std::copy(start, start + w.width,
+                  to.begin() + std::ptrdiff_t(std::size_t(r) * std::size_t(w.width)));
     }
 }
 
@@ -45,8 +47,8 @@ HeightField cropped(const HeightField &map, const PixelWindow &window)
         std::int64_t(window.column) + window.width > map.width ||
         std::int64_t(window.row) + window.height > map.height)
         throw std::invalid_argument("the window " + text(window) + " reaches past the map's " +
-                                    std::to_string(map.width) + " x " +
-                                    std::to_string(map.height) + " pixels");
+                                    std::to_string(map.width) + " x " + std::to_string(map.height) +
+                                    " pixels");
     HeightField part;
     part.width = window.width;
     part.height = window.height;

@@ -18,8 +18,12 @@ void mark(HeightField &field, const std::vector<Sample> &samples, Same same)
 void markNoDataValue(HeightField &field, double value)
 {
     switch (field.depth) {
-    case SampleDepth::U8: mark(field, field.heights, [&](std::uint8_t s) { return s == value; }); break;
-    case SampleDepth::U16: mark(field, field.wide, [&](std::uint16_t s) { return s == value; }); break;
+    case SampleDepth::U8:
+        mark(field, field.heights, [&](std::uint8_t s) { return s == value; });
+        break;
+    case SampleDepth::U16:
+        mark(field, field.wide, [&](std::uint16_t s) { return s == value; });
+        break;
     case SampleDepth::F32: {
         const float same = float(value);
         mark(field, field.real, [&](float s) { return s == same; });

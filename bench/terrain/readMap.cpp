@@ -21,9 +21,10 @@ int main(int argc, char **argv)
     try {
         const auto start = std::chrono::steady_clock::now();
         const depthread::Source source{path, path, path};
-        const HeightField map = through == "gdal"      ? depthread::readThroughGdal(source, kMaxImagePixels)
-                                : through == "libtiff" ? depthread::readTiff(source, kMaxImagePixels)
-                                                       : readDepthMap(path);
+        const HeightField map =
+            through == "gdal"      ? depthread::readThroughGdal(source, kMaxImagePixels)
+            : through == "libtiff" ? depthread::readTiff(source, kMaxImagePixels)
+                                   : readDepthMap(path);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rusage usage{};

@@ -333,10 +333,9 @@ TEST_P(UnmeshedFiles, GiveAClearErrorAndNoFile)
     c.make(path(c.file));
     const Outcome r = run(std::string("--format obj --format stl-binary ") + c.file);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err.rfind(std::string("vardelo-export: Cannot make a model of \"") + c.file +
-                              "\": ",
-                          0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind(std::string("vardelo-export: Cannot make a model of \"") + c.file + "\": ", 0),
+        0u)
         << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(names(), std::vector<std::string>{c.file});

@@ -3,8 +3,8 @@
 // accept must be a whole field whose samples are heights or marked as
 // without one. Maps with such samples are not meshed, as in the program.
 #include "heightfield/depthMapReader.h"
-#include "stl/gridTables.h"
 #include "obj/objWriter.h"
+#include "stl/gridTables.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
 

@@ -121,10 +121,17 @@ wide = rng.integers(0, 3000000, (5, 6)).astype(np.uint32)
 tiff("uint32.tif", wide, (0, 1, 0, 0, 0, -1), 32633, gdal.GDT_UInt32)
 expect("uint32.tif", wide.astype(np.float32), np.ones(wide.shape))
 
-# A VRT over the UTM map.
+# The UTM map in the other containers GDAL writes.
 gdal.BuildVRT(os.path.join(out, "utm.vrt"), [os.path.join(out, "utm.tif")])
-expect("utm.vrt", small, np.ones(small.shape))
-expect("utm.tif", small, np.ones(small.shape))
+for name, driver, options in (("utm.cog.tif", "COG", ["COMPRESS=LZW"]),
+                              ("utm.big.tif", "GTiff", ["BIGTIFF=YES", "TILED=YES"]),
+                              ("utm.img", "HFA", []), ("utm.gpkg", "GPKG", ["TILE_FORMAT=TIFF"]),
+                              ("utm.nc", "netCDF", [])):
+    gdal.Translate(os.path.join(out, name), os.path.join(out, "utm.tif"), format=driver,
+                   creationOptions=options)
+for name in ("utm.tif", "utm.vrt", "utm.cog.tif", "utm.big.tif", "utm.img", "utm.gpkg",
+             "utm.nc"):
+    expect(name, small, np.ones(small.shape))
 
 # Encoded elevation tiles from known heights.
 known = np.linspace(13.7, 3751.0, 64 * 64).reshape(64, 64)

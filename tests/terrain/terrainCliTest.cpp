@@ -13,7 +13,8 @@ struct Outcome {
 
 // Runs the command in a fresh folder holding a link to the fixture; returns
 // what it said and leaves the folder's other files in written.
-Outcome run(const std::string &file, const std::string &arguments, std::vector<std::string> &written)
+Outcome run(const std::string &file, const std::string &arguments,
+            std::vector<std::string> &written)
 {
     namespace fs = std::filesystem;
     const fs::path folder = TerrainFixtures::folder() / ("run-" + std::to_string(::getpid()) + "-" +
@@ -25,7 +26,7 @@ Outcome run(const std::string &file, const std::string &arguments, std::vector<s
     const int status = std::system(command.c_str());
     std::ifstream in(folder / ".err");
     Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-               {std::istreambuf_iterator<char>(in), {}}};
+                   {std::istreambuf_iterator<char>(in), {}}};
     for (const auto &entry : fs::directory_iterator(folder))
         if (entry.path().filename() != file && entry.path().filename() != ".err")
             written.push_back(entry.path().filename().string());
@@ -80,8 +81,8 @@ TEST(Part, CropThenDownsampleReachesTheMesh)
 {
     std::vector<std::string> written;
     // Bounds of 8 x 6 pixels, then at most 4 pixels along the longer side.
-    const Outcome result =
-        run("utm.tif", "--bounds 500030,6649820,500270,6650000 --max-size 4 --output m.obj", written);
+    const Outcome result = run(
+        "utm.tif", "--bounds 500030,6649820,500270,6650000 --max-size 4 --output m.obj", written);
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_EQ(written.size(), 1u);
     const std::string folder = fixture("");

@@ -31,7 +31,10 @@ public:
     void TearDown() override { std::filesystem::remove_all(folder()); }
 };
 
-inline std::string fixture(const std::string &name) { return (TerrainFixtures::folder() / name).string(); }
+inline std::string fixture(const std::string &name)
+{
+    return (TerrainFixtures::folder() / name).string();
+}
 
 template <class T>
 std::vector<T> expected(const std::string &name)

@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Deflate tiles, int16 to float: the value is the height.
         SampleCase{"utm.tif", "utm.tif", {}, 0}, SampleCase{"utm.vrt", "utm.vrt", {}, 0},
+        SampleCase{"utm.cog.tif", "utm.cog.tif", {}, 0},
+        SampleCase{"utm.big.tif", "utm.big.tif", {}, 0}, SampleCase{"utm.img", "utm.img", {}, 0},
+        SampleCase{"utm.gpkg", "utm.gpkg", {}, 0}, SampleCase{"utm.nc", "utm.nc", {}, 0},
         // SRTM voids of -32768, the band's no-data.
         SampleCase{"N60E010.hgt", "N60E010.hgt", {}, 0},
         SampleCase{"grid.asc", "grid.asc", {}, 1e-4},
@@ -186,8 +189,7 @@ TEST(Refused, RotatedTransformAndMissingBand)
         return std::string("no error");
     };
     EXPECT_NE(errorOf("rotated.tif", 0).find("rotated or sheared"), std::string::npos);
-    EXPECT_NE(errorOf("utm.tif", 2).find("band 2 was asked for; it has 1 band"),
-              std::string::npos);
+    EXPECT_NE(errorOf("utm.tif", 2).find("band 2 was asked for; it has 1 band"), std::string::npos);
 }
 
 TEST(Crop, WindowAndBoundsTakeThoseSamplesAndMoveTheOrigin)
