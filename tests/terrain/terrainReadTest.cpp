@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 namespace {
 
@@ -21,10 +20,14 @@ std::pair<double, double> groundSizeOf(const std::string &name)
 {
     std::ifstream in(fixture("scale.json"));
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    const std::regex entry("\"" + name + "\": \\[([^,]+), ([^\\]]+)\\]");
-    std::smatch match;
-    EXPECT_TRUE(std::regex_search(text, match, entry)) << name;
-    return {std::stod(match[1]), std::stod(match[2])};
+    const std::string key = "\"" + name + "\": [";
+    const std::size_t at = text.find(key);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos)
+        return {0, 0};
+    char *end = nullptr;
+    const double x = std::strtod(text.c_str() + at + key.size(), &end);
+    return {x, std::strtod(end + 1, nullptr)};
 }
 
 struct ScaleCase {
