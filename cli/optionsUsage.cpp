@@ -26,8 +26,8 @@ sample is its own value. Fractional heights are written as the shortest
 decimal that reads back as the same 32-bit float. NaN and infinite samples
 have no height. A TIFF gives its first channel or plane.
 
-Georeferenced and one-channel float TIFFs and what GDAL reads besides (VRT,
-SRTM .hgt, ASCII grids, Erdas IMG, GeoPackage, netCDF) go through GDAL: an
+Georeferenced TIFFs and what GDAL reads besides (VRT, SRTM .hgt, ASCII
+grids, Erdas IMG, GeoPackage, netCDF) go through GDAL: an
 8-bit band stays 8-bit, any other type gives floats of the sample's value;
 the band's no-data value and mask mark samples without a height, which are
 not meshed yet.

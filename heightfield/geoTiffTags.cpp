@@ -1,7 +1,8 @@
-// Which TIFFs GDAL reads: georeferenced ones (a GeoTIFF tag), since GDAL
-// knows what the tags say, and one-channel 32-bit float maps, which it reads
-// to the same floats in less time (scripts/bench-terrain.sh); other TIFFs
-// keep our reader.
+// A TIFF is georeferenced when it carries a GeoTIFF tag: such maps are read
+// through GDAL, which knows what the tags say. Other TIFFs keep our reader,
+// float ones too: GDAL reads those only 5 to 10 % faster
+// (scripts/bench-terrain.sh), and ours refuses a truncated file before its
+// samples are allocated, saying it is truncated.
 #include "heightfield/depthReaders.h"
 
 #include <tiffio.h>
@@ -19,12 +20,8 @@ bool gdalTakesTiff(const Source &source)
     bool geo = false;
     for (const ttag_t tag : {33550u, 33922u, 34264u, 34735u})
         geo = geo || TIFFFindField(tiff, tag, TIFF_ANY) != nullptr;
-    std::uint16_t format = SAMPLEFORMAT_UINT, bits = 1, samples = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFClose(tiff);
-    return geo || (format == SAMPLEFORMAT_IEEEFP && bits == 32 && samples == 1);
+    return geo;
 }
 
 } // namespace depthread

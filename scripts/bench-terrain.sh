@@ -6,8 +6,7 @@
 #   writing it raw to /dev/shm; its peak memory against the float map it
 #   becomes plus 64 MiB;
 #   4096 x 4096 plain 16-bit and float TIFFs (no georeference) read by our
-#   libtiff reader against the same files through GDAL (a float TIFF is
-#   read through GDAL, a 16-bit one through libtiff, which keeps it 16-bit).
+#   libtiff reader against the same files through GDAL.
 #   scripts/bench-terrain.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

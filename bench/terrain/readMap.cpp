@@ -21,6 +21,7 @@ int main(int argc, char **argv)
     try {
         const auto start = std::chrono::steady_clock::now();
         const depthread::Source source{path, path, path};
+        // "libtiff" is how vardelo-export reads a TIFF without georeference.
         const HeightField map =
             through == "gdal"      ? depthread::readThroughGdal(source, kMaxImagePixels)
             : through == "libtiff" ? depthread::readTiff(source, kMaxImagePixels)

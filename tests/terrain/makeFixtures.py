@@ -156,6 +156,12 @@ for i in range(3):
     png.GetRasterBand(i + 1).WriteArray(grey)
 gdal.Translate(os.path.join(out, "grey-rgb.png"), png, format="PNG")
 
+# A GeoTIFF cut in the middle of its samples.
+tiff("cut.tif", rng.integers(0, 900, (200, 200)).astype(np.int16), (500000, 30, 0, 6650000, 0, -30),
+     32633, gdal.GDT_Int16)
+with open(os.path.join(out, "cut.tif"), "r+b") as f:
+    f.truncate(os.path.getsize(os.path.join(out, "cut.tif")) // 2)
+
 # A rotated geotransform.
 tiff("rotated.tif", small, (500000, 30, 5, 6650000, 5, -30), 32633, gdal.GDT_Int16)
 

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Refused,
     testing::Values(
         Refusal{"Rotated", "rotated.tif", "--format stl", "rotated or sheared"},
+        Refusal{"TruncatedGeoTiff", "cut.tif", "--format stl", "it is truncated or damaged"},
         Refusal{"BandPastTheLast", "utm.tif", "--band 3", "band 3 was asked for; it has 1 band"},
         Refusal{"WindowOutside", "utm.tif", "--window 10,5,8,8", "reaches past the map's 17 x 12"},
         Refusal{"BoundsOutside", "utm.tif", "--bounds 0,0,10,10", "miss the map"},

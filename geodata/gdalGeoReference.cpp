@@ -4,14 +4,16 @@
 // at the map's centre latitude for degrees) and the heights' unit.
 #include "geo/groundScale.h"
 #include "geo/lengthUnits.h"
-#include "heightfield/gdalDataset.h"
+#include "geodata/gdalDataset.h"
 
 #include <ogr_spatialref.h>
 
 #include <cmath>
 #include <cstdio>
 
-namespace depthread {
+namespace geodata {
+
+using depthread::openError;
 
 namespace {
 
@@ -93,4 +95,4 @@ std::optional<GeoReference> geoReferenceOf(GDALDataset &dataset, GDALRasterBand 
     return geo;
 }
 
-} // namespace depthread
+} // namespace geodata

@@ -1,16 +1,19 @@
 // Encoded elevation tiles (terrain-RGB, Terrarium): the red, green and blue
 // bands through GDAL, decoded into a float field in metres. A fourth band
 // is alpha: a transparent pixel has no height.
+#include "geodata/gdalDataset.h"
 #include "heightfield/elevationDecode.h"
-#include "heightfield/gdalDataset.h"
 
 #include <array>
 #include <vector>
 
-namespace depthread {
+namespace geodata {
 
-HeightField readEncodedElevation(const Source &source, std::int64_t maxPixels,
-                                 ElevationEncoding encoding)
+using depthread::checkSize;
+using depthread::makeField;
+using depthread::openError;
+
+HeightField readEncoded(const Source &source, std::int64_t maxPixels, ElevationEncoding encoding)
 {
     const std::string &name = source.name;
     GDALDatasetUniquePtr dataset = openDataset(source);
@@ -63,4 +66,4 @@ HeightField readEncodedElevation(const Source &source, std::int64_t maxPixels,
     return field;
 }
 
-} // namespace depthread
+} // namespace geodata

@@ -1,4 +1,4 @@
-// What the GDAL readers share: the library set up once, datasets opened
+// What the GDAL readers of the geodata module share: the library set up once, datasets opened
 // with GDAL's own messages kept for ours, and the georeference of a dataset.
 #pragma once
 
@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
-namespace depthread {
+namespace geodata {
+
+using depthread::Source;
 
 // The file GDAL opens: its own name where it has one (drivers look at the
 // name and at files beside it), else the readers' copy.
@@ -29,4 +31,11 @@ std::optional<GeoReference> geoReferenceOf(GDALDataset &dataset, GDALRasterBand 
                                            const std::string &name,
                                            const std::function<void(const std::string &)> &note);
 
-} // namespace depthread
+// The module's readers, behind depthread's readThroughGdal, gdalTakes and
+// readEncodedElevation (heightfield/depthReaders.h).
+bool takes(const Source &source);
+HeightField readRaster(const Source &source, std::int64_t maxPixels, int band,
+                       const std::function<void(const std::string &)> &note);
+HeightField readEncoded(const Source &source, std::int64_t maxPixels, ElevationEncoding encoding);
+
+} // namespace geodata

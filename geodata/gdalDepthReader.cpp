@@ -5,7 +5,7 @@
 // metres, not levels of a 65535 scale. Integers past 2^24 lose their last
 // bits. Large maps are read in parallel by whole block rows, one dataset
 // per thread, as GDAL's datasets are not shared between threads.
-#include "heightfield/gdalDataset.h"
+#include "geodata/gdalDataset.h"
 #include "parallel/threadPool.h"
 
 #include <cpl_conv.h>
@@ -17,7 +17,11 @@
 #include <mutex>
 #include <vector>
 
-namespace depthread {
+namespace geodata {
+
+using depthread::checkSize;
+using depthread::makeField;
+using depthread::openError;
 
 namespace {
 
@@ -67,7 +71,8 @@ void readBlockRow(GDALRasterBand &band, HeightField &field, int b, int blockWidt
     const int blockColumns = (field.width + blockWidth - 1) / blockWidth;
     for (int bx = 0; bx < blockColumns; ++bx) {
         if (band.ReadBlock(bx, b, block.data()) != CE_None)
-            throw std::runtime_error(gdalReason("its samples cannot be read"));
+            throw std::runtime_error(
+                gdalReason("its samples cannot be read; it is truncated or damaged"));
         const int columns = std::min(blockWidth, field.width - bx * blockWidth);
         const int rows = std::min(blockRows, field.height - b * blockRows);
         for (int r = 0; r < rows; ++r) {
@@ -195,7 +200,7 @@ GDALDatasetUniquePtr openDataset(const Source &source)
     return dataset;
 }
 
-bool gdalTakes(const Source &source)
+bool takes(const Source &source)
 {
     setUp();
     CPLErrorReset();
@@ -210,8 +215,8 @@ bool gdalTakes(const Source &source)
     return true;
 }
 
-HeightField readThroughGdal(const Source &source, std::int64_t maxPixels, int bandNumber,
-                            const std::function<void(const std::string &)> &note)
+HeightField readRaster(const Source &source, std::int64_t maxPixels, int bandNumber,
+                       const std::function<void(const std::string &)> &note)
 {
     const std::string &name = source.name;
     GDALDatasetUniquePtr dataset = openDataset(source);
@@ -252,4 +257,4 @@ HeightField readThroughGdal(const Source &source, std::int64_t maxPixels, int ba
     return field;
 }
 
-} // namespace depthread
+} // namespace geodata
