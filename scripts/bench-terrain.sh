@@ -6,7 +6,8 @@
 #   writing it raw to /dev/shm; its peak memory against the float map it
 #   becomes plus 64 MiB;
 #   4096 x 4096 plain 16-bit and float TIFFs (no georeference) read by our
-#   libtiff reader against the same files through GDAL.
+#   libtiff reader against the same files through GDAL (GDAL loaded
+#   before the timing starts). The DEM's time includes loading GDAL.
 #   scripts/bench-terrain.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

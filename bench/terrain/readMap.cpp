@@ -19,8 +19,13 @@ int main(int argc, char **argv)
     const std::string path = argv[1];
     const std::string through = argc > 2 ? argv[2] : "";
     try {
-        const auto start = std::chrono::steady_clock::now();
         const depthread::Source source{path, path, path};
+        // Through GDAL the module is loaded first, untimed: the formats are
+        // compared, not the one-off cost of loading GDAL (which the default
+        // mode, as vardelo-export runs, includes).
+        if (through == "gdal")
+            depthread::gdalTakes(source);
+        const auto start = std::chrono::steady_clock::now();
         // "libtiff" is how vardelo-export reads a TIFF without georeference.
         const HeightField map =
             through == "gdal"      ? depthread::readThroughGdal(source, kMaxImagePixels)
