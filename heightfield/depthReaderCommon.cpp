@@ -60,6 +60,20 @@ void markUndefined(HeightField &field)
             field.validity[i] = 0;
 }
 
+void lookForColour(const Source &source, const std::uint8_t *pixels, std::size_t count,
+                   std::size_t stride)
+{
+    if (!source.coloursDiffer || *source.coloursDiffer)
+        return;
+    for (std::size_t x = 0; x < count; ++x) {
+        const std::uint8_t *p = pixels + x * stride;
+        if (p[0] != p[1] || p[0] != p[2]) {
+            *source.coloursDiffer = true;
+            return;
+        }
+    }
+}
+
 HeightField makeField(int width, int height, SampleDepth depth)
 {
     HeightField field;

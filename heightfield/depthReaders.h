@@ -39,6 +39,11 @@ void checkSize(const std::string &path, std::int64_t width, std::int64_t height,
 // Marks a float map's samples that are not numbers or infinite as without
 // a height.
 void markUndefined(HeightField &field);
+// Sets *source.coloursDiffer, when asked for and not set yet, if one of
+// count pixels stride bytes apart has first three bytes that differ: a
+// colour picture read as grey. Cheap: it stops at the first difference.
+void lookForColour(const Source &source, const std::uint8_t *pixels, std::size_t count,
+                   std::size_t stride);
 // A field of the depth and size, samples 0.
 HeightField makeField(int width, int height, SampleDepth depth);
 // The file's length in bytes, or -1 when it cannot be had.

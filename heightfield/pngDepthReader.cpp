@@ -71,7 +71,7 @@ bool readHeader(PngReader &reader, std::FILE *file, HeightField &field, int &pas
 }
 
 bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &buffer, int passes,
-                bool *coloursDiffer)
+                const Source &source)
 {
     if (setjmp(png_jmpbuf(reader.png)))
         return false;
@@ -98,13 +98,8 @@ bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &bu
                 std::uint8_t *out = field.heights.data() + base;
                 for (std::size_t x = 0; x < width; ++x)
                     out[x] = row[x * std::size_t(channels)];
-                // Grey stored as colour is common; telling it from colour
-                // costs one look per pixel until the first difference.
-                if (coloursDiffer && channels >= 3 && !*coloursDiffer)
-                    for (std::size_t x = 0; x < width && !*coloursDiffer; ++x) {
-                        const png_byte *p = row + x * std::size_t(channels);
-                        *coloursDiffer = p[0] != p[1] || p[0] != p[2];
-                    }
+                if (channels >= 3)
+                    lookForColour(source, row, width, std::size_t(channels));
             }
         }
     return true;
@@ -146,7 +141,7 @@ HeightField readPng(const Source &source, std::int64_t maxPixels)
     HeightField field = makeField(header.width, header.height, header.depth);
     const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
     std::vector<png_byte> buffer(passes > 1 ? rowBytes * std::size_t(field.height) : rowBytes);
-    if (!decodeRows(reader, field, buffer, passes, source.coloursDiffer))
+    if (!decodeRows(reader, field, buffer, passes, source))
         throw openError(path, std::string("the PNG data is damaged or truncated (") +
                                   reader.message + ")");
     return field;

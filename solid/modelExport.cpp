@@ -1,12 +1,12 @@
 #include "solid/modelExport.h"
 
+#include "obj/meshObjWriter.h"
 #include "output/atomicFile.h"
 #include "solid/gridMeshSource.h"
 #include "solid/gridStlStream.h"
-#include "obj/meshObjWriter.h"
+#include "solid/solidBuilder.h"
 #include "stl/meshStlAsciiWriter.h"
 #include "stl/meshStlBinaryWriter.h"
-#include "solid/solidBuilder.h"
 #include "threemf/threeMfWriter.h"
 
 ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request)

@@ -5,11 +5,11 @@
 #include "app/exportDialog.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
-#include "tests/solid/meshFiles.h"
-#include "formats/outputFormats.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
+#include "formats/outputFormats.h"
+#include "tests/solid/meshFiles.h"
+#include "tests/support/guiTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>

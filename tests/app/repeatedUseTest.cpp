@@ -1,9 +1,9 @@
 // A long session: open, filter, convert, draw and export 180 times.
 // Memory must stay flat; each round's files must be complete.
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
+#include "tests/support/guiTest.h"
 
 #include <QFile>
 #include <QSlider>

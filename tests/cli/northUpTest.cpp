@@ -4,8 +4,8 @@
 // compared with the lettered map it came from and with that map mirrored.
 
 #include "cliFixture.h"
-#include "tests/support/meshFileReader.h"
 #include "tests/meshFormats/readBack.h"
+#include "tests/support/meshFileReader.h"
 
 #include <gtest/gtest.h>
 

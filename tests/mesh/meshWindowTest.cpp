@@ -2,9 +2,9 @@
 #include "app/exportPart.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "gltf/glbWriter.h"
 #include "gltfValidator.h"
 #include "meshfile/meshFile.h"
-#include "solid/modelExport.h"
 #include "ply/plyWriter.h"
 #include "readBack.h"
+#include "solid/modelExport.h"
 
 #include <gtest/gtest.h>
 

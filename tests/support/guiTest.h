@@ -3,8 +3,8 @@
 // loop, where the application's error display catches what it throws.
 #pragma once
 
-#include "sanitizerBuild.h"
 #include "app/vardeloApplication.h"
+#include "sanitizerBuild.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

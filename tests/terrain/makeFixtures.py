@@ -150,11 +150,17 @@ for i in range(3):
     png.GetRasterBand(i + 1).WriteArray(rgb[i])
 gdal.Translate(os.path.join(out, "terrarium.png"), png, format="PNG")
 expect("terrarium.png", known, np.ones(known.shape))
+# The terrain-RGB tile as a BMP (exact) and as a JPEG (its colours blurred).
+tile = gdal.Open(os.path.join(out, "terrain-rgb.png"))
+gdal.Translate(os.path.join(out, "terrain-rgb.bmp"), tile, format="BMP")
+gdal.Translate(os.path.join(out, "terrain-rgb.jpg"), tile, format="JPEG")
+tile = None
 grey = rng.integers(0, 255, (20, 30)).astype(np.uint8)
 png = gdal.GetDriverByName("MEM").Create("", 30, 20, 3, gdal.GDT_Byte)
 for i in range(3):
     png.GetRasterBand(i + 1).WriteArray(grey)
 gdal.Translate(os.path.join(out, "grey-rgb.png"), png, format="PNG")
+gdal.Translate(os.path.join(out, "grey-rgb.bmp"), png, format="BMP")
 
 # A GeoTIFF cut in the middle of its samples.
 tiff("cut.tif", rng.integers(0, 900, (200, 200)).astype(np.int16), (500000, 30, 0, 6650000, 0, -30),

@@ -177,7 +177,10 @@ TEST_P(ColourNote, NamesTheLikelyDecoding)
 INSTANTIATE_TEST_SUITE_P(Tiles, ColourNote,
                          testing::Values(NoteCase{"terrain-rgb.png", "--decode terrain-rgb"},
                                          NoteCase{"terrarium.png", "--decode terrarium"},
-                                         NoteCase{"grey-rgb.png", ""}));
+                                         NoteCase{"terrain-rgb.bmp", "--decode terrain-rgb"},
+                                         NoteCase{"terrain-rgb.jpg", "colour picture read as grey"},
+                                         NoteCase{"grey-rgb.png", ""},
+                                         NoteCase{"grey-rgb.bmp", ""}));
 
 TEST(Refused, RotatedTransformAndMissingBand)
 {
