@@ -144,7 +144,7 @@ void copyStream(const std::string &name, int from, OpenInput &input)
 // Opens path into input; returns the name messages give it.
 std::string openInput(const std::string &path, OpenInput &input, bool &regularFile)
 {
-    const std::string name = path == "-" ? std::string("standard input") : path;
+    std::string name = path == "-" ? std::string("standard input") : path;
     if (path == "-") {
         // A person typing is no depth map: refused rather than waited for.
         if (::isatty(STDIN_FILENO))
