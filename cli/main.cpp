@@ -154,8 +154,8 @@ void exportInput(Run &run, const std::string &input)
         return;
     if (!run.step(kCrop, input, [&] { selectPart(map, options.terrain); }))
         return;
-    // Named here, before any file is begun: the meshes leave no holes yet.
-    if (!run.step(kModel, input, [&] { refuseHoles(map); }))
+    // A map without one height writes none of its files.
+    if (!run.step(kModel, input, [&] { applyNoDataChoice(map, options.noData); }))
         return;
     if (options.invert)
         invertHeights(map);

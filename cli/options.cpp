@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +40,26 @@ void parseSolid(std::string_view name, std::string_view value, Options &options)
     parseSolidOption(
         name, [&](std::string_view other) { return other == name; },
         [&](std::string_view) { return value; }, options.solid);
+}
+
+void parseNoData(std::string_view name, std::string_view value, Options &options)
+{
+    NoDataChoice &choice = options.noData;
+    if (choice.fill || choice.constant)
+        throw std::invalid_argument(choice.fill == (name == "--fill-nodata")
+                                        ? std::string(name) + " given twice"
+                                        : "--fill-nodata and --nodata-height exclude each other");
+    if (name == "--fill-nodata") {
+        choice.fill = true;
+        return;
+    }
+    const char *end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, choice.height);
+    if (error != std::errc() || stop != end || !std::isfinite(choice.height) ||
+        !std::isfinite(float(choice.height)))
+        throw std::invalid_argument("--nodata-height needs a number, not \"" + std::string(value) +
+                                    "\"");
+    choice.constant = true;
 }
 
 void parseTerrain(std::string_view name, std::string_view value, Options &options)
@@ -97,37 +119,47 @@ constexpr OptionSpec kOptions[] = {
      "Threads for the adaptive mesh (1 or more); the same\n"
      "bytes for any number. Default: all cores.",
      parseMesh, 6},
+    {"--fill-nodata", "", "",
+     "Give samples without a height (no-data, NaN, infinity) the\n"
+     "inverse-distance mean of the nearest valid sample along each\n"
+     "row, column and diagonal through them, instead of leaving\n"
+     "holes.",
+     parseNoData, 12},
+    {"--nodata-height", "H", "",
+     "Give samples without a height the height H instead of\n"
+     "leaving holes.",
+     parseNoData, 13},
     // Reading geodata, and the part of a map that is meshed.
     {"--band", "N", "",
      "Read band N (from 1) of a raster with several, through GDAL.\n"
      "Default: the first.",
-     parseTerrain, 12},
+     parseTerrain, 14},
     {"--nodata", "V", "",
      "Samples of value V have no height, besides the file's own\n"
      "no-data value, mask or alpha band and NaN (a 16-bit sample's\n"
-     "stored integer, not its height). Such maps are not meshed yet.",
-     parseTerrain, 13},
+     "stored integer, not its height).",
+     parseTerrain, 15},
     {"--decode", "ENC", "terrain-rgb|terrarium",
      "Heights packed in a colour tile's red, green and blue, in m:\n"
      "terrain-rgb  -10000 + (R * 65536 + G * 256 + B) * 0.1\n"
      "terrarium    R * 256 + G + B / 256 - 32768",
-     parseTerrain, 14},
+     parseTerrain, 16},
     {"--window", "C,R,W,H", "", "Mesh only the W x H pixels from column C, row R (from 0).",
-     parseTerrain, 15},
+     parseTerrain, 17},
     {"--bounds", "X0,Y0,X1,Y1", "",
      "Mesh only the pixels that meet MINX,MINY,MAXX,MAXY in the\n"
      "map's coordinate system (georeferenced maps), clipped to it.",
-     parseTerrain, 16},
+     parseTerrain, 18},
     {"--max-size", "N", "",
      "Downsample, after cropping, so the longer side is at most N\n"
      "pixels; see --resample.",
-     parseTerrain, 17},
+     parseTerrain, 19},
     {"--resample", "F", "",
      "Downsample by F (1 or more) to round(W / F) x round(H / F):\n"
      "each pixel the area-weighted mean of the samples it covers,\n"
      "those without a height left out; 8 and 16-bit maps round to\n"
      "their levels. The georeference's pixels grow to match.",
-     parseTerrain, 18},
+     parseTerrain, 20},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };

@@ -6,6 +6,7 @@
 #include "cli/meshOptions.h"
 #include "cli/solidOptions.h"
 #include "cli/terrainOptions.h"
+#include "holes/noDataFill.h"
 
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@ struct Options {
     bool version = false;
     std::vector<std::string> inputs;
     SolidOptions solid;     // print-ready models
+    NoDataChoice noData;    // holes, interpolated or one height
     TerrainOptions terrain; // how maps are read, cropped and downsampled
 };
 

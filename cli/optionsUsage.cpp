@@ -29,8 +29,7 @@ have no height. A TIFF gives its first channel or plane.
 Georeferenced TIFFs and what GDAL reads besides (VRT, SRTM .hgt, ASCII
 grids, Erdas IMG, GeoPackage, netCDF) go through GDAL: an
 8-bit band stays 8-bit, any other type gives floats of the sample's value;
-the band's no-data value and mask mark samples without a height, which are
-not meshed yet.
+the band's no-data value and mask mark samples without a height.
 
 INPUT "-" is standard input (with --output); a pipe or FIFO is read once, to
 its end.

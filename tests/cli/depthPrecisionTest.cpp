@@ -316,13 +316,13 @@ TEST_P(RefusedFiles, GiveAClearErrorAndNoFile)
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFiles, testing::ValuesIn(kRefused),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// NaN samples have no height: the map opens, and is not meshed while the
-// meshes leave no holes.
+// NaN samples have no height: the map opens, and as no cell of it has four
+// heights it has no surface, so nothing is written.
 const RefusedCase kWithoutHeights[] = {
     {"FloatTiffWithNaN", "m.tif", [](auto &p) { writeWith(p, picture(CV_32FC1, withNaN())); },
-     "2 samples without a height"},
+     "no cell of the map has a height at all four corners"},
     {"PfmWithNaN", "m.pfm", [](auto &p) { writeBytes(p, pfm(withNaN(), 1, true)); },
-     "2 samples without a height"},
+     "no cell of the map has a height at all four corners"},
 };
 
 class UnmeshedFiles : public Cli, public testing::WithParamInterface<RefusedCase> {};

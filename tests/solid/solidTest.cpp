@@ -1,13 +1,14 @@
 // Closed solids as written to files, read back by independent parsers
-// (meshFiles.h) and checked for what a slicer needs: closed, outward, no
+// (tests/support/meshFileReader.h) and checked for what a slicer needs: closed, outward, no
 // degenerate facet or duplicate vertex, the size asked for.
-#include "meshFiles.h"
 #include "solid/gridMeshSource.h"
 #include "solid/gridStlStream.h"
-#include "solid/modelExport.h"
-#include "solid/solidBuilder.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/solidFacts.h"
 #include "stl/meshStlBinaryWriter.h"
+#include "solid/modelExport.h"
 #include "tests/support/scratchFolder.h"
+#include "solid/solidBuilder.h"
 #include "threemf/threeMfWriter.h"
 
 #include <gtest/gtest.h>

@@ -63,8 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BoundsOutside", "utm.tif", "--bounds 0,0,10,10", "miss the map"},
         Refusal{"BoundsWithoutGeoreference", "grey-rgb.png", "--bounds 0,0,10,10",
                 "need a georeferenced map"},
-        // The meshes leave no holes yet: voids are not meshed as heights.
-        Refusal{"Voids", "N60E010.hgt", "--format ply", "samples without a height"},
         Refusal{"DecodeGrey", "utm.tif", "--decode terrarium", "needs red, green and blue"},
         Refusal{"WindowAndBounds", "utm.tif", "--window 0,0,2,2 --bounds 0,0,1,1",
                 "cannot be given together"}));
