@@ -31,6 +31,10 @@ public:
     void TearDown() override { std::filesystem::remove_all(folder()); }
 };
 
+// Registered once in each test program that includes this.
+inline const testing::Environment *const kTerrainFixtures =
+    testing::AddGlobalTestEnvironment(new TerrainFixtures);
+
 inline std::string fixture(const std::string &name)
 {
     return (TerrainFixtures::folder() / name).string();

@@ -12,9 +12,6 @@
 
 namespace {
 
-const testing::Environment *const kFixtures =
-    testing::AddGlobalTestEnvironment(new TerrainFixtures);
-
 // The sizes makeFixtures.py worked out, from its JSON of name: [x, y].
 std::pair<double, double> groundSizeOf(const std::string &name)
 {
