@@ -2,19 +2,19 @@
 
 #include "app/adaptiveController.h"
 #include "app/anchorLayout.h"
-#include "heightfield/depthMapReader.h"
 #include "app/exportController.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/mapInfoPanel.h"
 #include "app/mapInfoText.h"
-#include "app/reduceMapDialog.h"
-#include "heightfield/heightFieldOps.h"
-#include "image/imageIOVideo.h"
 #include "app/meshController.h"
 #include "app/recentFiles.h"
+#include "app/reduceMapDialog.h"
 #include "app/sceneViewer.h"
 #include "app/timage.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
+#include "image/imageIOVideo.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -235,9 +235,9 @@ void TForm4::setElevationDecode(ElevationDecode decode)
     m_decode = decode;
     // A pipe has been read to its end: its map cannot be read again.
     std::error_code error;
-    const bool again = depthMapLoaded() &&
-                       std::filesystem::is_regular_file(
-                           QFile::encodeName(m_sourcePath).toStdString(), error);
+    const bool again =
+        depthMapLoaded() &&
+        std::filesystem::is_regular_file(QFile::encodeName(m_sourcePath).toStdString(), error);
     try {
         if (again)
             openDepthMap(m_sourcePath);
@@ -430,8 +430,9 @@ void TForm4::openDepthMap(const QString &path)
             chooseReduction ? chooseReduction(field.width, field.height)
                             : askReduction(this, field.width, field.height, largeMapSamples);
         if (!reduction) {
-            setStatusNow(QStringLiteral("Open cancelled: %1 kept").arg(
-                m_sourcePath.isEmpty() ? QStringLiteral("no map") : m_sourcePath));
+            setStatusNow(m_sourcePath.isEmpty()
+                             ? QStringLiteral("Open cancelled")
+                             : QStringLiteral("Open cancelled: %1 kept").arg(m_sourcePath));
             return;
         }
         field = reducedMap(field, *reduction);
