@@ -238,15 +238,19 @@ void TForm4::setElevationDecode(ElevationDecode decode)
     const bool again =
         depthMapLoaded() &&
         std::filesystem::is_regular_file(QFile::encodeName(m_sourcePath).toStdString(), error);
+    bool opened = true;
     try {
         if (again)
-            openDepthMap(m_sourcePath);
+            opened = openMapFile(m_sourcePath);
     } catch (...) {
         m_decode = before;
         checkDecode(before);
         throw;
     }
-    checkDecode(decode);
+    // A large map's step cancelled: the map and its decode stay.
+    if (!opened)
+        m_decode = before;
+    checkDecode(m_decode);
 }
 
 void TForm4::buildLeftColumn(QWidget *central)
@@ -419,7 +423,9 @@ QImage colourPicture(const QString &path, const HeightField &map)
 
 } // namespace
 
-void TForm4::openDepthMap(const QString &path)
+void TForm4::openDepthMap(const QString &path) { openMapFile(path); }
+
+bool TForm4::openMapFile(const QString &path)
 {
     // Loaded before anything changes, so a failure leaves the window as it was.
     const std::string file = QFile::encodeName(path).toStdString();
@@ -433,7 +439,7 @@ void TForm4::openDepthMap(const QString &path)
             setStatusNow(m_sourcePath.isEmpty()
                              ? QStringLiteral("Open cancelled")
                              : QStringLiteral("Open cancelled: %1 kept").arg(m_sourcePath));
-            return;
+            return false;
         }
         field = reducedMap(field, *reduction);
     }
@@ -467,6 +473,7 @@ void TForm4::openDepthMap(const QString &path)
         group->setEnabled(true);
     recentFiles::add(path);
     rebuildRecentMenu();
+    return true;
 }
 
 void TForm4::setWorkingField(HeightField map)

@@ -210,6 +210,8 @@ protected:
 private:
     void buildMenu();
     void buildDecodeMenu(QMenu *file);
+    // openDepthMap; false when the large-map step was cancelled.
+    bool openMapFile(const QString &path);
     void checkDecode(ElevationDecode decode);
     void buildLeftColumn(QWidget *central);
     void buildRightColumn(QWidget *central);

@@ -326,6 +326,15 @@ private slots:
         QVERIFY(!w().DecodeTerrarium1->isChecked());
         QCOMPARE(w().elevationDecode(), ElevationDecode::TerrainRgb);
         QCOMPARE(w().loadedField().heightAt(1, 0), 3001.0);
+
+        // So does a large map's step cancelled.
+        w().readMap = [&](const std::string &, ElevationDecode) { return OpenedMap{grey, {}}; };
+        w().largeMapSamples = 4;
+        w().chooseReduction = [](int, int) { return std::optional<MapReduction>(); };
+        guitest::throughEventLoop([this] { w().DecodeNone1->trigger(); });
+        QVERIFY(w().DecodeTerrainRgb1->isChecked());
+        QCOMPARE(w().elevationDecode(), ElevationDecode::TerrainRgb);
+        QCOMPARE(w().loadedField().heightAt(1, 0), 3001.0);
     }
 
     // Through the real opener: a terrain-RGB tile of known heights.
