@@ -220,19 +220,28 @@ private slots:
     }
 
     // Ground pixels twice as long north-south as east-west: the square,
-    // nearly flat map is drawn half as wide for its depth; at 1 m pixels
-    // and heights in metres it is the pixel map again, to the pixel.
+    // nearly flat map is drawn half as wide for its depth. At 1 m pixels
+    // and heights in metres its points are the pixel map's, to the bit.
     void georeferencedMapsAreDrawnAtTrueProportions()
     {
+        const auto positions = [this] {
+            std::vector<Vec3f> out;
+            for (const GridPoint &p : w().GLSceneViewer1->scene().points.table->points)
+                out.push_back(p.position());
+            return out;
+        };
         const HeightField plain = floatMap(64, 64, 0, 0.001f);
         open(plain);
         const double plainAspect = convertedAspect();
-        const QImage plainFrame = w().GLSceneViewer1->grabFramebuffer();
         QVERIFY(plainAspect > 0);
+        const std::vector<Vec3f> plainPoints = positions();
 
         open(placed(plain, utm(1, 1)));
         w().Button1->click();
-        QCOMPARE(w().GLSceneViewer1->grabFramebuffer(), plainFrame);
+        const std::vector<Vec3f> unitPoints = positions();
+        QVERIFY(
+            std::equal(unitPoints.begin(), unitPoints.end(), plainPoints.begin(), plainPoints.end(),
+                       [](Vec3f a, Vec3f b) { return a.x == b.x && a.y == b.y && a.z == b.z; }));
 
         open(placed(plain, utm(30, 60)));
         const double trueAspect = convertedAspect();
@@ -244,6 +253,11 @@ private slots:
         const auto [low, high] =
             std::minmax_element(points.begin(), points.end(),
                                 [](const GridPoint &a, const GridPoint &b) { return a.y < b.y; });
+        // The X letter just beyond the east side, half as far out as the
+        // south side's Z.
+        const Scene &scene = w().GLSceneViewer1->scene();
+        QCOMPARE(scene.textX.position.x, float(0.25 + 0.2));
+        QCOMPARE(scene.textZ.position.z, float(0.5 + 0.2));
         QCOMPARE(low->y, 0.0f);
         QCOMPARE(high->y, float(double(plain.real.back()) * 0.5 / 3840.0));
     }
