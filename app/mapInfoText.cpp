@@ -31,9 +31,12 @@ QString heightRangeText(const MapSummary &s)
 {
     if (!s.lowest || !s.highest)
         return QStringLiteral("no sample has a height");
-    return QStringLiteral("%1 to %2%3")
-        .arg(QString::number(*s.lowest, 'g', 7), QString::number(*s.highest, 'g', 7),
-             unitSuffix(s));
+    QString text = QStringLiteral("%1 to %2%3")
+                       .arg(QString::number(*s.lowest, 'g', 7), QString::number(*s.highest, 'g', 7),
+                            unitSuffix(s));
+    if (s.heightUnitTaken)
+        text += QStringLiteral(" (the file names no unit: metres taken)");
+    return text;
 }
 
 QString noDataText(const MapSummary &s)

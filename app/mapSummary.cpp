@@ -14,6 +14,7 @@ MapSummary summarise(const HeightField &map, ElevationDecode decode)
         s.groundPixelWidth = map.geo->groundPixelWidth;
         s.groundPixelHeight = map.geo->groundPixelHeight;
         s.heightUnit = map.geo->heightUnit;
+        s.heightUnitTaken = !map.geo->heightUnitKnown;
     } else if (map.depth == SampleDepth::F32) {
         s.heightUnit = "";
     } else {

@@ -19,7 +19,8 @@ struct MapSummary {
     // Over the samples that have a height; none when no sample has one.
     std::optional<double> lowest;
     std::optional<double> highest;
-    std::string heightUnit; // "m", "ft", "grey levels", or "" for a float map's own unit
+    std::string heightUnit;       // "m", "ft", "grey levels", or "" for a float map's own unit
+    bool heightUnitTaken = false; // metres taken, the file naming no unit
     std::size_t noDataSamples = 0;
     double noDataShare = 0; // of all samples, 0 to 1
     ElevationDecode decode = ElevationDecode::None;

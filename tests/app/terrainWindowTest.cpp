@@ -154,10 +154,14 @@ private slots:
             << " — NAD83 / Texas Central (ftUS), pixels 15.53 × 30.87 m — no data 1.0 %"
             << QStringList{"NAD83 / Texas Central (ftUS)", "15.53 × 30.87 m", "100 to 139 ft",
                            "8 samples (1.0 %)", "40 × 20 samples"};
-        QTest::newRow("8-bit picture on the ground")
-            << placed(byteMap(8, 4), utm(64187.51, 64187.51)) << ""
-            << " — WGS 84 / UTM zone 33N, pixels 64188 × 64188 m"
-            << QStringList{"WGS 84 / UTM zone 33N", "64188 × 64188 m", "10 to 20 m", "none",
+        GeoReference mercator = utm(64187.51, 64187.51);
+        mercator.crsName = "WGS 84 / Pseudo-Mercator";
+        mercator.heightUnitKnown = false;
+        QTest::newRow("8-bit picture on the ground, no height unit")
+            << placed(byteMap(8, 4), mercator) << ""
+            << " — WGS 84 / Pseudo-Mercator, pixels 64188 × 64188 m"
+            << QStringList{"WGS 84 / Pseudo-Mercator", "64188 × 64188 m",
+                           "10 to 20 m (the file names no unit: metres taken)", "none",
                            "8 × 4 samples"};
         // Without a georeference the status line reads as ever.
         QTest::newRow("plain float with holes")
