@@ -94,13 +94,8 @@ double drawnAspect(TGLSceneViewer *viewer)
 
 Q_DECLARE_METATYPE(HeightField)
 
-class TerrainWindowTest : public QObject {
+class TerrainWindowTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::optional<VardeloWindows> m_windows;
-
-    TForm4 &w() { return *m_windows->main; }
 
     // Opens map through the window's open path, as if read from a file of
     // that name with the reader's notes.
@@ -126,13 +121,7 @@ class TerrainWindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup() { m_windows.reset(); }
 
     void theWindowTellsWhatTheMapHolds_data()
@@ -230,7 +219,7 @@ private slots:
     {
         const auto positions = [this] {
             std::vector<Vec3f> out;
-            for (const GridPoint &p : w().GLSceneViewer1->scene().points.table->points)
+            for (const GridPoint &p : scene().points.table->points)
                 out.push_back(p.position());
             return out;
         };
@@ -253,15 +242,14 @@ private slots:
                  qPrintable(QStringLiteral("%1 against %2").arg(trueAspect).arg(plainAspect)));
         // Heights in metres over the 3,840 m long side, times the height
         // factor at its start, one half.
-        const auto &points = w().GLSceneViewer1->scene().points.table->points;
+        const auto &points = scene().points.table->points;
         const auto [low, high] =
             std::minmax_element(points.begin(), points.end(),
                                 [](const GridPoint &a, const GridPoint &b) { return a.y < b.y; });
         // The X letter just beyond the east side, half as far out as the
         // south side's Z.
-        const Scene &scene = w().GLSceneViewer1->scene();
-        QCOMPARE(scene.textX.position.x, float(0.25 + 0.2));
-        QCOMPARE(scene.textZ.position.z, float(0.5 + 0.2));
+        QCOMPARE(scene().textX.position.x, float(0.25 + 0.2));
+        QCOMPARE(scene().textZ.position.z, float(0.5 + 0.2));
         QCOMPARE(low->y, 0.0f);
         QCOMPARE(high->y, float(double(plain.real.back()) * 0.5 / 3840.0));
     }
