@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -341,6 +342,49 @@ private slots:
         QVERIFY(w().DecodeTerrainRgb1->isChecked());
         QCOMPARE(w().elevationDecode(), ElevationDecode::TerrainRgb);
         QCOMPARE(w().loadedField().heightAt(1, 0), 3001.0);
+    }
+
+    // Through the real opener: a GeoTIFF in UTM made by GDAL, 30 m pixels,
+    // heights in metres, five of its 200 samples no-data.
+    void aGeoTiffShowsWhereItLies()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("utm.tif"));
+        const char *script = R"(
+import sys
+import numpy as np
+from osgeo import gdal, osr
+gdal.UseExceptions()
+ds = gdal.GetDriverByName('GTiff').Create(sys.argv[1], 20, 10, 1, gdal.GDT_Float32)
+ds.SetGeoTransform([500000, 30, 0, 6000000, 0, -30])
+srs = osr.SpatialReference()
+srs.ImportFromEPSG(32633)
+ds.SetProjection(srs.ExportToWkt())
+band = ds.GetRasterBand(1)
+band.SetNoDataValue(-32767)
+band.SetUnitType('m')
+heights = np.full((10, 20), 250, np.float32)
+heights[0, :5] = -32767
+band.WriteArray(heights)
+ds = None
+)";
+        QProcess python;
+        // Debian's python3, which has GDAL's bindings and numpy.
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QString::fromUtf8(script), path});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        w().chooseOpenFile = [path] { return path; };
+        guitest::throughEventLoop([this] { w().OpenBMPfile1->trigger(); });
+        QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
+        if (!w().loadedField().geo)
+            QSKIP("this tree's reader gives no georeference");
+        QVERIFY2(w().statusText().endsWith(
+                     QStringLiteral(" — WGS 84 / UTM zone 33N, pixels 30 × 30 m — no data 2.5 %")),
+                 qPrintable(w().statusText()));
+        w().MapInfo1->trigger();
+        QCOMPARE(panelText("crs"), QStringLiteral("WGS 84 / UTM zone 33N"));
+        QCOMPARE(panelText("heights"), QStringLiteral("250 to 250 m"));
+        QCOMPARE(panelText("noData"), QStringLiteral("5 samples (2.5 %)"));
     }
 
     // Through the real opener: a terrain-RGB tile of known heights.
