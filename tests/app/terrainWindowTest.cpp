@@ -402,6 +402,7 @@ ds = None
         w().chooseOpenFile = [path] { return path; };
         guitest::throughEventLoop([this] { w().OpenBMPfile1->trigger(); });
         QVERIFY(w().loadedField().isByte());
+        const QString asGrey = w().statusText();
         guitest::throughEventLoop([this] { w().DecodeTerrainRgb1->trigger(); });
         if (!guitest::errors().isEmpty() &&
             guitest::errors().first().contains(QStringLiteral("decodes no elevation tiles")))
@@ -409,6 +410,29 @@ ds = None
         QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
         for (int i = 0; i < 4; ++i)
             QVERIFY(std::abs(w().loadedField().heightAt(i % 2, i / 2) - heights[i]) < 0.051);
+        // Read as grey, its differing channels were warned of; decoded, not.
+        QVERIFY2(asGrey.contains(QStringLiteral(" — Warning: ")), qPrintable(asGrey));
+        QVERIFY(!w().statusText().contains(QStringLiteral("Warning")));
+        QVERIFY(w().statusText().endsWith(QStringLiteral(" — decoded as terrain-rgb")));
+    }
+
+    // Through the real resampler: a large map opened at half its size, the
+    // mean of each 2 x 2 block, its pixels twice as large on the ground.
+    void aLargeMapIsOpenedDownsampled()
+    {
+        w().largeMapSamples = 10;
+        w().chooseReduction = [](int width, int height) {
+            return std::optional<MapReduction>(MapReduction{0, 0, width, height, 2});
+        };
+        open(placed(floatMap(8, 4, 100), utm(30, 30)));
+        if (!guitest::errors().isEmpty() &&
+            guitest::errors().first().contains(QStringLiteral("downsamples no maps")))
+            QSKIP("this tree downsamples no maps");
+        QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
+        const HeightField &half = w().loadedField();
+        QCOMPARE(std::make_pair(half.width, half.height), std::make_pair(4, 2));
+        QCOMPARE(half.heightAt(1, 0), 102.5);
+        QVERIFY(w().statusText().endsWith(QStringLiteral("pixels 60 × 60 m")));
     }
 };
 
