@@ -68,10 +68,7 @@ class AdaptiveWindowTest : public QObject, protected guitest::WindowFixture {
     }
 
 private slots:
-    void init()
-    {
-        m_windows.emplace(guitest::shownWindows());
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup() { m_windows.reset(); }
 
     void conversionShowsTheIndexedMeshAndItsCount_data()

@@ -135,10 +135,7 @@ class ExportMeshTest : public QObject, protected guitest::WindowFixture {
     }
 
 private slots:
-    void init()
-    {
-        m_windows.emplace(guitest::shownWindows());
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup()
     {
         disconnect(progress().Gauge1, nullptr, this, nullptr);

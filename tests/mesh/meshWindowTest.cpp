@@ -78,10 +78,7 @@ class MeshWindowTest : public QObject, protected guitest::WindowFixture {
     }
 
 private slots:
-    void init()
-    {
-        m_windows.emplace(guitest::shownWindows());
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup() { m_windows.reset(); }
 
     void convertBeforeOpeningDoesNothing()
