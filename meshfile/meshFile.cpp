@@ -39,6 +39,21 @@ std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid)
                        solid.solid ? solidTriangles(meshed.mesh) : meshed.mesh.triangles.size());
 }
 
+std::optional<std::uint64_t> fileTriangles(const HeightField &map, const MeshedMap *meshed,
+                                           const SolidOptions &solid)
+{
+    if (meshed)
+        return solid.solid ? solidTriangles(meshed->mesh) : meshed->mesh.triangles.size();
+    if (!hasSurface(map))
+        return 0;
+    const std::uint64_t top = 2 * std::uint64_t(validCellCount(map));
+    if (!solid.solid)
+        return top;
+    if (map.hasHoles())
+        return std::nullopt;
+    return top + closureTriangles(2 * std::size_t(map.width - 1) + 2 * std::size_t(map.height - 1));
+}
+
 bool hasSurface(const HeightField &map) { return map.width >= 2 && map.height >= 2; }
 
 MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,

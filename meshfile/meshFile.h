@@ -11,7 +11,9 @@
 #include "meshfile/meshedMap.h"
 #include "solid/modelExport.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,11 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
 // meshSummary of the file written with solid's options: a solid counts its
 // walls and bottom too.
 std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
+// The triangles of the file written with solid's options: the adaptive
+// mesh's when meshed is given, else the grid's. Empty for a closed grid
+// of a map with holes, whose outline is only found while writing.
+std::optional<std::uint64_t> fileTriangles(const HeightField &map, const MeshedMap *meshed,
+                                           const SolidOptions &solid);
 
 // Writes path atomically: a model when one is asked for, else the adaptive
 // mesh when given, else the grid of map; a grid with samples without a
