@@ -249,11 +249,11 @@ void meshAdaptiveInOrder(const HeightField &field, const AdaptiveOptions &option
         return;
     }
     const int width = field.width;
-    std::vector<TileMesh> merged(output.slots);
-    std::vector<std::vector<MeshVertex>> corners(output.slots);
+    std::vector<TileMesh> merged(output.buffers);
+    std::vector<std::vector<MeshVertex>> corners(output.buffers);
     std::size_t done = 0;
     parallel::makeInOrder(
-        plan.layout.size(), plan.threads - 1, output.slots, output.held,
+        plan.layout.size(), plan.threads - 1, output.buffers, output.held,
         [&](std::size_t i, std::size_t slot, int worker) {
             const LayoutTile &tile = plan.layout[i];
             TileMesh *mesh = &plan.base[plan.baseIndex(tile.bx0, tile.by0)];

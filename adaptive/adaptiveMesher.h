@@ -49,14 +49,14 @@ AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t maxTri
 
 // Where meshAdaptiveInOrder hands the mesh, a tile at a time, so that no
 // whole mesh is held: make turns a tile's triangles, three corners each
-// (the vertices meshAdaptive gives them), into the bytes of slot on any
+// (the vertices meshAdaptive gives them), into the bytes of slot (one of buffers) on any
 // thread (worker, from 0, names its scratch space); use takes slot's bytes
 // on the calling thread, in the order of meshAdaptive's triangles. A slot
-// is made again once `held` slots after it were used (slots > held).
+// is made again once `held` slots after it were used (buffers > held).
 // whole takes the mesh at once when no bound in steps can be promised
 // (meshAdaptive's every sample): that mesh is the full grid's.
 struct TileOutput {
-    std::size_t slots = 4, held = 0;
+    std::size_t buffers = 4, held = 0;
     std::function<void(std::span<const MeshVertex> corners, std::size_t slot, int worker)> make;
     std::function<void(std::size_t slot)> use;
     std::function<void(const TriangleMesh &mesh)> whole;

@@ -129,6 +129,41 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
     std::fflush(stdout);
 }
 
+// The one file of a plain binary STL run, meshed and written in one pass
+// (streamsWhileMeshing), then its Done line and stats.
+void streamFile(Run &run, const HeightField &map, const std::string &input,
+                const std::string &path, const std::string &ground, FileStats stats)
+{
+    const ExportFormat format = run.options.formats.front();
+    StreamedFile file;
+    const StageClock clock;
+    const bool written = run.step(kWrite, path, [&] {
+        const MeshFileRequest request{
+            format, boundInHeightUnits(map, run.options.mesh, run.options.solid),
+            run.options.solid, fileNameOf(input)};
+        run.bar.start(path);
+        try {
+            file = streamAdaptiveFile(request, map, path, {{}, [&](double f) { run.bar.update(f); }});
+        } catch (const std::invalid_argument &error) {
+            // Refused by the mesher: reported as a failed mesh is.
+            throw std::invalid_argument("Cannot " + std::string(kMesh.verb) + " \"" + input +
+                                        "\": " + error.what());
+        }
+        run.bar.finish();
+    });
+    if (!written)
+        return;
+    stats.meshSeconds = clock.seconds();
+    stats.streamed = true;
+    stats.triangles = file.triangles;
+    std::printf("%s%s%s%s\n", doneTextOf(format), path.c_str(),
+                meshSummary(MeshedMap{{}, file.maxError, {}}, file.triangles).c_str(),
+                ground.c_str());
+    if (run.options.stats)
+        std::printf("%s\n", statsLine(path, stats, peakMemoryBytes()).c_str());
+    std::fflush(stdout);
+}
+
 // Where input's file of format goes.
 std::string outputPathOf(const Options &options, const std::string &input, ExportFormat format)
 {
@@ -189,6 +224,12 @@ void exportInput(Run &run, const std::string &input)
         }))
         return;
     stats.readSeconds = readClock.seconds();
+    // A plain binary STL alone is written as it is meshed.
+    if (options.formats.size() == 1 &&
+        streamsWhileMeshing(options.formats.front(), options.mesh, options.solid) &&
+        hasSurface(map))
+        return streamFile(run, map, input, outputPathOf(options, input, options.formats.front()),
+                          ground, stats);
     std::optional<MeshedMap> meshed;
     const StageClock meshClock;
     if (options.mesh.kind == MeshKind::Adaptive &&

@@ -26,8 +26,11 @@ std::string seconds(double value)
 
 std::string statsLine(const std::string &path, const FileStats &stats, std::uint64_t peakBytes)
 {
-    std::string line = "Stats for " + path + ": read " + seconds(stats.readSeconds) + ", mesh " +
-                       seconds(stats.meshSeconds) + ", write " + seconds(stats.writeSeconds);
+    std::string line = "Stats for " + path + ": read " + seconds(stats.readSeconds);
+    if (stats.streamed)
+        line += ", mesh and write " + seconds(stats.meshSeconds) + " (streamed)";
+    else
+        line += ", mesh " + seconds(stats.meshSeconds) + ", write " + seconds(stats.writeSeconds);
     if (stats.triangles)
         line += ", " + withThousands(*stats.triangles) + " triangles";
     const std::uint64_t megabytes = (peakBytes + (std::uint64_t(1) << 19)) >> 20;

@@ -24,6 +24,7 @@ struct FileStats {
     double readSeconds = 0;  // open, crop, no-data choice: once per input
     double meshSeconds = 0;  // the adaptive mesh, once per input; 0 for a grid
     double writeSeconds = 0; // this file alone
+    bool streamed = false;   // meshed and written in one pass, timed as one: meshSeconds
     // The file's triangles, when known without reading it back.
     std::optional<std::uint64_t> triangles;
 };
@@ -32,5 +33,6 @@ struct FileStats {
 std::uint64_t peakMemoryBytes();
 
 // "Stats for out.stl: read 0.123 s, mesh 1.250 s, write 0.310 s,
-// 812,314 triangles, peak memory 96 MB"
+// 812,314 triangles, peak memory 96 MB"; a streamed file has "mesh and
+// write 1.560 s (streamed)" for the two.
 std::string statsLine(const std::string &path, const FileStats &stats, std::uint64_t peakBytes);

@@ -52,6 +52,24 @@ std::optional<std::uint64_t> fileTriangles(const HeightField &map, const MeshedM
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables);
 
+// Whether the adaptive file can be written while it is meshed, tile by
+// tile, never holding the whole mesh: a plain binary STL within a bound
+// alone (a budget is searched for over whole meshes).
+bool streamsWhileMeshing(ExportFormat format, const MeshOptions &mesh, const SolidOptions &solid);
+// What a streamed file holds.
+struct StreamedFile {
+    std::uint64_t triangles = 0;
+    double maxError = 0; // in height units
+};
+// Meshes map (hasSurface) within mesh's bound, in height units
+// (boundInHeightUnits), and writes path atomically as it goes, then the
+// .prj asked for; the bytes are those writeExportFile gives for the mesh
+// meshForExport makes. Throws std::invalid_argument, before writing, for a
+// map with holes and no valid cell; a failure leaves no file.
+StreamedFile streamAdaptiveFile(const MeshFileRequest &request, const HeightField &map,
+                                const std::string &path, const ExportEvents &events,
+                                const std::function<void(double)> &meshProgress = {});
+
 // The whole of one file: the model checked, the map meshed when the request
 // is adaptive (a map without a grid cell keeps the grid), the file written.
 // Returns fileSummary's text for an adaptive mesh, else "". Throws what

@@ -32,9 +32,9 @@ std::uint64_t writeStreamedStlBinary(const HeightField &field, const AdaptiveOpt
     std::uint64_t facets = 0;
     TileOutput output;
     // One block is being written while the next ones are made.
-    output.slots = 8;
+    output.buffers = 8;
     output.held = 1;
-    std::vector<std::vector<char>> records(output.slots);
+    std::vector<std::vector<char>> records(output.buffers);
     output.make = [&](std::span<const MeshVertex> corners, std::size_t slot, int) {
         recordsOf(corners, records[slot]);
     };

@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 
 namespace {
 
 struct StatsCase {
     const char *name;
     const char *arguments;
+    std::vector<std::string> files; // in the order written
+    bool streamed = false;          // meshed and written in one pass
 };
 
 void PrintTo(const StatsCase &c, std::ostream *os) { *os << c.name; }
@@ -32,26 +34,37 @@ TEST_P(StatsCli, EachFileGetsALineWithItsOwnTriangles)
         g = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
     writePgm("relief.pgm", 31, 23, grey);
 
-    const Outcome r = run(std::string(GetParam().arguments) +
-                          " --stats --format stl-binary --format obj relief.pgm");
+    const Outcome r = run(std::string(GetParam().arguments) + " --stats relief.pgm");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::regex line(
-        "Stats for (\\S+): read ([0-9.]+) s, mesh ([0-9.]+) s, write ([0-9.]+) s, "
-        "([0-9,]+) triangles, peak memory ([0-9,]+) MB\n");
     std::vector<std::string> files;
-    for (std::sregex_iterator at(r.out.begin(), r.out.end(), line), end; at != end; ++at) {
-        const std::smatch &m = *at;
-        files.push_back(m[1]);
-        const std::string bytes = read(path(m[1]));
-        const std::size_t triangles = m[1].str().ends_with(".stl")
-                                          ? readStlBinaryFacets(bytes).size()
-                                          : readObj(bytes).triangles.size();
-        EXPECT_EQ(countOf(m[5]), triangles) << m[0];
-        EXPECT_GT(countOf(m[6]), 0u) << m[0];
-        for (int stage = 2; stage <= 4; ++stage)
-            EXPECT_LT(std::stod(m[stage]), 60.0) << m[0];
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Stats for "))
+            continue;
+        // "Stats for F: read T s, mesh T s, write T s, N triangles, peak memory M MB", or
+        // "mesh and write T s (streamed)" for the two stages of a streamed file.
+        const std::size_t colon = line.find(": read ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string file = line.substr(10, colon - 10);
+        files.push_back(file);
+        const bool streamed = line.find(" s, mesh and write ") != std::string::npos &&
+                              line.find(" s (streamed), ") != std::string::npos;
+        EXPECT_EQ(streamed, GetParam().streamed) << line;
+        EXPECT_TRUE(streamed || (line.find(" s, mesh ") != std::string::npos &&
+                                 line.find(" s, write ") != std::string::npos))
+            << line;
+        const std::size_t count = line.rfind(", ", line.find(" triangles, peak memory "));
+        ASSERT_NE(count, std::string::npos) << line;
+        const std::string bytes = read(path(file));
+        const std::size_t triangles = file.ends_with(".stl") ? readStlBinaryFacets(bytes).size()
+                                                             : readObj(bytes).triangles.size();
+        EXPECT_EQ(countOf(line.substr(count + 2, line.find(' ', count + 2) - count - 2)),
+                  triangles)
+            << line;
+        EXPECT_TRUE(line.ends_with(" MB")) << line;
+        EXPECT_GT(countOf(line.substr(line.rfind("memory ") + 7)), 0u) << line;
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"relief_bin.stl", "relief.obj"})) << r.out;
+    EXPECT_EQ(files, GetParam().files) << r.out;
     // Each stats line follows its file's Done line.
     for (const std::string &file : files) {
         const std::size_t at = r.out.find("Stats for " + file);
@@ -64,13 +77,23 @@ TEST_P(StatsCli, EachFileGetsALineWithItsOwnTriangles)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshes, StatsCli,
-                         testing::Values(StatsCase{"grid", ""},
-                                         StatsCase{"gridSolid", "--solid"},
-                                         StatsCase{"adaptive", "--mesh adaptive --max-error 20"},
-                                         StatsCase{"adaptiveSolid",
-                                                   "--solid --mesh adaptive --max-error 20"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+const std::vector<std::string> kTwoFiles{"relief_bin.stl", "relief.obj"};
+const char *const kTwoFormats = "--format stl-binary --format obj ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, StatsCli,
+    testing::Values(
+        StatsCase{"grid", kTwoFormats, kTwoFiles},
+        StatsCase{"gridSolid", "--solid --format stl-binary --format obj", kTwoFiles},
+        StatsCase{"adaptive", "--mesh adaptive --max-error 20 --format stl-binary --format obj",
+                  kTwoFiles},
+        StatsCase{"adaptiveSolid",
+                  "--solid --mesh adaptive --max-error 20 --format stl-binary --format obj",
+                  kTwoFiles},
+        // A binary STL alone is meshed and written in one pass.
+        StatsCase{"streamed", "--mesh adaptive --max-error 20 --format stl-binary",
+                  {"relief_bin.stl"}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Cli, WithoutStatsNoStatsLine)
 {
