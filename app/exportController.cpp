@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 
 #include <cstdint>
@@ -43,7 +44,8 @@ void ExportController::addActions(QMenu *menu)
         connect(action, &QAction::triggered, this, [this, id = format.id] { exportFormat(id); });
         m_formatActions.emplace_back(format.id, action);
     }
-    m_exportMesh = menu->addAction(QStringLiteral("Export Mesh..."));
+    m_exportMesh = menu->addAction(QStringLiteral("Export &Mesh..."));
+    m_exportMesh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_exportMesh->setObjectName(QStringLiteral("ExportMesh1"));
     connect(m_exportMesh, &QAction::triggered, this, &ExportController::exportMesh);
 }

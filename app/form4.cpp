@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -64,6 +65,16 @@ QString samplesFolder()
             return QDir(candidate).canonicalPath();
     }
     return QDir::currentPath();
+}
+
+// The platform's key for a standard command, or fallback where it has none.
+void setStandardShortcut(QAction *action, QKeySequence::StandardKey key, const QKeySequence &fallback)
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty())
+        action->setShortcut(fallback);
+    else
+        action->setShortcuts(keys);
 }
 
 QString heightLimitText(int position)
@@ -158,18 +169,20 @@ void TForm4::buildMenu()
         action->setObjectName(QString::fromUtf8(name));
         return action;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-    OpenBMPfile1 = addItem(file, "Open BMP file", "OpenBMPfile1");
-    OpenRecent1 = file->addMenu(QStringLiteral("Open Recent"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    OpenBMPfile1 = addItem(file, "&Open BMP file", "OpenBMPfile1");
+    setStandardShortcut(OpenBMPfile1, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenRecent1 = file->addMenu(QStringLiteral("Open &Recent"));
     OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
     rebuildRecentMenu();
-    Exit1 = addItem(file, "Exit", "Exit1");
-    QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
-    InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
-    QMenu *convert = menuBar()->addMenu(QStringLiteral("Convert"));
+    Exit1 = addItem(file, "E&xit", "Exit1");
+    setStandardShortcut(Exit1, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu *filters = menuBar()->addMenu(QStringLiteral("&Image Filters"));
+    InvertDepthmap1 = addItem(filters, "&Invert Depthmap", "InvertDepthmap1");
+    QMenu *convert = menuBar()->addMenu(QStringLiteral("&Convert"));
     Create3DPointCloud1 = m_mesh->addConvertAction(convert);
     AdaptiveMesh1 = m_adaptive->addMeshAction(convert);
-    QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
+    QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("&Export"));
     m_export->addActions(exportMenu);
     ExportObjItem = m_export->formatAction(ExportFormat::Obj);
     ExportStlAsciiItem = m_export->formatAction(ExportFormat::StlAscii);
@@ -178,12 +191,17 @@ void TForm4::buildMenu()
     ExportPlyItem = m_export->formatAction(ExportFormat::Ply);
     ExportGlbItem = m_export->formatAction(ExportFormat::Glb);
     ExportMesh1 = m_export->exportMeshAction();
-    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     Lighting1 = m_mesh->addLightingAction(view);
     ErrorMap1 = m_adaptive->addErrorMapAction(view);
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
-    HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
-    About2 = addItem(help, "About", "About2");
+    view->addSeparator();
+    ResetView1 = addItem(view, "&Reset view", "ResetView1");
+    FitToMesh1 = addItem(view, "&Fit to mesh", "FitToMesh1");
+    FitToMesh1->setShortcut(QKeySequence(Qt::Key_Home));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    HowtoConvert1 = addItem(help, "&How to Convert", "HowtoConvert1");
+    setStandardShortcut(HowtoConvert1, QKeySequence::HelpContents, QKeySequence(Qt::Key_F1));
+    About2 = addItem(help, "&About", "About2");
 }
 
 void TForm4::buildLeftColumn(QWidget *central)
@@ -272,6 +290,8 @@ void TForm4::connectHandlers()
     connect(InvertDepthmap1, &QAction::triggered, this, &TForm4::InvertDepthmap1Click);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
+    connect(ResetView1, &QAction::triggered, GLSceneViewer1, &TGLSceneViewer::resetView);
+    connect(FitToMesh1, &QAction::triggered, GLSceneViewer1, &TGLSceneViewer::fitToMesh);
 
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm4::TrackBar2Change);
@@ -385,6 +405,7 @@ void TForm4::openDepthMap(const QString &path)
         group->setEnabled(true);
     recentFiles::add(path);
     rebuildRecentMenu();
+    markMeshStale();
 }
 
 void TForm4::setWorkingField(HeightField map)
@@ -407,6 +428,14 @@ void TForm4::showWorkingMap()
     Image1->setPicture(m_map.workingPicture());
     Image3->setPicture(m_map.workingPicture());
     Image1->repaint();
+    markMeshStale();
+}
+
+void TForm4::markMeshStale()
+{
+    const Scene &scene = GLSceneViewer1->scene();
+    if (scene.mesh.data || scene.indexedMesh.data)
+        GLSceneViewer1->setStaleNote(true);
 }
 
 void TForm4::Exit1Click() { close(); }

@@ -102,6 +102,7 @@ public:
         *ExportGlbItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
+    QAction *ResetView1, *FitToMesh1; // View: the camera as at start, or framing the mesh
 
     // Convert: the adaptive mesh of a chosen bound. View: checkable, enabled
     // while an adaptive mesh exists.
@@ -197,6 +198,9 @@ private:
     void smoothBilateral();
     // Shows the working map in the preview and the working picture.
     void showWorkingMap();
+    // A mesh in the viewer no longer shows the map: the viewer says so
+    // until the next conversion.
+    void markMeshStale();
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;
