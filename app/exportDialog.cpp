@@ -134,8 +134,10 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     connect(sizeBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
     connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString chosen = chooseSavePath ? chooseSavePath(pathEdit->text()) : QString();
-        if (!chosen.isEmpty())
+        if (!chosen.isEmpty()) {
+            m_browsedPath = chosen;
             pathEdit->setText(chosen);
+        }
     });
 }
 
@@ -159,6 +161,7 @@ ExportChoice ExportMeshDialog::choice() const
     choice.solid.height = heightBox->value();
     choice.solid.northUp = northUpBox->isChecked();
     choice.path = pathEdit->text();
+    choice.replaceAsked = !m_browsedPath.isEmpty() && choice.path == m_browsedPath;
     return choice;
 }
 

@@ -53,4 +53,5 @@ private:
     QString m_source;
     int m_columns, m_rows;
     QString m_defaultPath; // what pathEdit held before the user changed it
+    QString m_browsedPath; // the save dialog's last answer, which asked about replacing
 };

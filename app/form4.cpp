@@ -9,6 +9,7 @@
 #include "heightfield/heightFieldOps.h"
 #include "image/imageIOVideo.h"
 #include "app/meshController.h"
+#include "app/openDialog.h"
 #include "app/recentFiles.h"
 #include "app/sceneViewer.h"
 #include "app/timage.h"
@@ -23,9 +24,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
 
@@ -54,19 +57,6 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, int w = 60
     return label;
 }
 
-// The folder the open dialog starts in: the samples beside the build or install.
-QString samplesFolder()
-{
-    const QString bin = QCoreApplication::applicationDirPath();
-    for (const QString &candidate :
-         {bin + QStringLiteral("/../../samples"), bin + QStringLiteral("/../share/vardelo/samples"),
-          QStringLiteral(VARDELO_SOURCE_DIR "/samples")}) {
-        if (QDir(candidate).exists())
-            return QDir(candidate).canonicalPath();
-    }
-    return QDir::currentPath();
-}
-
 // The platform's key for a standard command, or fallback where it has none.
 void setStandardShortcut(QAction *action, QKeySequence::StandardKey key, const QKeySequence &fallback)
 {
@@ -76,6 +66,9 @@ void setStandardShortcut(QAction *action, QKeySequence::StandardKey key, const Q
     else
         action->setShortcuts(keys);
 }
+
+// The main window's size and place when it last closed.
+const QString kGeometryKey = QStringLiteral("mainWindow/geometry");
 
 QString heightLimitText(int position)
 {
@@ -111,13 +104,11 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     setAutoFillBackground(true);
 
     chooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Open BMP file"), samplesFolder(),
-            QStringLiteral("Windows bitmaps (*.bmp);;"
-                           "16-bit and float depth maps (*.png *.tif *.tiff *.pgm *.pfm);;"
-                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg *.pgm *.ppm *.pbm "
-                           "*.gif *.webp *.tga);;"
-                           "All files (*)"));
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open BMP file"),
+                                            openDialogFolder(), openDialogFilters());
+    };
+    askToProceed = [this](const QString &title, const QString &question) {
+        return QMessageBox::question(this, title, question) == QMessageBox::Yes;
     };
 
     m_mesh = new MeshController(*this);
@@ -141,6 +132,7 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     layout()->activate();
     m_anchors->setReferenceSize(central->size());
     setMinimumSize(size());
+    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
     setAcceptDrops(true);
 
     connectHandlers();
@@ -404,6 +396,7 @@ void TForm4::openDepthMap(const QString &path)
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
     recentFiles::add(path);
+    rememberOpenFolder(path);
     rebuildRecentMenu();
     markMeshStale();
 }
@@ -436,6 +429,12 @@ void TForm4::markMeshStale()
     const Scene &scene = GLSceneViewer1->scene();
     if (scene.mesh.data || scene.indexedMesh.data)
         GLSceneViewer1->setStaleNote(true);
+}
+
+void TForm4::closeEvent(QCloseEvent *event)
+{
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 void TForm4::Exit1Click() { close(); }

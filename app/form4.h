@@ -23,6 +23,7 @@ class AnchorLayout;
 class ExportController;
 class MeshController;
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QGroupBox;
@@ -62,6 +63,9 @@ public:
     // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
     // the dialog asks (exportController.cpp).
     std::function<std::optional<ExportChoice>()> chooseExport;
+    // Seam for the questions Export Mesh... asks before writing (replace a
+    // file, write a very large one): true to go on. A message box at first.
+    std::function<bool(const QString &title, const QString &question)> askToProceed;
     // Export > Export Mesh...
     QAction *ExportMesh1 = nullptr;
     // Opens a depth map as the open dialog's choice: a bitmap as ever, a
@@ -184,6 +188,8 @@ protected:
     // form4Files.cpp: one local file dropped on the window is opened.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Remembers the window's size and place for the next start.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenu();
