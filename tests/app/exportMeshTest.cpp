@@ -429,7 +429,6 @@ private slots:
                      m_asked.first().contains(QStringLiteral("about 1.")),
                  qPrintable(m_asked.first()));
         QCOMPARE(filesInFolder(), before);
-
     }
 
     void cancelledExportLeavesTheEarlierFile_data()
