@@ -124,6 +124,22 @@ std::string outputPathOf(const Options &options, const std::string &input, Expor
     return options.output.empty() ? outputPath(input, suffixOf(format)) : options.output;
 }
 
+// A pixel-unit millimetre file is one millimetre a pixel: say so when that
+// is larger than the beds most printers have.
+constexpr int kPrinterBedMillimetres = 250;
+
+void noteOversizedPackage(const Options &options, const std::string &input, const HeightField &map)
+{
+    const bool millimetres =
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; });
+    const int wide = map.width - 1, deep = map.height - 1;
+    if (!millimetres || options.solid.size > 0 || std::max(wide, deep) <= kPrinterBedMillimetres)
+        return;
+    report("note: \"" + input + "\" is " + std::to_string(wide) + " x " + std::to_string(deep) +
+           " mm as 3MF, more than most printers' beds; --size W makes it W mm wide");
+}
+
 // One input through the pipeline; a failed step reports and ends it.
 void exportInput(Run &run, const std::string &input)
 {
@@ -133,6 +149,7 @@ void exportInput(Run &run, const std::string &input)
         return;
     if (options.invert)
         invertHeights(map);
+    noteOversizedPackage(options, input, map);
     // A model that cannot be made from this map writes none of its files.
     const bool models = run.anyModel();
     if (models &&
@@ -207,6 +224,11 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
+    if (!options.solid.solid &&
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; }))
+        report("note: 3MF files are written as open surfaces, which slicers cannot print; "
+               "--solid closes them");
 
     Run run{options, {}, 0};
     for (const std::string &input : options.inputs)

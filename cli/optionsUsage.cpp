@@ -37,7 +37,9 @@ so seen from above with y up they show the picture upside down; models
 from --solid, --size, --height or --north-up are north-up: pixel (column,
 row) at y = rows - 1 - row, times the pitch. A 3MF package always says
 millimetre: without --size one unit is written as 1 mm, and a note on
-standard error says so once.
+standard error says so once. Notes also say when such a package is larger
+than 250 mm, more than most printers' beds, and when 3MF files are open
+surfaces, which slicers cannot print (--solid closes them).
 
 PLY and GLB vertices carry the grey of their height as colour, the grey
 the viewer shows (in GLB as its linear light, as glTF colours are linear;

@@ -318,6 +318,45 @@ TEST_F(Cli, WritesSizedSolidsAndNotesPixelUnitsIn3mfOnce)
     EXPECT_EQ(pixels.err.find(note), pixels.err.rfind(note));
 }
 
+// A 3MF goes to a slicer: the notes say when one would not print as it is,
+// larger than a printer's bed or an open surface, and nothing else.
+struct PackageNoteCase {
+    const char *name;
+    int width, height;
+    const char *options;
+    bool bedNote, openNote;
+};
+
+class PackageNotes : public Cli, public testing::WithParamInterface<PackageNoteCase> {};
+
+TEST_P(PackageNotes, SayWhatASlicerWouldMakeOfIt)
+{
+    const PackageNoteCase &c = GetParam();
+    writePgm("m.pgm", c.width, c.height,
+             std::vector<std::uint8_t>(std::size_t(c.width) * std::size_t(c.height), 7));
+    const Outcome r = run(std::string(c.options) + " --format 3mf m.pgm");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const bool bed = r.err.find("more than most printers' beds; --size W") != std::string::npos;
+    const bool open = r.err.find("open surfaces, which slicers cannot print; --solid") !=
+                      std::string::npos;
+    EXPECT_EQ(bed, c.bedNote) << r.err;
+    EXPECT_EQ(open, c.openNote) << r.err;
+    if (c.bedNote)
+        EXPECT_NE(r.err.find("\"m.pgm\" is " + std::to_string(c.width - 1) + " x " +
+                             std::to_string(c.height - 1) + " mm as 3MF"),
+                  std::string::npos)
+            << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, PackageNotes,
+    testing::Values(PackageNoteCase{"WideSurface", 256, 3, "", true, true},
+                    PackageNoteCase{"DeepSolid", 3, 300, "--solid", true, false},
+                    PackageNoteCase{"FittingSolid", 251, 251, "--solid", false, false},
+                    PackageNoteCase{"FittingSurface", 20, 20, "", false, true},
+                    PackageNoteCase{"SizedWideSolid", 400, 3, "--solid --size 100", false, false}),
+    [](const testing::TestParamInfo<PackageNoteCase> &info) { return info.param.name; });
+
 // Model files hold 32-bit floats: an option or a sample that would put a
 // coordinate beyond them, or make a pixel too small for them, is refused
 // with its value, before any file is written.
