@@ -63,6 +63,18 @@ void turnWheel(TGLSceneViewer *viewer, int x, int y, int angle)
     QApplication::sendEvent(viewer, &event);
 }
 
+// Pixels of the stale note's pale yellow.
+int palePixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 230 && qGreen(p) > 220 && qBlue(p) > 120 && qBlue(p) < 200;
+        }
+    return n;
+}
+
 double distance(Vec3d a, Vec3d b) { return length(a - b); }
 
 // The same camera, to rounding.
@@ -438,12 +450,14 @@ private slots:
                  QStringLiteral("Map changed: Convert Depthmap to update"));
         QVERIFY(viewer->rect().contains(viewer->staleNote()->geometry()));
         QVERIFY(!w().statusText().contains(QStringLiteral("Map changed")));
-        // Drawn over the view: the window's pixels there are the note's.
-        const QImage shown = w().grab().toImage();
-        const QPoint inNote = viewer->mapTo(&w(), viewer->staleNote()->geometry().center());
-        QCOMPARE(QColor(shown.pixel(inNote)).blue() < 200, true); // pale yellow, not navy
+        // Drawn over the view: most of the window's pixels there are the
+        // note's pale yellow, none of which the view itself has there.
+        const QRect note(viewer->mapTo(&w(), viewer->staleNote()->pos()),
+                         viewer->staleNote()->size());
+        QVERIFY(palePixels(w().grab(note).toImage()) > note.width() * note.height() / 2);
         w().Button1->click();
         QVERIFY(!viewer->staleNoteShown());
+        QCOMPARE(palePixels(w().grab(note).toImage()), 0);
 
         openWhite(20, 20, 16);
         QVERIFY(viewer->staleNoteShown());
