@@ -1,5 +1,7 @@
 #include "surface/depthMesh.h"
 
+#include "holes/noDataSamples.h"
+#include "surface/validCellIndices.h"
 #include "surface/serpentineStrip.h"
 
 StripVertex DepthMesh::vertex(std::size_t i) const
@@ -8,7 +10,9 @@ StripVertex DepthMesh::vertex(std::size_t i) const
     return {p.position(), {0, 0, 0}, p.colour(), {0, 0}};
 }
 
-DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress)
+namespace {
+
+DepthMesh convertSettled(const HeightField &map, int heightPosition, const RowProgress &progress)
 {
     DepthMesh mesh;
     mesh.points = buildGridPoints(map, heightPosition, progress);
@@ -17,6 +21,20 @@ DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowP
     mesh.width = map.width;
     mesh.height = map.height;
     mesh.normals = buildGridNormals(map, heightPosition / 256.0);
-    mesh.strip = buildSerpentineStrip(map.width, map.height);
+    mesh.holes = map.hasHoles();
+    mesh.strip = mesh.holes ? buildValidCellTriangles(map) : buildSerpentineStrip(map.width, map.height);
     return mesh;
+}
+
+} // namespace
+
+DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress)
+{
+    if (!hasNoData(map))
+        return convertSettled(map, heightPosition, progress);
+    // No-data samples stand in at a real height, so the points, colours and
+    // normals beside a hole are those of the map's own heights.
+    HeightField settled = map;
+    settleNoData(settled);
+    return convertSettled(settled, heightPosition, progress);
 }

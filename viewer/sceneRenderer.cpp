@@ -229,7 +229,8 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
     m_indexCount = std::int64_t(data.strip.size());
 
     const std::vector<std::uint32_t> preview =
-        buildPreviewStrip(data.width, data.height, kPreviewVertices);
+        data.holes ? std::vector<std::uint32_t>{}
+                   : buildPreviewStrip(data.width, data.height, kPreviewVertices);
     m_previewCount = std::int64_t(preview.size());
     if (!preview.empty())
         bufferData(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer, preview.data(),
@@ -259,7 +260,9 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
         return;
     lit = lit && normalsReady(mesh);
     const bool preview = coarse && m_previewCount > 0;
-    drawElements({GL_TRIANGLE_STRIP, m_vertexBuffer, preview ? m_previewBuffer : m_indexBuffer,
+    const bool triangles = !preview && mesh.data && mesh.data->holes;
+    drawElements({triangles ? GLenum(GL_TRIANGLES) : GLenum(GL_TRIANGLE_STRIP), m_vertexBuffer,
+                  preview ? m_previewBuffer : m_indexBuffer,
                   lit ? m_normalBuffer : 0u, preview ? m_previewCount : m_indexCount, mesh.position,
                   mesh.frontMode, mesh.backMode});
 }

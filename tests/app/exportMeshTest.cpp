@@ -7,7 +7,8 @@
 #include "app/form3.h"
 #include "app/form4.h"
 #include "tests/support/guiTest.h"
-#include "tests/solid/meshFiles.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/solidFacts.h"
 #include "formats/outputFormats.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
@@ -100,18 +101,12 @@ Box glbBox(const std::string &bytes)
 
 } // namespace
 
-class ExportMeshTest : public QObject {
+class ExportMeshTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::optional<VardeloWindows> m_windows;
 
     // The questions asked before writing, and the answer they get.
     QStringList m_asked;
     bool m_answer = true;
-
-    TForm4 &w() { return *m_windows->main; }
-    TForm3 &progress() { return *m_windows->progress; }
 
     QString writeBitmap(const QString &name, int width, int height,
                         const std::function<int(int, int)> &grey)
@@ -148,16 +143,13 @@ class ExportMeshTest : public QObject {
 private slots:
     void init()
     {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
+        m_windows.emplace(guitest::shownWindows());
         m_asked.clear();
         m_answer = true;
         w().askToProceed = [this](const QString &, const QString &question) {
             m_asked << question;
             return m_answer;
         };
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
     }
     void cleanup()
     {
