@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QKeySequence>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -58,7 +58,8 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, int w = 60
 }
 
 // The platform's key for a standard command, or fallback where it has none.
-void setStandardShortcut(QAction *action, QKeySequence::StandardKey key, const QKeySequence &fallback)
+void setStandardShortcut(QAction *action, QKeySequence::StandardKey key,
+                         const QKeySequence &fallback)
 {
     const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
     if (keys.isEmpty())

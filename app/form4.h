@@ -106,7 +106,8 @@ public:
         *ExportGlbItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
-    QAction *ResetView1, *FitToMesh1; // View: the camera as at start, or framing the mesh
+    // View: the camera as at start, or framing the mesh.
+    QAction *ResetView1, *FitToMesh1;
 
     // Convert: the adaptive mesh of a chosen bound. View: checkable, enabled
     // while an adaptive mesh exists.

@@ -21,16 +21,11 @@ std::uint64_t estimatedFileBytes(ExportFormat format, std::uint64_t vertices,
     case ExportFormat::Obj:
         // "f a b c": three numbers as long as the vertex count.
         return 14 * vertices + (3 + 3 * std::uint64_t(digitsOf(vertices))) * triangles;
-    case ExportFormat::StlAscii:
-        return 154 * triangles;
-    case ExportFormat::StlBinary:
-        return 84 + 50 * triangles;
-    case ExportFormat::ThreeMf:
-        return 10 * triangles; // compressed XML
-    case ExportFormat::Ply:
-        return 15 * vertices + 13 * triangles;
-    case ExportFormat::Glb:
-        return 28 * vertices + 12 * triangles;
+    case ExportFormat::StlAscii: return 154 * triangles;
+    case ExportFormat::StlBinary: return 84 + 50 * triangles;
+    case ExportFormat::ThreeMf: return 10 * triangles; // compressed XML
+    case ExportFormat::Ply: return 15 * vertices + 13 * triangles;
+    case ExportFormat::Glb: return 28 * vertices + 12 * triangles;
     }
     return 0;
 }

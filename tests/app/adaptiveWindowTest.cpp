@@ -233,7 +233,8 @@ private slots:
         const double largest = w().adaptivePart().largestError;
         QCOMPARE(figure, QString::fromStdString(floatText(float(largest))));
         QCOMPARE(float(figure.toDouble()), float(largest));
-        QCOMPARE(status, QStringLiteral("Error map: largest error %1 of max error 9.5").arg(figure));
+        QCOMPARE(status,
+                 QStringLiteral("Error map: largest error %1 of max error 9.5").arg(figure));
     }
 };
 

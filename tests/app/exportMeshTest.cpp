@@ -409,7 +409,8 @@ private slots:
     void aHugeFileSaysItsSizeFirst()
     {
         // ASCII STL of 1900 x 1900 samples: about 1.1 GB.
-        open(writeBitmap(QStringLiteral("huge.bmp"), 1900, 1900, [](int c, int r) { return c ^ r; }));
+        open(writeBitmap(QStringLiteral("huge.bmp"), 1900, 1900,
+                         [](int c, int r) { return c ^ r; }));
         ExportChoice choice;
         choice.format = ExportFormat::StlAscii;
         choice.path = m_dir.filePath(QStringLiteral("huge.stl"));

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <cctype>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

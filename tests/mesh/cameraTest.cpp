@@ -119,7 +119,6 @@ TEST(CameraProjection, ViewLooksAtTheTarget)
     EXPECT_NEAR(z, -std::sqrt(5.0), 1e-12);
 }
 
-
 // Where the camera draws a world point, in viewer pixels (y down).
 struct Pixel {
     double x, y;

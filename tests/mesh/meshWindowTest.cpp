@@ -58,8 +58,8 @@ void pressMouse(TGLSceneViewer *viewer, int x, int y, Qt::MouseButton button,
 void turnWheel(TGLSceneViewer *viewer, int x, int y, int angle)
 {
     const QPointF local(x, y);
-    QWheelEvent event(local, viewer->mapToGlobal(local), QPoint(), QPoint(0, angle),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(local, viewer->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewer, &event);
 }
 
@@ -80,8 +80,7 @@ double distance(Vec3d a, Vec3d b) { return length(a - b); }
 // The same camera, to rounding.
 bool sameCamera(const Camera &a, const Camera &b)
 {
-    return distance(a.position(), b.position()) < 1e-9 &&
-           distance(a.target(), b.target()) < 1e-9 &&
+    return distance(a.position(), b.position()) < 1e-9 && distance(a.target(), b.target()) < 1e-9 &&
            std::abs(a.focalLength() - b.focalLength()) < 1e-9;
 }
 
