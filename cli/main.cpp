@@ -2,13 +2,14 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
-#include "heightfield/depthMapReader.h"
-#include "heightfield/heightFieldOps.h"
-#include "meshfile/meshFile.h"
 #include "cli/options.h"
 #include "cli/optionsUsage.h"
-#include "output/outputPath.h"
 #include "cli/progressBar.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
+#include "meshfile/geoOutputs.h"
+#include "meshfile/meshFile.h"
+#include "output/outputPath.h"
 #include "output/temporaryFiles.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ std::optional<MeshedMap> meshAdaptively(Run &run, const std::string &input, cons
 // Writes one file: a model when one is asked for, else the adaptive mesh
 // when given, else the grid of map; then its Done line.
 void writeFile(Run &run, ExportFormat format, HeightField map, const std::string &input,
-               const std::string &path, const MeshedMap *meshed)
+               const std::string &path, const MeshedMap *meshed, const std::string &ground)
 {
     const bool written = run.step(kWrite, path, [&] {
         run.bar.start(path);
@@ -113,8 +114,8 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
     });
     if (!written)
         return;
-    std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "");
+    std::printf("%s%s%s%s\n", doneTextOf(format), path.c_str(),
+                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "", ground.c_str());
     std::fflush(stdout);
 }
 
@@ -134,7 +135,9 @@ void noteOversizedPackage(const Options &options, const std::string &input, cons
         std::any_of(options.formats.begin(), options.formats.end(),
                     [](ExportFormat f) { return formatOf(f).millimetres; });
     const int wide = map.width - 1, deep = map.height - 1;
-    if (!millimetres || options.solid.size > 0 || std::max(wide, deep) <= kPrinterBedMillimetres)
+    // At true scale the Done line gives the model's size.
+    if (!millimetres || options.solid.size > 0 || options.solid.trueScale ||
+        std::max(wide, deep) <= kPrinterBedMillimetres)
         return;
     report("note: \"" + input + "\" is " + std::to_string(wide) + " x " + std::to_string(deep) +
            " mm as 3MF, more than most printers' beds; --size W makes it W mm wide");
@@ -153,10 +156,19 @@ void exportInput(Run &run, const std::string &input)
     if (options.invert)
         invertHeights(map);
     noteOversizedPackage(options, input, map);
+    const std::string note = pixelUnitsNote(map, options.solid);
+    if (!note.empty())
+        report("note: \"" + input + "\": " + note);
     // A model that cannot be made from this map writes none of its files.
     const bool models = run.anyModel();
-    if (models &&
-        !run.step(kModel, input, [&] { checkedFrame(map, modelRequestOf(options.solid)); }))
+    std::string ground;
+    if (!run.step(kModel, input, [&] {
+            if (models)
+                checkedFrame(map, modelRequestOf(options.solid));
+            for (const ExportFormat format : options.formats)
+                checkGeoOptions(map, options.solid, format);
+            ground = groundSummary(map, options.solid);
+        }))
         return;
     std::optional<MeshedMap> meshed;
     if (options.mesh.kind == MeshKind::Adaptive &&
@@ -175,7 +187,8 @@ void exportInput(Run &run, const std::string &input)
             mapOfFile = map;
         else
             mapOfFile = std::move(map);
-        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr);
+        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr,
+                  ground);
     }
 }
 
@@ -185,8 +198,11 @@ bool outputNamesAreDistinct(const Options &options)
 {
     std::vector<PlannedOutput> plan;
     for (const std::string &input : options.inputs)
-        for (ExportFormat format : options.formats)
+        for (ExportFormat format : options.formats) {
             plan.push_back({input, outputPathOf(options, input, format)});
+            if (wantsPrj(format, options.solid))
+                plan.push_back({input, prjPathOf(plan.back().output)});
+        }
     try {
         refuseOutputClashes(plan);
     } catch (const std::invalid_argument &error) {
@@ -222,7 +238,7 @@ int main(int argc, char **argv)
     removeTemporaryFilesOnSignals();
     if (!outputNamesAreDistinct(options))
         return 2;
-    if (!(options.solid.size > 0) &&
+    if (!(options.solid.size > 0) && !options.solid.trueScale &&
         std::any_of(options.formats.begin(), options.formats.end(),
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
@@ -232,6 +248,11 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: 3MF files are written as open surfaces, which slicers cannot print; "
                "--solid closes them");
+
+    if (options.solid.prj &&
+        std::none_of(options.formats.begin(), options.formats.end(),
+                     [&](ExportFormat f) { return wantsPrj(f, options.solid); }))
+        report("note: --prj writes a .prj beside STL files only, and no STL format is asked for");
 
     Run run{options, {}, 0};
     for (const std::string &input : options.inputs)

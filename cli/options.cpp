@@ -92,6 +92,25 @@ constexpr OptionSpec kOptions[] = {
      "too, so OBJ, STL, PLY and 3MF read as the picture from\n"
      "above; --solid, --size and --height always do.",
      parseSolid, 11},
+    {"--true-scale", "", "",
+     "For a georeferenced map: x, y and z in metres, x from the\n"
+     "west edge, y from the south edge (north-up), heights in\n"
+     "metres whatever the file's unit. With --size or\n"
+     "--print-scale all three in mm at one scale, the lowest\n"
+     "ground at z = 0.",
+     parseSolid, 14},
+    {"--z-exaggeration", "F", "",
+     "Multiply heights by F (above 0): after the true scale, or\n"
+     "on the height units of any map. Not with --height.",
+     parseSolid, 15},
+    {"--print-scale", "1:N", "",
+     "With --true-scale, instead of --size: 1 m on the ground is\n"
+     "1000 / N mm in the model (1:100000: 1 km is 10 mm).",
+     parseSolid, 16},
+    {"--prj", "", "",
+     "Beside each STL, a .prj file (its name with .prj) holding\n"
+     "the georeferenced map's coordinate system as WKT.",
+     parseSolid, 17},
     {"--mesh", "MESH", "grid|adaptive",
      "grid      every pixel a vertex, two triangles a cell (default)\n"
      "adaptive  few triangles, every pixel's height within the\n"
@@ -103,7 +122,8 @@ constexpr OptionSpec kOptions[] = {
      "The bound in height units: grey levels for integer maps,\n"
      "the file's unit for float maps. E% is E percent of the\n"
      "map's height range (highest minus lowest). Emm is E\n"
-     "millimetres, once --size is given. Default 1.",
+     "millimetres, once --size or --print-scale is given.\n"
+     "Default 1.",
      parseMesh, 4},
     {"--max-triangles", "N", "",
      "At most N triangles (2 or more): the smallest bound whose\n"
@@ -172,8 +192,9 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         return options;
     finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
-    if (options.mesh.maxError && options.mesh.maxError->millimetres && !(options.solid.size > 0))
-        throw std::invalid_argument("an error bound in mm needs --size");
+    if (options.mesh.maxError && options.mesh.maxError->millimetres &&
+        !(options.solid.size > 0) && !(options.solid.printScale > 0))
+        throw std::invalid_argument("an error bound in mm needs --size or --print-scale");
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
     if (options.inputs.empty())
