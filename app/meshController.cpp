@@ -93,7 +93,7 @@ void MeshController::convert()
     TGLSceneViewer *viewer = w.GLSceneViewer1;
     viewer->clearMesh();
     if (!mesh->empty())
-        viewer->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
+        viewer->setLabelPositions(axisLabelPositions(map, heightPosition));
     m_part.mesh = mesh;
     viewer->setMesh(mesh);
     viewer->setStaleNote(false);

@@ -43,7 +43,8 @@ struct Step {
     int exitStatus; // of a run in which this step failed
 };
 constexpr Step kOpen{"open", true, 1};
-constexpr Step kModel{"make a model of", false, 2}; // refused: nothing is written for it
+constexpr Step kCrop{"crop or downsample", false, 2}; // refused: nothing is written for it
+constexpr Step kModel{"make a model of", false, 2};   // refused: nothing is written for it
 constexpr Step kMesh{"mesh", false, 1};
 constexpr Step kWrite{"write", true, 1};
 
@@ -131,9 +132,8 @@ constexpr int kPrinterBedMillimetres = 250;
 
 void noteOversizedPackage(const Options &options, const std::string &input, const HeightField &map)
 {
-    const bool millimetres =
-        std::any_of(options.formats.begin(), options.formats.end(),
-                    [](ExportFormat f) { return formatOf(f).millimetres; });
+    const bool millimetres = std::any_of(options.formats.begin(), options.formats.end(),
+                                         [](ExportFormat f) { return formatOf(f).millimetres; });
     const int wide = map.width - 1, deep = map.height - 1;
     // At true scale the Done line gives the model's size.
     if (!millimetres || options.solid.size > 0 || options.solid.trueScale ||
@@ -148,7 +148,14 @@ void exportInput(Run &run, const std::string &input)
 {
     const Options &options = run.options;
     HeightField map;
-    if (!run.step(kOpen, input, [&] { map = readDepthMap(input); }))
+    ReadRequest read = options.terrain.read;
+    read.note = [&](const std::string &text) {
+        run.bar.finish();
+        report("note: " + text);
+    };
+    if (!run.step(kOpen, input, [&] { map = readDepthMap(input, read); }))
+        return;
+    if (!run.step(kCrop, input, [&] { selectPart(map, options.terrain); }))
         return;
     // A map without one height writes none of its files.
     if (!run.step(kModel, input, [&] { applyNoDataChoice(map, options.noData); }))
@@ -243,9 +250,8 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
-    if (!options.solid.solid &&
-        std::any_of(options.formats.begin(), options.formats.end(),
-                    [](ExportFormat f) { return formatOf(f).millimetres; }))
+    if (!options.solid.solid && std::any_of(options.formats.begin(), options.formats.end(),
+                                            [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: 3MF files are written as open surfaces, which slicers cannot print; "
                "--solid closes them");
 

@@ -62,6 +62,11 @@ void parseNoData(std::string_view name, std::string_view value, Options &options
     choice.constant = true;
 }
 
+void parseTerrain(std::string_view name, std::string_view value, Options &options)
+{
+    parseTerrainOption(name, value, options.terrain);
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--format", "FORMAT", "", "Default obj. Give it several times for several files.", parseFormat,
      0, "", true},
@@ -144,6 +149,37 @@ constexpr OptionSpec kOptions[] = {
      "Give samples without a height the height H instead of\n"
      "leaving holes.",
      parseNoData, 13},
+    // Reading geodata, and the part of a map that is meshed.
+    {"--band", "N", "",
+     "Read band N (from 1) of a raster with several, through GDAL.\n"
+     "Default: the first.",
+     parseTerrain, 18},
+    {"--nodata", "V", "",
+     "Samples of value V have no height, besides the file's own\n"
+     "no-data value, mask or alpha band and NaN (a 16-bit sample's\n"
+     "stored integer, not its height).",
+     parseTerrain, 19},
+    {"--decode", "ENC", "terrain-rgb|terrarium",
+     "Heights packed in a colour tile's red, green and blue, in m:\n"
+     "terrain-rgb  -10000 + (R * 65536 + G * 256 + B) * 0.1\n"
+     "terrarium    R * 256 + G + B / 256 - 32768",
+     parseTerrain, 20},
+    {"--window", "C,R,W,H", "", "Mesh only the W x H pixels from column C, row R (from 0).",
+     parseTerrain, 21},
+    {"--bounds", "X0,Y0,X1,Y1", "",
+     "Mesh only the pixels that meet MINX,MINY,MAXX,MAXY in the\n"
+     "map's coordinate system (georeferenced maps), clipped to it.",
+     parseTerrain, 22},
+    {"--max-size", "N", "",
+     "Downsample, after cropping, so the longer side is at most N\n"
+     "pixels; see --resample.",
+     parseTerrain, 23},
+    {"--resample", "F", "",
+     "Downsample by F (1 or more) to round(W / F) x round(H / F):\n"
+     "each pixel the area-weighted mean of the samples it covers,\n"
+     "those without a height left out; 8 and 16-bit maps round to\n"
+     "their levels. The georeference's pixels grow to match.",
+     parseTerrain, 24},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };

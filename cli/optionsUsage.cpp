@@ -23,8 +23,13 @@ every pixel within a bound of the surface.
 keep their precision, recognised by their content: a 16-bit sample s is the
 height s / 257 (the same model as the picture saved at 8 bits), a float
 sample is its own value. Fractional heights are written as the shortest
-decimal that reads back as the same 32-bit float. A float map with undefined
-(NaN) samples is refused. A TIFF gives its first channel or plane.
+decimal that reads back as the same 32-bit float. NaN and infinite samples
+have no height. A TIFF gives its first channel or plane.
+
+Georeferenced TIFFs and what GDAL reads besides (VRT, SRTM .hgt, ASCII
+grids, Erdas IMG, GeoPackage, netCDF) go through GDAL: an
+8-bit band stays 8-bit, any other type gives floats of the sample's value;
+the band's no-data value and mask mark samples without a height.
 
 INPUT "-" is standard input (with --output); a pipe or FIFO is read once, to
 its end.

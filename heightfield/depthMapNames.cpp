@@ -3,7 +3,9 @@
 std::vector<std::string> depthMapPatterns()
 {
     // In step with the readers of depthMapReader.cpp: PNG, TIFF, JPEG, BMP,
-    // Netpbm, PFM, then what the picture module decodes.
-    return {"*.png", "*.tif", "*.tiff", "*.jpg", "*.jpeg", "*.bmp", "*.pgm",
-            "*.ppm", "*.pbm", "*.pfm",  "*.gif", "*.webp", "*.tga"};
+    // Netpbm, PFM, the geodata GDAL reads (VRT, SRTM, ASCII grids, Erdas
+    // IMG, GeoPackage, netCDF), then what the picture module decodes.
+    return {"*.png",  "*.tif", "*.tiff", "*.jpg",  "*.jpeg", "*.bmp", "*.pgm",
+            "*.ppm",  "*.pbm", "*.pfm",  "*.vrt",  "*.hgt",  "*.asc", "*.img",
+            "*.gpkg", "*.nc",  "*.gif",  "*.webp", "*.tga"};
 }

@@ -350,7 +350,7 @@ private slots:
         QVERIFY2(filters[1].startsWith(QStringLiteral("All depth maps (")), qPrintable(filters[1]));
         const QStringList patterns = filters[1].section(QLatin1Char('('), 1).chopped(1).split(' ');
         for (const char *each : {"*.bmp", "*.png", "*.tif", "*.tiff", "*.jpg", "*.jpeg", "*.pgm",
-                                 "*.ppm", "*.pbm", "*.pfm"})
+                                 "*.ppm", "*.pbm", "*.pfm", "*.hgt", "*.asc"})
             QVERIFY2(patterns.contains(QLatin1String(each)), each);
         // Every pattern of the other filters is in it too.
         for (const QString &filter : filters.mid(2, filters.size() - 3))
