@@ -143,7 +143,8 @@ void streamFile(Run &run, const HeightField &map, const std::string &input,
             run.options.solid, fileNameOf(input)};
         run.bar.start(path);
         try {
-            file = streamAdaptiveFile(request, map, path, {{}, [&](double f) { run.bar.update(f); }});
+            file = streamAdaptiveFile(request, map, path,
+                                      {{}, [&](double f) { run.bar.update(f); }});
         } catch (const std::invalid_argument &error) {
             // Refused by the mesher: reported as a failed mesh is.
             throw std::invalid_argument("Cannot " + std::string(kMesh.verb) + " \"" + input +

@@ -77,7 +77,8 @@ std::uint64_t writeStreamedStlBinaryFile(const HeightField &field, const Adaptiv
                                          const std::string &path, const ExportEvents &events)
 {
     std::uint64_t facets = 0;
-    writeFileAtomically(path, events.created,
-                        [&](ByteSink &sink) { facets = writeStreamedStlBinary(field, options, sink); });
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        facets = writeStreamedStlBinary(field, options, sink);
+    });
     return facets;
 }

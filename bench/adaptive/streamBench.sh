@@ -35,7 +35,8 @@ read -r all all_mb < <(best "$build/bin/vardelo-export" --max-error 1 \
 cmp "$work/one.stl" "$work/all.stl"
 bytes=$(stat -c %s "$work/all.stl")
 # The floor: the map read, and the output's bytes written to a file.
-read -r floor _ < <(best sh -c "cat '$work/noisy.pgm' >/dev/null && head -c $bytes /dev/zero >'$work/floor.bin' && sync -d '$work/floor.bin'")
+read -r floor _ < <(best sh -c "cat '$work/noisy.pgm' >/dev/null &&
+    head -c $bytes /dev/zero >'$work/floor.bin' && sync -d '$work/floor.bin'")
 read -r peer peer_mb < <(rounds=1 best "$hmm" "$work/noisy.png" "$work/peer.stl" -z 255 \
     -e 0.00392156862745098 -q)
 echo "map ${size}², bound 1, binary STL of $bytes bytes; best of $rounds (the peer once)"
