@@ -2,7 +2,9 @@
 # The whole vardelo-export process on the 4096² noisy terrain at bound 1 to
 # binary STL, written while it is meshed, side by side in one run with the
 # public greedy mesher (one thread, whole mesh in memory) and with the
-# floor: reading the map plus a plain write of the same bytes. Times are
+# floor: reading the map plus a plain write of the same bytes; then the
+# meshing of the map against its 16-bit twin (each level times 257), from
+# --stats, one thread. Times are
 # best of ROUNDS; figures as ratios, since the machine is shared.
 #   bench/adaptive/streamBench.sh [BUILD [ROUNDS [SIZE]]]
 set -eu
@@ -49,3 +51,25 @@ print(f"| vardelo-export, one thread | {one} | {sys.argv[5]} | {one / peer:.3f} 
 print(f"| vardelo-export, all cores | {all_} | {sys.argv[6]} | {all_ / peer:.4f} × the peer, "
       f"{all_ / floor:.2f} × the floor ({floor} s: read + plain write) |")
 PY
+
+# The 16-bit twin: the same levels times 257, big-endian as PGM stores them.
+python3 - "$work/noisy.pgm" "$work/wide.pgm" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+header, _, pixels = data.partition(b"\n255\n")
+words = array.array("H", (v * 257 for v in pixels))
+words.byteswap()
+open(sys.argv[2], "wb").write(header + b"\n65535\n" + words.tobytes())
+PY
+mesh_seconds() {
+    local best=inf s
+    for _ in $(seq "$rounds"); do
+        s=$("$build/bin/vardelo-export" --stats --threads 1 --max-error 1 --format ply \
+            --output "$work/twin.ply" "$1" | sed -n 's/.*, mesh \([0-9.]*\) s,.*/\1/p')
+        best=$(python3 -c "print(min($best, $s))")
+    done
+    echo "$best"
+}
+eight=$(mesh_seconds "$work/noisy.pgm")
+sixteen=$(mesh_seconds "$work/wide.pgm")
+python3 -c "print(f'| meshing, one thread: 16-bit twin $sixteen s, 8-bit $eight s | {$sixteen / $eight:.2f} × |')"
