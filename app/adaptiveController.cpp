@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <atomic>
 #include <memory>
 
 AdaptiveController::AdaptiveController(TForm4 &window) : QObject(&window), m_window(window) {}
@@ -141,24 +142,58 @@ void AdaptiveController::showErrorMap(bool on)
         w.setStatusNow(part.status);
         return;
     }
-    if (!part.errorGrid) {
-        try {
-            ProgressShown progress(w.progressWindow(),
-                                   QStringLiteral("Measuring the adaptive mesh's error"), &w);
-            DepthMesh grid = convertDepthMap(part.map, part.heightPosition, [&progress](int p) {
-                progress.setProgressNow(p * 3 / 4);
-            });
-            const std::vector<float> distances = surfaceDistances(part.map, part.surface->mesh);
-            paintErrors(grid.points, distances, part.bound);
-            part.largestError = largestDistance(distances);
-            part.errorGrid = std::make_shared<const DepthMesh>(std::move(grid));
-        } catch (...) {
-            const QSignalBlocker quiet(m_errorMap);
-            m_errorMap->setChecked(false);
-            throw;
+    const auto stayAdaptive = [&] {
+        const QSignalBlocker quiet(m_errorMap);
+        m_errorMap->setChecked(false);
+    };
+    TGLSceneViewer *viewer = w.GLSceneViewer1;
+    try {
+        ProgressShown progress(w.progressWindow(),
+                               QStringLiteral("Measuring the adaptive mesh's error"), &w);
+        WorkSlices slices(w.progressWindow());
+        if (!part.errorGrid) {
+            std::atomic<int> percent{0};
+            double largest = 0;
+            std::shared_ptr<const DepthMesh> errorGrid;
+            slices.runAside(
+                [&](const WorkSlices::Check &check) {
+                    DepthMesh grid = convertDepthMap(part.map, part.heightPosition, [&](int p) {
+                        percent = p * 3 / 4;
+                        check();
+                    });
+                    check();
+                    const std::vector<float> distances =
+                        surfaceDistances(part.map, part.surface->mesh);
+                    percent = 85;
+                    check();
+                    paintErrors(grid.points, distances, part.bound);
+                    largest = largestDistance(distances);
+                    errorGrid = std::make_shared<const DepthMesh>(std::move(grid));
+                },
+                [&] { progress.setProgressNow(percent); });
+            part.largestError = largest;
+            part.errorGrid = errorGrid;
         }
+        // Only the upload of the grid is left; the adaptive mesh stays drawn
+        // until it is on the GPU.
+        viewer->stageMesh(part.errorGrid);
+        slices.waitFor([&] { return viewer->stagedReady(); },
+                       [&] {
+                           if (!viewer->stagedReady())
+                               progress.setProgressNow(90 + int(viewer->stagedFraction() * 9));
+                       });
+        viewer->setMesh(part.errorGrid);
+        slices.waitFor([&] { return viewer->showsCurrentMesh(); }, {}, false);
+        progress.setProgressNow(100);
+    } catch (const WorkCancelled &) {
+        viewer->cancelStaged();
+        stayAdaptive();
+        return;
+    } catch (...) {
+        viewer->cancelStaged();
+        stayAdaptive();
+        throw;
     }
-    w.GLSceneViewer1->setMesh(part.errorGrid);
     part.legend->setBound(part.boundText);
     part.legend->show();
     part.legend->raise();

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 MeshController::MeshController(TForm4 &window) : QObject(&window), m_window(window) {}
@@ -68,32 +70,78 @@ void MeshController::convert()
     emit converting();
     w.setStatusNow(QStringLiteral("Processing..."));
 
-    // A copy: a drop may open another map while the slices run.
+    // A copy: a drop may open another map while the work runs.
     const HeightField map = w.workingDepthMap();
     const int heightPosition = w.TrackBar5->value();
+    TGLSceneViewer *viewer = w.GLSceneViewer1;
     std::shared_ptr<const DepthMesh> mesh;
+    // The work's thread leaves its progress here; the window shows it.
+    std::atomic<int> percent{0};
+    std::atomic<bool> made{false};
+    const auto showProgress = [&] {
+        // What is left once the mesh is made belongs to the upload; a mesh
+        // made before the first look goes straight to it.
+        if (!made)
+            progress.setProgressNow(percent);
+    };
+    // Each phase is announced on the window's thread before the work goes
+    // on, so whoever hears it can still cancel in it.
+    const auto announce = [this](ConversionPhase phase) {
+        QMetaObject::invokeMethod(
+            this, [this, phase] { emit phaseBegun(phase); },
+            QThread::currentThread() == thread() ? Qt::DirectConnection
+                                                 : Qt::BlockingQueuedConnection);
+    };
     try {
-        mesh = std::make_shared<const DepthMesh>(
-            convertDepthMap(map, heightPosition, [&](int percent) {
-                progress.setProgressNow(percent);
-                slices.tick();
-            }));
+        slices.runAside(
+            [&](const WorkSlices::Check &check) {
+                // The points take most of the time; the last tenth is the upload's.
+                constexpr int kStepPercent[] = {0, 80, 85};
+                mesh = std::make_shared<const DepthMesh>(convertDepthMap(
+                    map, heightPosition,
+                    [&](int rowPercent) {
+                        percent = rowPercent * 80 / 100;
+                        check();
+                    },
+                    [&](ConversionStep step) {
+                        check();
+                        percent = kStepPercent[int(step)];
+                        announce(ConversionPhase(int(step)));
+                        check();
+                    }));
+                made = true;
+                check();
+            },
+            showProgress);
+        if (!mesh->empty()) {
+            viewer->stageMesh(mesh);
+            announce(ConversionPhase::Upload);
+            slices.waitFor([&] { return viewer->stagedReady(); },
+                           [&] {
+                               if (!viewer->stagedReady())
+                                   progress.setProgressNow(90 + int(viewer->stagedFraction() * 9));
+                           });
+        }
     } catch (const WorkCancelled &) {
+        viewer->cancelStaged();
         progress.finish();
         w.setStatusNow(QStringLiteral("Conversion cancelled"));
         return;
     }
 
-    w.setStatusNow(QStringLiteral("Done...3D Mesh Created"));
-    progress.finish();
     m_part.mesh.reset();
     emit replacing();
-    TGLSceneViewer *viewer = w.GLSceneViewer1;
     viewer->clearMesh();
     if (!mesh->empty())
         viewer->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
     m_part.mesh = mesh;
     viewer->setMesh(mesh);
+    // Done only once the new mesh is on the screen: its first frame may
+    // take a while on a software renderer.
+    slices.waitFor([&] { return viewer->showsCurrentMesh(); }, {}, false);
+    progress.setProgressNow(100);
+    w.setStatusNow(QStringLiteral("Done...3D Mesh Created"));
+    progress.finish();
     w.repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "app/sceneViewer.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -13,6 +14,10 @@ TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
     format.setDepthBufferSize(24);
     setFormat(format);
     setMouseTracking(true);
+    m_staging.setInterval(0);
+    connect(&m_staging, &QTimer::timeout, this, &TGLSceneViewer::stageSlice);
+    connect(this, &QOpenGLWidget::frameSwapped, this,
+            [this] { m_shownRevision = m_paintedRevision; });
 }
 
 TGLSceneViewer::~TGLSceneViewer()
@@ -25,6 +30,8 @@ TGLSceneViewer::~TGLSceneViewer()
 
 void TGLSceneViewer::releaseGL()
 {
+    m_staging.stop();
+    m_stagedReady = false;
     if (!context())
         return;
     makeCurrent();
@@ -39,7 +46,60 @@ void TGLSceneViewer::initializeGL()
             Qt::UniqueConnection);
 }
 
-void TGLSceneViewer::paintGL() { m_renderer.render(m_scene, width(), height()); }
+void TGLSceneViewer::paintGL()
+{
+    m_renderer.render(m_scene, width(), height());
+    m_paintedRevision = m_scene.mesh.revision;
+}
+
+bool TGLSceneViewer::showsCurrentMesh() const
+{
+    // A hidden viewer draws nothing until shown, so nothing is waited for.
+    return !isVisible() || !context() || m_shownRevision == m_scene.mesh.revision;
+}
+
+void TGLSceneViewer::stageMesh(SharedDepthMesh mesh)
+{
+    cancelStaged();
+    if (!mesh || !context())
+        return;
+    makeCurrent();
+    m_renderer.stageMesh(std::move(mesh), m_scene.lighting);
+    doneCurrent();
+    m_stagedReady = !m_renderer.staging();
+    if (!m_stagedReady)
+        m_staging.start();
+}
+
+void TGLSceneViewer::cancelStaged()
+{
+    m_staging.stop();
+    m_stagedReady = false;
+    if (!m_renderer.staging() || !context())
+        return;
+    makeCurrent();
+    m_renderer.dropStaged();
+    doneCurrent();
+}
+
+void TGLSceneViewer::stageSlice()
+{
+    // Whole chunks until a few tens of milliseconds went: well inside the
+    // turn's budget on a software renderer, where a copy is a memcpy.
+    constexpr int kSliceMs = 20;
+    QElapsedTimer slice;
+    slice.start();
+    makeCurrent();
+    bool done = false;
+    do
+        done = m_renderer.stageStep(SlicedUpload::kChunkBytes);
+    while (!done && slice.elapsed() < kSliceMs);
+    doneCurrent();
+    if (done) {
+        m_staging.stop();
+        m_stagedReady = true;
+    }
+}
 
 void TGLSceneViewer::setShadeModel(ShadeModel model)
 {

@@ -210,9 +210,11 @@ void SceneRenderer::drawElements(const ElementDraw &draw)
 
 void SceneRenderer::uploadMesh(const StripMesh &mesh)
 {
+    if (adoptStaged(mesh))
+        return;
     m_uploadedRevision = mesh.revision;
-    m_indexCount = 0;
-    m_previewCount = 0;
+    m_strip.indexCount = 0;
+    m_strip.previewCount = 0;
     if (!mesh.data || mesh.data->empty()) {
         // Drop the old mesh's memory too, not only its draw call.
         releaseStrip();
@@ -220,21 +222,73 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
         return;
     }
     // The last mesh's normals go with it; this one's follow when it is lit.
-    deleteBuffer(m_normalBuffer);
+    deleteBuffer(m_strip.normals);
     const DepthMesh &data = *mesh.data;
-    bufferData(GL_ARRAY_BUFFER, m_vertexBuffer, data.points.data(),
+    bufferData(GL_ARRAY_BUFFER, m_strip.vertices, data.points.data(),
                data.points.size() * sizeof(GridPoint));
-    bufferData(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer, data.strip.data(),
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, m_strip.indices, data.strip.data(),
                data.strip.size() * sizeof(std::uint32_t));
-    m_indexCount = std::int64_t(data.strip.size());
+    m_strip.indexCount = std::int64_t(data.strip.size());
 
     const std::vector<std::uint32_t> preview =
         buildPreviewStrip(data.width, data.height, kPreviewVertices);
-    m_previewCount = std::int64_t(preview.size());
+    m_strip.previewCount = std::int64_t(preview.size());
     if (!preview.empty())
-        bufferData(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer, preview.data(),
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, m_strip.preview, preview.data(),
                    preview.size() * sizeof(std::uint32_t));
     ++m_uploads;
+}
+
+void SceneRenderer::stageMesh(SharedDepthMesh mesh, bool withNormals)
+{
+    dropStaged();
+    if (!mesh || mesh->empty())
+        return;
+    const DepthMesh &data = *mesh;
+    StagedStrip &staged = m_staged;
+    staged.withNormals = withNormals && data.normals.size() == data.points.size();
+    staged.preview = buildPreviewStrip(data.width, data.height, kPreviewVertices);
+    staged.upload.add(GL_ARRAY_BUFFER, staged.buffers.vertices, data.points.data(),
+                      data.points.size() * sizeof(GridPoint));
+    staged.upload.add(GL_ELEMENT_ARRAY_BUFFER, staged.buffers.indices, data.strip.data(),
+                      data.strip.size() * sizeof(std::uint32_t));
+    staged.buffers.indexCount = std::int64_t(data.strip.size());
+    if (!staged.preview.empty())
+        staged.upload.add(GL_ELEMENT_ARRAY_BUFFER, staged.buffers.preview, staged.preview.data(),
+                          staged.preview.size() * sizeof(std::uint32_t));
+    staged.buffers.previewCount = std::int64_t(staged.preview.size());
+    if (staged.withNormals)
+        staged.upload.add(GL_ARRAY_BUFFER, staged.buffers.normals, data.normals.data(),
+                          data.normals.size() * sizeof(GridNormal));
+    staged.mesh = std::move(mesh);
+}
+
+bool SceneRenderer::stageStep(std::size_t budget)
+{
+    return !m_staged.mesh || m_staged.upload.step(budget);
+}
+
+void SceneRenderer::dropStaged()
+{
+    deleteBuffers(m_staged.buffers);
+    m_staged = StagedStrip{};
+}
+
+bool SceneRenderer::adoptStaged(const StripMesh &mesh)
+{
+    if (!m_staged.mesh || m_staged.mesh != mesh.data || !m_staged.upload.done())
+        return false;
+    releaseStrip();
+    m_strip = m_staged.buffers;
+    m_staged.buffers = StripBuffers{};
+    if (m_staged.withNormals) {
+        m_normalsRevision = mesh.revision;
+        ++m_normalUploads;
+    }
+    m_staged = StagedStrip{};
+    m_uploadedRevision = mesh.revision;
+    ++m_uploads;
+    return true;
 }
 
 bool SceneRenderer::normalsReady(const StripMesh &mesh)
@@ -244,7 +298,7 @@ bool SceneRenderer::normalsReady(const StripMesh &mesh)
         return false;
     if (m_normalsRevision == mesh.revision)
         return true;
-    bufferData(GL_ARRAY_BUFFER, m_normalBuffer, data.normals.data(),
+    bufferData(GL_ARRAY_BUFFER, m_strip.normals, data.normals.data(),
                data.normals.size() * sizeof(GridNormal));
     m_normalsRevision = mesh.revision;
     ++m_normalUploads;
@@ -255,13 +309,13 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
 {
     if (mesh.revision != m_uploadedRevision)
         uploadMesh(mesh);
-    if (!mesh.visible || m_indexCount == 0)
+    if (!mesh.visible || m_strip.indexCount == 0)
         return;
     lit = lit && normalsReady(mesh);
-    const bool preview = coarse && m_previewCount > 0;
-    drawElements({GL_TRIANGLE_STRIP, m_vertexBuffer, preview ? m_previewBuffer : m_indexBuffer,
-                  lit ? m_normalBuffer : 0u, preview ? m_previewCount : m_indexCount, mesh.position,
-                  mesh.frontMode, mesh.backMode});
+    const bool preview = coarse && m_strip.previewCount > 0;
+    drawElements({GL_TRIANGLE_STRIP, m_strip.vertices, preview ? m_strip.preview : m_strip.indices,
+                  lit ? m_strip.normals : 0u, preview ? m_strip.previewCount : m_strip.indexCount,
+                  mesh.position, mesh.frontMode, mesh.backMode});
 }
 
 void SceneRenderer::uploadIndexedMesh(const IndexedMesh &mesh)
@@ -332,17 +386,22 @@ void SceneRenderer::release()
 {
     releaseStrip();
     releaseIndexed();
+    dropStaged();
+}
+
+void SceneRenderer::deleteBuffers(StripBuffers &buffers)
+{
+    deleteBuffer(buffers.vertices);
+    deleteBuffer(buffers.indices);
+    deleteBuffer(buffers.preview);
+    deleteBuffer(buffers.normals);
+    buffers = StripBuffers{};
 }
 
 void SceneRenderer::releaseStrip()
 {
-    deleteBuffer(m_vertexBuffer);
-    deleteBuffer(m_indexBuffer);
-    deleteBuffer(m_previewBuffer);
-    deleteBuffer(m_normalBuffer);
+    deleteBuffers(m_strip);
     m_normalsRevision = ~std::uint64_t(0);
-    m_indexCount = 0;
-    m_previewCount = 0;
     m_uploadedRevision = ~std::uint64_t(0);
 }
 
