@@ -228,6 +228,51 @@ private slots:
         QCOMPARE(viewer->meshUploads(), std::uint64_t(2));
     }
 
+    void stagedMeshDrawsAsOneUploadWhileThePreviousStays_data()
+    {
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("unlit") << false;
+        QTest::newRow("lit") << true;
+    }
+    void stagedMeshDrawsAsOneUploadWhileThePreviousStays()
+    {
+        QFETCH(bool, lit);
+        viewer->setLighting(lit);
+        // Several upload chunks of points and of strip, each part of them
+        // coloured differently, so a slice at a wrong offset shows.
+        const SharedDepthMesh big =
+            meshOf(800, 800, 64, [](int c, int r) { return std::uint8_t((c * 7 + r * 13) % 256); });
+        QVERIFY(big->points.size() * sizeof(GridPoint) > 2 * SlicedUpload::kChunkBytes);
+        viewer->setMesh(big);
+        const QImage direct = frame();
+        const SharedDepthMesh small = ridgeMesh();
+        viewer->setMesh(small);
+        const QImage previous = frame();
+        QVERIFY(previous != direct);
+        const std::uint64_t uploads = viewer->meshUploads();
+        const std::uint64_t normals = viewer->normalUploads();
+
+        viewer->stageMesh(big);
+        QVERIFY(!viewer->stagedReady());
+        QCOMPARE(frame(), previous);
+        QTRY_VERIFY(viewer->stagedReady());
+        QCOMPARE(viewer->stagedFraction(), 1.0);
+        QCOMPARE(frame(), previous);
+        viewer->setMesh(big);
+        QCOMPARE(frame(), direct);
+        QCOMPARE(viewer->meshUploads(), uploads + 1);
+        QCOMPARE(viewer->normalUploads(), normals + (lit ? 1 : 0));
+
+        // Cancelled, the staging leaves the shown mesh; a later one still works.
+        viewer->setMesh(small);
+        QCOMPARE(frame(), previous);
+        viewer->stageMesh(big);
+        viewer->cancelStaged();
+        QCOMPARE(frame(), previous);
+        viewer->setMesh(big);
+        QCOMPARE(frame(), direct);
+    }
+
     void lightingShadesTheMeshInEveryMode_data() { addModeRows(); }
 
     void lightingShadesTheMeshInEveryMode()
