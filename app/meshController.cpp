@@ -75,14 +75,16 @@ void MeshController::convert()
     const int heightPosition = w.TrackBar5->value();
     TGLSceneViewer *viewer = w.GLSceneViewer1;
     std::shared_ptr<const DepthMesh> mesh;
-    // The work's thread leaves its progress here; the window shows it.
-    std::atomic<int> percent{0};
-    std::atomic<bool> made{false};
-    const auto showProgress = [&] {
-        // What is left once the mesh is made belongs to the upload; a mesh
-        // made before the first look goes straight to it.
-        if (!made)
-            progress.setProgressNow(percent);
+    // Row reports reach the progress window in order, whenever the window turns.
+    int lastPercent = 0;
+    const auto reportRows = [&](int rowPercent) {
+        // The last row's report is the step into the normals: the last tenth
+        // and more belongs to the upload and the first frame.
+        const int percent = rowPercent * 80 / 100;
+        if (rowPercent >= 100 || percent == lastPercent)
+            return;
+        lastPercent = percent;
+        slices.post([&progress, percent] { progress.setProgressNow(percent); });
     };
     // Each phase is announced on the window's thread before the work goes
     // on, so whoever hears it can still cancel in it.
@@ -93,26 +95,20 @@ void MeshController::convert()
                                                  : Qt::BlockingQueuedConnection);
     };
     try {
-        slices.runAside(
-            [&](const WorkSlices::Check &check) {
-                // The points take most of the time; the last tenth is the upload's.
-                constexpr int kStepPercent[] = {0, 80, 85};
-                mesh = std::make_shared<const DepthMesh>(convertDepthMap(
-                    map, heightPosition,
-                    [&](int rowPercent) {
-                        percent = rowPercent * 80 / 100;
-                        check();
-                    },
-                    [&](ConversionStep step) {
-                        check();
-                        percent = kStepPercent[int(step)];
-                        announce(ConversionPhase(int(step)));
-                        check();
-                    }));
-                made = true;
-                check();
-            },
-            showProgress);
+        slices.runAside([&](const WorkSlices::Check &check) {
+            mesh = std::make_shared<const DepthMesh>(convertDepthMap(
+                map, heightPosition,
+                [&](int rowPercent) {
+                    reportRows(rowPercent);
+                    check();
+                },
+                [&](ConversionStep step) {
+                    check();
+                    announce(ConversionPhase(int(step)));
+                    check();
+                }));
+            check();
+        });
         if (!mesh->empty()) {
             viewer->stageMesh(mesh);
             announce(ConversionPhase::Upload);

@@ -16,6 +16,8 @@ TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
     setMouseTracking(true);
     m_staging.setInterval(0);
     connect(&m_staging, &QTimer::timeout, this, &TGLSceneViewer::stageSlice);
+    m_bands.setInterval(0);
+    connect(&m_bands, &QTimer::timeout, this, &TGLSceneViewer::drawBand);
     connect(this, &QOpenGLWidget::frameSwapped, this,
             [this] { m_shownRevision = m_paintedRevision; });
 }
@@ -31,10 +33,12 @@ TGLSceneViewer::~TGLSceneViewer()
 void TGLSceneViewer::releaseGL()
 {
     m_staging.stop();
+    m_bands.stop();
     m_stagedReady = false;
     if (!context())
         return;
     makeCurrent();
+    m_frame.release();
     m_renderer.release();
     doneCurrent();
 }
@@ -46,10 +50,60 @@ void TGLSceneViewer::initializeGL()
             Qt::UniqueConnection);
 }
 
+int TGLSceneViewer::framebufferWidth() const { return int(width() * devicePixelRatioF()); }
+int TGLSceneViewer::framebufferHeight() const { return int(height() * devicePixelRatioF()); }
+
+bool TGLSceneViewer::banded() const
+{
+    return m_bandedFrames && !m_scene.interacting &&
+           m_renderer.stripIndices(m_scene) > SceneRenderer::kPreviewVertices;
+}
+
 void TGLSceneViewer::paintGL()
 {
-    m_renderer.render(m_scene, width(), height());
-    m_paintedRevision = m_scene.mesh.revision;
+    if (!banded()) {
+        m_renderer.render(m_scene, width(), height());
+        m_paintedRevision = m_scene.mesh.revision;
+        return;
+    }
+    if (m_frame.completeFor(m_scene, framebufferWidth(), framebufferHeight())) {
+        m_frame.show(defaultFramebufferObject());
+        m_paintedRevision = m_scene.mesh.revision;
+        return;
+    }
+    // The coarse mesh until the full frame's bands are all drawn.
+    Scene coarse = m_scene;
+    coarse.interacting = true;
+    m_renderer.render(coarse, width(), height());
+    m_paintedRevision = ~std::uint64_t(0);
+    m_bands.start();
+}
+
+void TGLSceneViewer::setBandedFrames(bool on)
+{
+    if (m_bandedFrames == on)
+        return;
+    m_bandedFrames = on;
+    update();
+}
+
+void TGLSceneViewer::drawBand()
+{
+    if (!context() || !isVisible() || !banded()) {
+        m_bands.stop();
+        return;
+    }
+    // Well inside a turn's budget; the band's size is learnt from the last.
+    constexpr double kBandMs = 40;
+    makeCurrent();
+    const bool complete =
+        m_frame.drawBand(m_renderer, m_scene, framebufferWidth(), framebufferHeight(),
+                         defaultFramebufferObject(), kBandMs);
+    doneCurrent();
+    if (complete) {
+        m_bands.stop();
+        update();
+    }
 }
 
 bool TGLSceneViewer::showsCurrentMesh() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "viewer/axisLabels.h"
+#include "viewer/bandedFrame.h"
 #include "viewer/scene.h"
 #include "viewer/sceneRenderer.h"
 
@@ -47,6 +48,9 @@ public:
     // Whether the scene as it is now has reached the screen: a frame drawn
     // since its mesh last changed, or no frame to wait for (hidden).
     bool showsCurrentMesh() const;
+    // Big meshes are drawn at full resolution in bands over several turns,
+    // the coarse mesh shown meanwhile (on by default); off, in one draw.
+    void setBandedFrames(bool on);
     void setLabelPositions(const AxisLabelPositions &labels);
     // Degrees; see Camera::orbit.
     void orbitCamera(double pitchDelta, double turnDelta);
@@ -66,12 +70,19 @@ protected:
 private:
     void releaseGL();
     void stageSlice();
+    void drawBand();
+    bool banded() const;
+    int framebufferWidth() const;
+    int framebufferHeight() const;
     void setInteracting(bool interacting);
 
     Scene m_scene;
     SceneRenderer m_renderer;
     QTimer m_staging; // one slice of the staged upload per turn
     bool m_stagedReady = false;
+    BandedFrame m_frame;
+    QTimer m_bands; // one band of the full frame per turn
+    bool m_bandedFrames = true;
     // The mesh revisions of the frame drawn last and of the one shown last.
     std::uint64_t m_paintedRevision = ~std::uint64_t(0);
     std::uint64_t m_shownRevision = ~std::uint64_t(0);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -77,7 +78,7 @@ void WorkSlices::tick()
 void WorkSlices::waitFor(const std::function<bool()> &done, const std::function<void()> &onTurn,
                          bool stopOnCancel)
 {
-    const auto over = [&] { return done() || (stopOnCancel && m_cancelled); };
+    const auto over = [&] { return m_failed || done() || (stopOnCancel && m_cancelled); };
     if (!over()) {
         QEventLoop loop;
         QTimer poll;
@@ -103,6 +104,7 @@ void WorkSlices::waitFor(const std::function<bool()> &done, const std::function<
         if (failure)
             std::rethrow_exception(failure);
     }
+    rethrowFailure();
     if (onTurn)
         onTurn();
     if (stopOnCancel && m_cancelled)
@@ -119,7 +121,7 @@ void WorkSlices::runAside(const std::function<void(const Check &check)> &job,
         // event loop itself then, as before.
         if (std::this_thread::get_id() == here)
             tick();
-        else if (m_cancelled || abandoned)
+        else if (m_cancelled || m_failed || abandoned)
             throw WorkCancelled();
     };
     std::atomic<bool> ended{false};
@@ -137,8 +139,12 @@ void WorkSlices::runAside(const std::function<void(const Check &check)> &job,
     try {
         waitFor(untilEnded, onTurn, false);
     } catch (...) {
+        // The job may be waiting on this thread for a report: turn on.
         abandoned = true;
-        waitFor(untilEnded, {}, false);
+        while (!ended) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         try {
             worker.finish();
         } catch (...) {
@@ -149,8 +155,35 @@ void WorkSlices::runAside(const std::function<void(const Check &check)> &job,
         worker.finish();
     } catch (const WorkCancelled &) {
     }
+    rethrowFailure();
     if (m_cancelled)
         throw WorkCancelled();
+}
+
+void WorkSlices::post(std::function<void()> report)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, report = std::move(report)] {
+            if (m_failed)
+                return;
+            try {
+                report();
+            } catch (...) {
+                m_failure = std::current_exception();
+                m_failed = true;
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkSlices::rethrowFailure()
+{
+    if (!m_failure)
+        return;
+    const std::exception_ptr failure = m_failure;
+    m_failure = nullptr;
+    std::rethrow_exception(failure);
 }
 
 bool WorkSlices::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -46,6 +47,10 @@ public:
     // Cancel throws WorkCancelled at once where stopOnCancel.
     void waitFor(const std::function<bool()> &done, const std::function<void()> &onTurn = {},
                  bool stopOnCancel = true);
+    // From any thread: runs report on this one at its next turn, in order.
+    // A failure in it stops the work at its next check and reaches the
+    // caller of runAside or waitFor; reports left when the slices go are dropped.
+    void post(std::function<void()> report);
 
 protected:
     // Drops user input aimed anywhere but the progress window.
@@ -54,5 +59,8 @@ protected:
 private:
     TForm3 *m_progress;
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_failure; // this thread's
+    void rethrowFailure();
     QElapsedTimer m_sinceEvents;
 };

@@ -7,7 +7,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -196,7 +198,9 @@ void SceneRenderer::drawElements(const ElementDraw &draw)
     glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
     setGridPointArrays(nullptr);
-    glDrawElements(draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(
+        draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void *>(std::uintptr_t(draw.first) * sizeof(std::uint32_t)));
     unsetGridPointArrays();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -305,7 +309,13 @@ bool SceneRenderer::normalsReady(const StripMesh &mesh)
     return true;
 }
 
-void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
+std::int64_t SceneRenderer::stripIndices(const Scene &scene) const
+{
+    const StripMesh &mesh = scene.mesh;
+    return mesh.visible && mesh.data ? std::int64_t(mesh.data->strip.size()) : 0;
+}
+
+void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit, MeshBand band)
 {
     if (mesh.revision != m_uploadedRevision)
         uploadMesh(mesh);
@@ -313,9 +323,25 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
         return;
     lit = lit && normalsReady(mesh);
     const bool preview = coarse && m_strip.previewCount > 0;
+    std::int64_t first = 0, count = preview ? m_strip.previewCount : m_strip.indexCount;
+    if (!preview && (band.from > 0 || band.to < 1)) {
+        // Triangle i of a strip is indices i..i+2: a band of triangles
+        // [a, b) takes indices [a, b + 2), and the next band begins at b.
+        // Bands begin on even triangles, so each keeps its vertex order and
+        // lines and points land on the pixels one draw gives them.
+        const std::int64_t triangles = std::max<std::int64_t>(count - 2, 0);
+        const auto at = [&](double f) {
+            return std::int64_t(f * double(triangles)) & ~std::int64_t(1);
+        };
+        first = at(band.from);
+        const std::int64_t last = band.to >= 1 ? triangles : at(band.to);
+        count = last > first ? last - first + 2 : 0;
+    }
+    if (count == 0)
+        return;
     drawElements({GL_TRIANGLE_STRIP, m_strip.vertices, preview ? m_strip.preview : m_strip.indices,
-                  lit ? m_strip.normals : 0u, preview ? m_strip.previewCount : m_strip.indexCount,
-                  mesh.position, mesh.frontMode, mesh.backMode});
+                  lit ? m_strip.normals : 0u, count, mesh.position, mesh.frontMode, mesh.backMode,
+                  first});
 }
 
 void SceneRenderer::uploadIndexedMesh(const IndexedMesh &mesh)
@@ -348,14 +374,18 @@ void SceneRenderer::drawIndexedMesh(const IndexedMesh &mesh, bool lit)
         ++m_normalUploads;
     }
     drawElements({GL_TRIANGLES, m_indexed.vertices, m_indexed.indices, lit ? m_indexed.normals : 0u,
-                  m_indexed.count, mesh.position, mesh.frontMode, mesh.backMode});
+                  m_indexed.count, mesh.position, mesh.frontMode, mesh.backMode, 0});
 }
 
-void SceneRenderer::render(const Scene &scene, int width, int height)
+void SceneRenderer::render(const Scene &scene, int width, int height, MeshBand band)
 {
-    glClearColor(scene.background.r, scene.background.g, scene.background.b, scene.background.a);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool first = band.from <= 0, last = band.to >= 1;
+    if (first) {
+        glClearColor(scene.background.r, scene.background.g, scene.background.b,
+                     scene.background.a);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (width <= 0 || height <= 0)
         return;
 
@@ -371,11 +401,15 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(scene.camera.viewMatrix().data());
 
-    if (scene.grid.visible)
-        drawGrid(scene.grid);
-    drawAxes(scene.pivot);
-    drawPoints(scene.points);
-    drawMesh(scene.mesh, scene.interacting, scene.lighting);
+    if (first) {
+        if (scene.grid.visible)
+            drawGrid(scene.grid);
+        drawAxes(scene.pivot);
+        drawPoints(scene.points);
+    }
+    drawMesh(scene.mesh, scene.interacting, scene.lighting, band);
+    if (!last)
+        return;
     drawIndexedMesh(scene.indexedMesh, scene.lighting);
     drawText(scene.textX);
     drawText(scene.textY);

@@ -11,9 +11,18 @@
 #include <cstdint>
 #include <vector>
 
+// A share of the strip mesh's triangles, from..to of 1, for a frame drawn in
+// bands: the first band clears and draws what lies before the mesh, the
+// last what lies after it, so the bands in order draw what one call does.
+struct MeshBand {
+    double from = 0, to = 1;
+};
+
 class SceneRenderer {
 public:
-    void render(const Scene &scene, int width, int height);
+    void render(const Scene &scene, int width, int height, MeshBand band = {});
+    // How many strip indices the scene's mesh draws at full resolution.
+    std::int64_t stripIndices(const Scene &scene) const;
     // Frees the GPU buffers; call before the context goes away.
     void release();
     // How often mesh data went to the GPU.
@@ -45,6 +54,7 @@ private:
         std::int64_t count;
         Vec3f position;
         PolygonMode frontMode, backMode;
+        std::int64_t first = 0; // the first index drawn
     };
     struct IndexedBuffers {
         unsigned vertices = 0, indices = 0, normals = 0;
@@ -77,7 +87,7 @@ private:
     void uploadMesh(const StripMesh &mesh);
     // Whether the mesh can be lit: its normals on the GPU, uploaded if need be.
     bool normalsReady(const StripMesh &mesh);
-    void drawMesh(const StripMesh &mesh, bool coarse, bool lit);
+    void drawMesh(const StripMesh &mesh, bool coarse, bool lit, MeshBand band);
 
     StripBuffers m_strip;
     StagedStrip m_staged;

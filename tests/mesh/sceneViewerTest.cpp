@@ -238,6 +238,7 @@ private slots:
     {
         QFETCH(bool, lit);
         viewer->setLighting(lit);
+        viewer->setBandedFrames(false); // the full mesh in each frame read
         // Several upload chunks of points and of strip, each part of them
         // coloured differently, so a slice at a wrong offset shows.
         const SharedDepthMesh big =
@@ -271,6 +272,27 @@ private slots:
         QCOMPARE(frame(), previous);
         viewer->setMesh(big);
         QCOMPARE(frame(), direct);
+    }
+
+    void bigMeshFrameComesInBandsAsInOneDraw_data() { addModeRows(); }
+    void bigMeshFrameComesInBandsAsInOneDraw()
+    {
+        QFETCH(int, mode);
+        setMode(mode);
+        viewer->setLighting(mode == 0);
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->setMesh(meshOf(640, 640, 64,
+                               [](int c, int r) { return std::uint8_t((c * 7 + r * 13) % 256); }));
+        for (int view = 0; view < 2; ++view) {
+            if (view == 1)
+                viewer->orbitCamera(10, 20); // a new look starts the bands anew
+            viewer->setBandedFrames(false);
+            const QImage whole = frame();
+            viewer->setBandedFrames(true);
+            QVERIFY(frame() != whole); // coarse until the bands are drawn
+            QTRY_COMPARE(frame(), whole);
+        }
     }
 
     void lightingShadesTheMeshInEveryMode_data() { addModeRows(); }
