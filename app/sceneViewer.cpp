@@ -139,7 +139,8 @@ void TGLSceneViewer::cancelStaged()
 void TGLSceneViewer::stageSlice()
 {
     // Whole chunks until a few tens of milliseconds went: well inside the
-    // turn's budget on a software renderer, where a copy is a memcpy.
+    // turn's budget on a software renderer, where a copy is a memcpy. A
+    // buffer's storage begins a turn of its own.
     constexpr int kSliceMs = 20;
     QElapsedTimer slice;
     slice.start();
@@ -147,7 +148,7 @@ void TGLSceneViewer::stageSlice()
     bool done = false;
     do
         done = m_renderer.stageStep(SlicedUpload::kChunkBytes);
-    while (!done && slice.elapsed() < kSliceMs);
+    while (!done && slice.elapsed() < kSliceMs && !m_renderer.stageAllocatesNext());
     doneCurrent();
     if (done) {
         m_staging.stop();

@@ -42,6 +42,8 @@ public:
     // Copies about budget bytes of the staged mesh; true once it is all on the GPU.
     bool stageStep(std::size_t budget);
     double stagedFraction() const { return m_staged.upload.fraction(); }
+    // Whether the next step gives a buffer its storage (see SlicedUpload).
+    bool stageAllocatesNext() const { return m_staged.upload.allocatesNext(); }
     bool staging() const { return m_staged.mesh != nullptr; }
     // Frees the staged buffers.
     void dropStaged();

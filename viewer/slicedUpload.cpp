@@ -8,12 +8,7 @@
 
 void SlicedUpload::add(unsigned target, unsigned &buffer, const void *data, std::size_t bytes)
 {
-    if (buffer == 0)
-        glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
-    m_parts.push_back({target, buffer, static_cast<const char *>(data), bytes});
+    m_parts.push_back({target, &buffer, false, static_cast<const char *>(data), bytes});
     m_total += bytes;
 }
 
@@ -22,8 +17,21 @@ bool SlicedUpload::step(std::size_t budget)
     std::size_t went = 0;
     while (m_next < m_parts.size() && went < budget) {
         Part &part = m_parts[m_next];
+        if (!part.allocated && went > 0)
+            break;
+        if (!part.allocated) {
+            if (*part.buffer == 0)
+                glGenBuffers(1, part.buffer);
+            glBindBuffer(part.target, *part.buffer);
+            glBufferData(part.target, GLsizeiptr(part.bytes), nullptr, GL_STATIC_DRAW);
+            glBindBuffer(part.target, 0);
+            part.allocated = true;
+            if (part.bytes > kChunkBytes)
+                break;
+            continue;
+        }
         const std::size_t n = std::min(kChunkBytes, part.bytes - part.sent);
-        glBindBuffer(part.target, part.buffer);
+        glBindBuffer(part.target, *part.buffer);
         glBufferSubData(part.target, GLintptr(part.sent), GLsizeiptr(n), part.data + part.sent);
         glBindBuffer(part.target, 0);
         part.sent += n;

@@ -9,13 +9,17 @@
 
 class SlicedUpload {
 public:
-    // Gives buffer (created where 0) storage for bytes now and queues its
-    // filling from data.
+    // Queues creating buffer (where 0; the id is written there), its
+    // storage for bytes and its filling from data. buffer must stay put.
     void add(unsigned target, unsigned &buffer, const void *data, std::size_t bytes);
-    // Copies queued bytes, whole chunks, until at least budget bytes went
-    // or nothing is left; true once everything is on the GPU.
+    // Gives the next buffer its storage, or copies queued bytes, whole
+    // chunks, until at least budget bytes went; true once everything is on
+    // the GPU. Storage comes in a step of its own: a software renderer
+    // clears it, which for a big buffer takes as long as a slice.
     bool step(std::size_t budget);
     bool done() const { return m_next == m_parts.size(); }
+    // Whether the next step gives a buffer its storage: best begun in a turn of its own.
+    bool allocatesNext() const { return !done() && !m_parts[m_next].allocated; }
     // Of all queued bytes, how many went already, 0..1.
     double fraction() const;
     void clear() { *this = SlicedUpload{}; }
@@ -26,7 +30,9 @@ public:
 
 private:
     struct Part {
-        unsigned target, buffer;
+        unsigned target;
+        unsigned *buffer;
+        bool allocated = false;
         const char *data;
         std::size_t bytes, sent = 0;
     };

@@ -73,16 +73,27 @@ Run measure(const std::function<void()> &command, int settleMs = 1500)
     return run;
 }
 
-// One paint of what the viewer shows, to the screen: the baseline.
+// Where the viewer can draw a big mesh in bands, it draws it whole for the baseline.
+template <class Viewer>
+void setBanded(Viewer *viewer, bool on)
+{
+    if constexpr (requires { viewer->setBandedFrames(on); })
+        viewer->setBandedFrames(on);
+}
+
+// One paint of the full mesh in one draw, to the screen: the baseline.
 double paintMs()
 {
     TGLSceneViewer *viewer = window->GLSceneViewer1;
+    setBanded(viewer, false);
     QCoreApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     viewer->repaint();
     QCoreApplication::processEvents();
-    return double(clock.nsecsElapsed()) / 1e6;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    setBanded(viewer, true);
+    return ms;
 }
 
 void report(benchmark::State &state, const char *name, const Run &run, double baselineMs)
