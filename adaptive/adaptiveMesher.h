@@ -20,12 +20,16 @@ struct AdaptiveOptions {
 // float; triangles counter-clockwise seen from +z. The bytes do not depend
 // on the thread count. A map narrower than 2 samples either way gives an
 // empty mesh. Throws std::invalid_argument for a negative or NaN bound, a
-// negative thread count, a float sample that is NaN or infinite, or a map
-// of more than 2^32 - 1 samples. The bound is decided exactly: 8-bit levels
+// negative thread count, a valid float sample that is NaN or infinite, a
+// validity mask not of the map's size, or a map of more than 2^32 - 1
+// samples. The bound is decided exactly: 8-bit levels
 // and 16-bit samples (the bound times 257) in integers, floats on a fixed
 // point whose rounding is taken off the bound; when a float map's rounding
 // exceeds the bound (a bound near 0 on fractional floats) every sample is
-// kept. The mesh is the full grid's rectangle, with no wall or base.
+// kept. The mesh is the full grid's rectangle, with no wall or base; on a
+// map with a validity mask it covers exactly the cells whose four corners
+// are valid, the bound holding at every sample it covers (the values of
+// invalid samples are never read), and is empty when there is no such cell.
 TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &options);
 
 struct AdaptiveResult {

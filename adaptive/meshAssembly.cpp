@@ -3,6 +3,7 @@
 #include "parallel/threadPool.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace adaptive {
 
@@ -10,6 +11,7 @@ namespace {
 
 // Ids of the samples on base-grid lines, rows first: a sample on a tile's
 // side lies on one, so the tiles that share it find the owner's id there.
+template <typename Id = std::uint32_t>
 class LineIds {
 public:
     LineIds(const TileGrid &grid, int width, int height)
@@ -18,7 +20,7 @@ public:
           m_columns(std::size_t(grid.tilesX() + 1) * std::size_t(height))
     {}
 
-    std::uint32_t &at(int x, int y)
+    Id &at(int x, int y)
     {
         const int by = lineOf(y, m_height, m_lastRow);
         if (by >= 0)
@@ -36,7 +38,7 @@ private:
     }
 
     int m_width, m_height, m_lastRow, m_lastColumn;
-    std::vector<std::uint32_t> m_rows, m_columns;
+    std::vector<Id> m_rows, m_columns;
 };
 
 // A big output's pages are first touched on every thread, one write a
@@ -83,11 +85,38 @@ void sizeTouched(TriangleMesh &mesh, std::size_t vertices, std::size_t triangles
 
 TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
                            const std::vector<TileRect> &rects, const std::vector<TileMesh *> &tiles,
-                           int threads)
+                           int threads, bool byClaim)
 {
     const int width = field.width, height = field.height;
-    auto owns = [&](const TileRect &r, std::uint32_t sample) {
+    // With holes a tile may lack a side vertex its neighbour has, so the
+    // last tile in order that has it numbers it; else the tile whose
+    // half-open rectangle holds it.
+    std::unique_ptr<LineIds<std::atomic<std::uint32_t>>> claims;
+    if (byClaim) {
+        claims = std::make_unique<LineIds<std::atomic<std::uint32_t>>>(grid, width, height);
+        parallel::runTasks(
+            tiles.size(), threads,
+            [&](std::size_t i, int) {
+                const TileMesh &tile = *tiles[i];
+                for (std::size_t v = 0; v < tile.sideVertices; ++v) {
+                    const std::uint32_t sample = tile.sample(v);
+                    std::atomic<std::uint32_t> &claim = claims->at(
+                        int(sample % std::uint32_t(width)), int(sample / std::uint32_t(width)));
+                    std::uint32_t seen = claim.load(std::memory_order_relaxed);
+                    while (seen < i + 1 && !claim.compare_exchange_weak(seen, std::uint32_t(i + 1),
+                                                                        std::memory_order_relaxed))
+                        ;
+                }
+            },
+            nullptr);
+    }
+    auto ownsAt = [&](std::size_t i, std::size_t v) {
+        const std::uint32_t sample = tiles[i]->sample(v);
         const int x = int(sample % std::uint32_t(width)), y = int(sample / std::uint32_t(width));
+        if (claims)
+            return v >= tiles[i]->sideVertices ||
+                   claims->at(x, y).load(std::memory_order_relaxed) == i + 1;
+        const TileRect &r = rects[i];
         return (x < r.x1 || r.x1 == width - 1) && (y < r.y1 || r.y1 == height - 1);
     };
 
@@ -98,7 +127,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
         [&](std::size_t i, int) {
             std::size_t owned = 0;
             for (std::size_t v = 0; v < tiles[i]->vertexCount(); ++v)
-                owned += owns(rects[i], tiles[i]->sample(v));
+                owned += ownsAt(i, v);
             vertexAt[i + 1] = owned;
             triangleAt[i + 1] = tiles[i]->triangleCount();
         },
@@ -110,7 +139,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
 
     TriangleMesh mesh;
     sizeTouched(mesh, vertexAt[n], triangleAt[n], threads);
-    LineIds lines(grid, width, height);
+    LineIds<> lines(grid, width, height);
     // Ids of a tile's own samples, in its vertex order, then the shared ones.
     parallel::runTasks(
         n, threads,
@@ -118,9 +147,9 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
             const TileMesh &tile = *tiles[i];
             auto id = std::uint32_t(vertexAt[i]);
             for (std::size_t v = 0; v < tile.vertexCount(); ++v) {
-                const std::uint32_t sample = tile.sample(v);
-                if (!owns(rects[i], sample))
+                if (!ownsAt(i, v))
                     continue;
+                const std::uint32_t sample = tile.sample(v);
                 const int x = int(sample % std::uint32_t(width)),
                           y = int(sample / std::uint32_t(width));
                 mesh.vertices[id] = {float(x), float(y), field.heightFloat(x, y)};
@@ -138,7 +167,7 @@ TriangleMesh assembleTiles(const HeightField &field, const TileGrid &grid,
             auto id = std::uint32_t(vertexAt[i]);
             for (std::size_t v = 0; v < tile.vertexCount(); ++v) {
                 const std::uint32_t sample = tile.sample(v);
-                if (owns(rects[i], sample))
+                if (ownsAt(i, v))
                     ids[v] = id++;
                 else
                     ids[v] = lines.at(int(sample % std::uint32_t(width)),
@@ -167,6 +196,38 @@ TriangleMesh fullGridMesh(const HeightField &field)
     for (std::uint32_t r = 0; r + 1 < std::uint32_t(field.height); ++r)
         for (std::uint32_t c = 0; c + 1 < w; ++c) {
             const std::uint32_t tl = r * w + c, tr = tl + 1, bl = tl + w, br = bl + 1;
+            mesh.triangles.push_back({tl, tr, bl});
+            mesh.triangles.push_back({tr, br, bl});
+        }
+    return mesh;
+}
+
+TriangleMesh validGridMesh(const HeightField &field)
+{
+    if (!field.hasHoles())
+        return fullGridMesh(field);
+    // Vertices are the corners of valid cells, in row order.
+    const int width = field.width, height = field.height;
+    std::vector<std::uint32_t> id(field.sampleCount(), 0);
+    auto corner = [&](int c, int r) {
+        return (c > 0 && r > 0 && field.cellValid(c - 1, r - 1)) ||
+               (c + 1 < width && r > 0 && field.cellValid(c, r - 1)) ||
+               (c > 0 && r + 1 < height && field.cellValid(c - 1, r)) ||
+               (c + 1 < width && r + 1 < height && field.cellValid(c, r));
+    };
+    TriangleMesh mesh;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            if (corner(c, r)) {
+                id[field.index(c, r)] = std::uint32_t(mesh.vertices.size());
+                mesh.vertices.push_back({float(c), float(r), field.heightFloat(c, r)});
+            }
+    for (int r = 0; r + 1 < height; ++r)
+        for (int c = 0; c + 1 < width; ++c) {
+            if (!field.cellValid(c, r))
+                continue;
+            const std::uint32_t tl = id[field.index(c, r)], tr = id[field.index(c + 1, r)],
+                                bl = id[field.index(c, r + 1)], br = id[field.index(c + 1, r + 1)];
             mesh.triangles.push_back({tl, tr, bl});
             mesh.triangles.push_back({tr, br, bl});
         }

@@ -23,6 +23,8 @@ void checkOptions(const HeightField &field, const AdaptiveOptions &options)
                                                                : field.real.size();
     if (held < n)
         throw std::invalid_argument("the height field holds fewer samples than its size needs");
+    if (field.hasHoles() && field.validity.size() != n)
+        throw std::invalid_argument("the height field's validity mask does not match its size");
     if (n > std::numeric_limits<std::uint32_t>::max())
         throw std::invalid_argument("the height field is too large for 32-bit vertex indices");
 }

@@ -85,14 +85,21 @@ SampleGrid::SampleGrid(const HeightField &field, int threads)
         break;
     }
     case SampleDepth::F32: {
+        // Samples without a height (NaN or a no-data value) take no part in
+        // the range and sit at its bottom step: no mesh reaches them.
+        auto valid = [&](std::size_t i) { return field.validity.empty() || field.validity[i]; };
         float lo = 0, hi = 0;
+        bool first = true;
         for (std::size_t i = 0; i < n; ++i) {
+            if (!valid(i))
+                continue;
             const float v = field.real[i];
             if (!std::isfinite(v))
                 throw std::invalid_argument(
                     "the height field holds a sample that is not a finite number");
-            lo = i == 0 ? v : std::min(lo, v);
-            hi = i == 0 ? v : std::max(hi, v);
+            lo = first ? v : std::min(lo, v);
+            hi = first ? v : std::max(hi, v);
+            first = false;
         }
         const long double span = (long double)hi - lo;
         int exponent = 0;
@@ -103,6 +110,10 @@ SampleGrid::SampleGrid(const HeightField &field, int threads)
         m_stepsPerUnit = std::ldexp(1.0L, exponent);
         m_steps.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
+            if (!valid(i)) {
+                m_steps[i] = 0;
+                continue;
+            }
             // Scaling by a power of two is exact; the difference of two whole
             // numbers below 2^62 is too, so "lossless" is never a rounding.
             const long double mine = field.real[i] * m_stepsPerUnit, base = lo * m_stepsPerUnit;

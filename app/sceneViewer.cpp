@@ -55,8 +55,10 @@ int TGLSceneViewer::framebufferHeight() const { return int(height() * devicePixe
 
 bool TGLSceneViewer::banded() const
 {
+    // A mesh with holes has no coarse stand-in to show meanwhile.
     return m_bandedFrames && !m_scene.interacting &&
-           m_renderer.stripIndices(m_scene) > SceneRenderer::kPreviewVertices;
+           m_renderer.stripIndices(m_scene) > SceneRenderer::kPreviewVertices &&
+           !m_scene.mesh.data->holes;
 }
 
 void TGLSceneViewer::paintGL()

@@ -147,6 +147,9 @@ void exportInput(Run &run, const std::string &input)
     HeightField map;
     if (!run.step(kOpen, input, [&] { map = readDepthMap(input); }))
         return;
+    // A map without one height writes none of its files.
+    if (!run.step(kModel, input, [&] { applyNoDataChoice(map, options.noData); }))
+        return;
     if (options.invert)
         invertHeights(map);
     noteOversizedPackage(options, input, map);

@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +40,26 @@ void parseSolid(std::string_view name, std::string_view value, Options &options)
     parseSolidOption(
         name, [&](std::string_view other) { return other == name; },
         [&](std::string_view) { return value; }, options.solid);
+}
+
+void parseNoData(std::string_view name, std::string_view value, Options &options)
+{
+    NoDataChoice &choice = options.noData;
+    if (choice.fill || choice.constant)
+        throw std::invalid_argument(choice.fill == (name == "--fill-nodata")
+                                        ? std::string(name) + " given twice"
+                                        : "--fill-nodata and --nodata-height exclude each other");
+    if (name == "--fill-nodata") {
+        choice.fill = true;
+        return;
+    }
+    const char *end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, choice.height);
+    if (error != std::errc() || stop != end || !std::isfinite(choice.height) ||
+        !std::isfinite(float(choice.height)))
+        throw std::invalid_argument("--nodata-height needs a number, not \"" + std::string(value) +
+                                    "\"");
+    choice.constant = true;
 }
 
 constexpr OptionSpec kOptions[] = {
@@ -92,6 +114,16 @@ constexpr OptionSpec kOptions[] = {
      "Threads for the adaptive mesh (1 or more); the same\n"
      "bytes for any number. Default: all cores.",
      parseMesh, 6},
+    {"--fill-nodata", "", "",
+     "Give samples without a height (no-data, NaN, infinity) the\n"
+     "inverse-distance mean of the nearest valid sample along each\n"
+     "row, column and diagonal through them, instead of leaving\n"
+     "holes.",
+     parseNoData, 12},
+    {"--nodata-height", "H", "",
+     "Give samples without a height the height H instead of\n"
+     "leaving holes.",
+     parseNoData, 13},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };

@@ -5,6 +5,7 @@
 
 #include "cli/meshOptions.h"
 #include "cli/solidOptions.h"
+#include "holes/noDataFill.h"
 
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@ struct Options {
     bool version = false;
     std::vector<std::string> inputs;
     SolidOptions solid; // print-ready models
+    NoDataChoice noData; // holes, interpolated or one height
 };
 
 struct OptionSpec {

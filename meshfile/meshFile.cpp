@@ -1,6 +1,8 @@
 #include "meshfile/meshFile.h"
 
 #include "meshfile/formatWriters.h"
+#include "holes/noDataSamples.h"
+#include "holes/validCells.h"
 #include "solid/solidBuilder.h"
 
 #include <algorithm>
@@ -47,24 +49,19 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
     return converted;
 }
 
-void refuseHoles(const HeightField &map)
-{
-    if (!map.hasHoles())
-        return;
-    const auto valid = std::count(map.validity.begin(), map.validity.end(), std::uint8_t(1));
-    throw std::invalid_argument("it has " + std::to_string(map.sampleCount() - std::size_t(valid)) +
-                                " samples without a height (no-data), which cannot be meshed yet");
-}
-
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
-    refuseHoles(map);
+    settleNoData(map);
     const FormatWriters &writers = writersOf(request.format);
     if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);
     else if (meshed)
         writers.mesh(*meshed, request.source, path, events);
+    else if (map.hasHoles())
+        // The streamed grid writers take every sample; the valid cells go
+        // through the indexed-mesh writers, which write only what they use.
+        writers.mesh({validCellSurface(map), 0, greyScaleOf(map)}, request.source, path, events);
     else
         writers.grid(tables, std::move(map), request.source, path, events);
 }
@@ -73,6 +70,7 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
                            const ExportEvents &events, GridTables &tables,
                            const std::function<void(double)> &meshProgress)
 {
+    settleNoData(map);
     if (needsModel(request.format, request.solid))
         checkedFrame(map, modelRequestOf(request.solid));
     std::optional<MeshedMap> meshed;

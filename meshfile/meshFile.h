@@ -37,13 +37,9 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
 // walls and bottom too.
 std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
 
-// Throws std::invalid_argument for a map with samples without a height: the
-// meshes do not leave holes yet, and a no-data value meshed as a height
-// would be a wrong model.
-void refuseHoles(const HeightField &map);
-
 // Writes path atomically: a model when one is asked for, else the adaptive
-// mesh when given, else the grid of map. The STL grid writers keep map in
+// mesh when given, else the grid of map; a grid with samples without a
+// height (settleNoData) leaves out every cell with a missing corner. The STL grid writers keep map in
 // tables, so a caller passes its last use of it.
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables);

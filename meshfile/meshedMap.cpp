@@ -68,8 +68,11 @@ MeshedMap meshWithin(const HeightField &map, const MeshOptions &options,
 MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
                         const std::function<void(double)> &progress)
 {
-    refuseHoles(map);
     MeshedMap meshed = meshWithin(map, options, progress);
+    // The adaptive mesh covers the valid cells alone; none is nothing to write.
+    if (meshed.mesh.triangles.empty() && map.hasHoles())
+        throw std::invalid_argument("no cell of it has a height at all four corners, so it has "
+                                    "no surface to mesh");
     meshed.grey = greyScaleOf(map);
     return meshed;
 }

@@ -10,7 +10,7 @@ seconds=${1:-60}
 VARDELO_WITH_CLANG=1 ./scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVARDELO_FUZZ=ON -DVARDELO_SANITIZE=ON -DVARDELO_BENCH=OFF >/dev/null
-targets=(fuzz_picture fuzz_kestrov fuzz_depthmap fuzz_mesh_writers fuzz_adaptive)
+targets=(fuzz_picture fuzz_kestrov fuzz_depthmap fuzz_mesh_writers fuzz_adaptive fuzz_holes)
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
 
 mkdir -p build-fuzz/artifacts

@@ -34,7 +34,7 @@ fi
 
 # Every folder of the product; a new one goes here and into .clang-tidy's
 # HeaderFilterRegex.
-product=(adaptive app cli filters formats gltf heightfield image kestrov meshfile obj output parallel picturemodule plugin ply record
+product=(adaptive app cli filters formats gltf heightfield holes image kestrov meshfile obj output parallel picturemodule plugin ply record
          solid stl surface threemf trimesh viewer)
 # Tracked files and new ones not yet added, without the ignored build folders.
 list() {

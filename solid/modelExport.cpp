@@ -3,6 +3,7 @@
 #include "output/atomicFile.h"
 #include "solid/gridMeshSource.h"
 #include "solid/gridStlStream.h"
+#include "solid/holedSolid.h"
 #include "obj/meshObjWriter.h"
 #include "stl/meshStlAsciiWriter.h"
 #include "stl/meshStlBinaryWriter.h"
@@ -22,6 +23,8 @@ ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request)
 TriangleMesh buildModel(const HeightField &field, const ModelRequest &request)
 {
     const ModelFrame frame = checkedFrame(field, request);
+    if (request.fullGrid() && field.hasHoles())
+        return holedModel(field, frame, request.solid);
     Surface top = request.top ? placedSurface(*request.top, field, frame)
                   : request.adaptive
                       ? placedSurface(meshAdaptive(field, *request.adaptive), field, frame)
@@ -89,8 +92,8 @@ void writeModelFile(const ModelWriters &writers, const HeightField &field,
     const ModelFrame frame = checkedFrame(field, request);
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {
         // The full grid streams where the format can: it is never held as
-        // an indexed mesh.
-        if (writers.grid && request.fullGrid())
+        // an indexed mesh. A grid with holes is built as one.
+        if (writers.grid && request.fullGrid() && !field.hasHoles())
             writers.grid(field, frame, request.solid, sink, events.progress);
         else
             writers.mesh(buildModel(field, request), path, sink, events.progress);

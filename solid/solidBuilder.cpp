@@ -1,5 +1,7 @@
 #include "solid/solidBuilder.h"
 
+#include "solid/outlineClosure.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,9 +20,27 @@ std::string shortNumber(double value)
     return text.str();
 }
 
+// The smallest sample with a height, in height units.
+double lowestValidSample(const HeightField &field)
+{
+    double lowest = INFINITY;
+    for (int r = 0; r < field.height; ++r)
+        for (int c = 0; c < field.width; ++c)
+            if (field.valid(c, r)) {
+                const double h = field.heightAt(c, r);
+                if (!std::isfinite(h))
+                    throw std::invalid_argument(
+                        "the map has samples that are not finite numbers, so it has no solid");
+                lowest = std::fmin(lowest, h);
+            }
+    return std::isfinite(lowest) ? lowest : 0;
+}
+
 // The smallest sample in height units.
 double lowestSample(const HeightField &field)
 {
+    if (missesSamples(field))
+        return lowestValidSample(field);
     switch (field.depth) {
     case SampleDepth::U8:
         return field.heights.empty()
@@ -151,7 +171,10 @@ Surface placedSurface(const TriangleMesh &samples, const HeightField &field,
             r >= field.height)
             throw std::logic_error("a vertex of the top surface is not a sample of the map");
     }
-    surface.loop = loopOf(samples, field.width, field.height);
+    // With holes the outline is found from the top's own edges when the
+    // solid is closed.
+    if (!missesSamples(field))
+        surface.loop = loopOf(samples, field.width, field.height);
     surface.mesh.triangles = samples.triangles;
     for (MeshTriangle &t : surface.mesh.triangles)
         t = facingUp(t, frame);
@@ -231,6 +254,10 @@ TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &fr
 {
     requireSolidSize(field);
     const float bottom = bottomLevel(field, frame);
+    if (missesSamples(field)) {
+        closeOutline(top.mesh, bottom);
+        return std::move(top.mesh);
+    }
     closeSurface(top.mesh, orientedLoop(std::move(top.loop), frame), bottom,
                  bottomCentre(field, frame, bottom));
     return std::move(top.mesh);
@@ -243,6 +270,16 @@ std::size_t solidTriangles(const TriangleMesh &samples)
     float right = samples.vertices[0].x, bottom = samples.vertices[0].y;
     for (const MeshVertex &v : samples.vertices)
         right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+    // A top short of its rectangle has holes: walls along its outline.
+    double area = 0;
+    for (const MeshTriangle &t : samples.triangles) {
+        const MeshVertex &a = samples.vertices[t.a], &b = samples.vertices[t.b],
+                         &c = samples.vertices[t.c];
+        area += double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x);
+    }
+    if (area != 2 * double(right) * double(bottom))
+        return samples.triangles.size() +
+               outlineClosureTriangles(samples.triangles.size(), outlineEdgeCount(samples));
     // The loop has one vertex per border sample the top uses.
     const auto border = std::size_t(
         std::count_if(samples.vertices.begin(), samples.vertices.end(), [&](const MeshVertex &v) {

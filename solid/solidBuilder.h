@@ -12,6 +12,7 @@
 #include "solid/modelFrame.h"
 #include "trimesh/triangleMesh.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,7 +50,8 @@ inline std::size_t loopLength(int width, int height)
 Surface gridSurface(const HeightField &field, const ModelFrame &frame);
 // An adaptive mesh of field (vertices at samples, in column, row, height
 // units) moved into the frame. Throws std::logic_error when a vertex is not
-// a sample or the mesh does not cover the map's rectangle edge to edge.
+// a sample or, for a map without holes, the mesh does not cover the map's
+// rectangle edge to edge. A map with holes leaves the loop empty.
 Surface placedSurface(const TriangleMesh &samples, const HeightField &field,
                       const ModelFrame &frame);
 
@@ -77,13 +79,23 @@ inline MeshTriangle facingUp(MeshTriangle t, const ModelFrame &frame)
     return frame.northUp ? MeshTriangle{t.a, t.c, t.b} : t;
 }
 
+// Some sample of the map has no height: its solid's walls follow the
+// valid cells' outline (outlineClosure.h), not the rectangle's.
+inline bool missesSamples(const HeightField &field)
+{
+    return field.hasHoles() && std::find(field.validity.begin(), field.validity.end(),
+                                         std::uint8_t(0)) != field.validity.end();
+}
+
 // Throws std::invalid_argument for a map narrower than 2 samples either way.
 void requireSolidSize(const HeightField &field);
-// The closed solid of top. Throws std::invalid_argument for a map narrower
+// The closed solid of top: over its loop, or along its outline when the
+// map misses samples. Throws std::invalid_argument for a map narrower
 // than 2 samples either way.
 TriangleMesh solidOf(Surface top, const HeightField &field, const ModelFrame &frame);
 // Triangles a solid adds to a top with this loop.
 inline std::size_t closureTriangles(std::size_t loop) { return 3 * loop; }
 // Triangles of the solid over an adaptive top in sample positions (as
-// placedSurface takes it): the top's, and the closure's over its border.
+// placedSurface takes it): the top's, and the closure's over its border
+// (or its outline, for a top with holes).
 std::size_t solidTriangles(const TriangleMesh &samples);

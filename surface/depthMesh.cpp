@@ -1,5 +1,7 @@
 #include "surface/depthMesh.h"
 
+#include "holes/noDataSamples.h"
+#include "surface/validCellIndices.h"
 #include "surface/serpentineStrip.h"
 
 StripVertex DepthMesh::vertex(std::size_t i) const
@@ -8,8 +10,10 @@ StripVertex DepthMesh::vertex(std::size_t i) const
     return {p.position(), {0, 0, 0}, p.colour(), {0, 0}};
 }
 
-DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress,
-                          const StepBegun &stepBegun)
+namespace {
+
+DepthMesh convertSettled(const HeightField &map, int heightPosition, const RowProgress &progress,
+                         const StepBegun &stepBegun)
 {
     const auto begin = [&](ConversionStep step) {
         if (stepBegun)
@@ -25,6 +29,21 @@ DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowP
     begin(ConversionStep::Normals);
     mesh.normals = buildGridNormals(map, heightPosition / 256.0);
     begin(ConversionStep::Strip);
-    mesh.strip = buildSerpentineStrip(map.width, map.height);
+    mesh.holes = map.hasHoles();
+    mesh.strip = mesh.holes ? buildValidCellTriangles(map) : buildSerpentineStrip(map.width, map.height);
     return mesh;
+}
+
+} // namespace
+
+DepthMesh convertDepthMap(const HeightField &map, int heightPosition, const RowProgress &progress,
+                          const StepBegun &stepBegun)
+{
+    if (!hasNoData(map))
+        return convertSettled(map, heightPosition, progress, stepBegun);
+    // No-data samples stand in at a real height, so the points, colours and
+    // normals beside a hole are those of the map's own heights.
+    HeightField settled = map;
+    settleNoData(settled);
+    return convertSettled(settled, heightPosition, progress, stepBegun);
 }

@@ -25,6 +25,10 @@ struct DepthMesh {
     std::vector<GridPoint> points;    // the grid point table
     GridNormalTable normals;          // one per point, for the viewer's lighting
     std::vector<std::uint32_t> strip; // the strip vertex list, as table indices
+    // The map has samples without a height: strip then holds separate
+    // triangles over the valid cells (validCellIndices.h), drawn as such,
+    // and no coarse stand-in, which would cover the holes.
+    bool holes = false;
 
     std::size_t vertexCount() const { return strip.size(); }
     // Position and colour of its grid point, normal (0, 0, 0), texture coordinate (0, 0).
@@ -37,6 +41,7 @@ enum class ConversionStep { Points, Normals, Strip };
 // Called as each step begins; it may throw to stop the conversion there.
 using StepBegun = std::function<void(ConversionStep)>;
 
-// Builds the table row by row (reporting each row), then its normals and the strip.
+// Builds the table row by row (reporting each row), then its normals and the
+// strip, which for a map with no-data samples is the valid cells' triangles.
 DepthMesh convertDepthMap(const HeightField &map, int heightPosition,
                           const RowProgress &progress = {}, const StepBegun &stepBegun = {});

@@ -235,7 +235,8 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
     m_strip.indexCount = std::int64_t(data.strip.size());
 
     const std::vector<std::uint32_t> preview =
-        buildPreviewStrip(data.width, data.height, kPreviewVertices);
+        data.holes ? std::vector<std::uint32_t>{}
+                   : buildPreviewStrip(data.width, data.height, kPreviewVertices);
     m_strip.previewCount = std::int64_t(preview.size());
     if (!preview.empty())
         bufferData(GL_ELEMENT_ARRAY_BUFFER, m_strip.preview, preview.data(),
@@ -251,7 +252,8 @@ void SceneRenderer::stageMesh(SharedDepthMesh mesh, bool withNormals)
     const DepthMesh &data = *mesh;
     StagedStrip &staged = m_staged;
     staged.withNormals = withNormals && data.normals.size() == data.points.size();
-    staged.preview = buildPreviewStrip(data.width, data.height, kPreviewVertices);
+    staged.preview = data.holes ? std::vector<std::uint32_t>{}
+                                : buildPreviewStrip(data.width, data.height, kPreviewVertices);
     staged.upload.add(GL_ARRAY_BUFFER, staged.buffers.vertices, data.points.data(),
                       data.points.size() * sizeof(GridPoint));
     staged.upload.add(GL_ELEMENT_ARRAY_BUFFER, staged.buffers.indices, data.strip.data(),
@@ -323,25 +325,28 @@ void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit, MeshB
         return;
     lit = lit && normalsReady(mesh);
     const bool preview = coarse && m_strip.previewCount > 0;
+    // A mesh with holes is a triangle list, drawn whole: it has no coarse
+    // stand-in, so it is never drawn in bands either.
+    const bool triangles = !preview && mesh.data && mesh.data->holes;
     std::int64_t first = 0, count = preview ? m_strip.previewCount : m_strip.indexCount;
-    if (!preview && (band.from > 0 || band.to < 1)) {
+    if (!preview && !triangles && (band.from > 0 || band.to < 1)) {
         // Triangle i of a strip is indices i..i+2: a band of triangles
         // [a, b) takes indices [a, b + 2), and the next band begins at b.
         // Bands begin on even triangles, so each keeps its vertex order and
         // lines and points land on the pixels one draw gives them.
-        const std::int64_t triangles = std::max<std::int64_t>(count - 2, 0);
+        const std::int64_t stripTriangles = std::max<std::int64_t>(count - 2, 0);
         const auto at = [&](double f) {
-            return std::int64_t(f * double(triangles)) & ~std::int64_t(1);
+            return std::int64_t(f * double(stripTriangles)) & ~std::int64_t(1);
         };
         first = at(band.from);
-        const std::int64_t last = band.to >= 1 ? triangles : at(band.to);
+        const std::int64_t last = band.to >= 1 ? stripTriangles : at(band.to);
         count = last > first ? last - first + 2 : 0;
     }
-    if (count == 0)
+    if (count == 0 || (triangles && band.from > 0))
         return;
-    drawElements({GL_TRIANGLE_STRIP, m_strip.vertices, preview ? m_strip.preview : m_strip.indices,
-                  lit ? m_strip.normals : 0u, count, mesh.position, mesh.frontMode, mesh.backMode,
-                  first});
+    drawElements({triangles ? GLenum(GL_TRIANGLES) : GLenum(GL_TRIANGLE_STRIP), m_strip.vertices,
+                  preview ? m_strip.preview : m_strip.indices, lit ? m_strip.normals : 0u, count,
+                  mesh.position, mesh.frontMode, mesh.backMode, first});
 }
 
 void SceneRenderer::uploadIndexedMesh(const IndexedMesh &mesh)

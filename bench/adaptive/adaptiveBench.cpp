@@ -4,12 +4,16 @@
 //   adaptive_bench [SIZE ...] [--no-reference]   (default sizes 1024 4096)
 //   adaptive_bench --scaling N [SIZE [THREADS]]   one and all (or THREADS)
 //   adaptive_bench --write-smooth SIZE PATH        the smooth terrain as a PGM
+//   adaptive_bench --holes N [SIZE [THREADS]]      30 % no-data against the full map
 //   threads alternately, N rounds on the noisy map at bound 1 (default
-//   4096), with the mesh's hash
+//   4096), with the mesh's hash; --holes: the same terrains with irregular
+//   blobs of no-data over 30 % of the samples, time and triangles as
+//   ratios to the full map's at the same bound, N alternating rounds
 #include "adaptive/adaptiveMesher.h"
 #include "bench/adaptive/referenceInserter.h"
 #include "bench/support/terrain.h"
 #include "parallel/threadPool.h"
+#include "tests/adaptive/testMaps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,6 +102,34 @@ int scaling(int rounds, int size, int many)
     return 0;
 }
 
+// The map with holes against the full map: alternating rounds, best of
+// each side, on THREADS threads (0 = all).
+int holes(int rounds, int size, int threads)
+{
+    std::printf("| map | bound | triangles full | triangles holed / full | time full (s) | "
+                "time holed / full |\n|---|---|---|---|---|---|\n");
+    for (const bool noisy : {true, false}) {
+        const HeightField full = makeTerrain(size, noisy);
+        const HeightField holed = withBlobs(full, 0.3);
+        for (const double bound : {1.0, 4.0}) {
+            double bestFull = 1e30, bestHoled = 1e30;
+            std::size_t fullTriangles = 0, holedTriangles = 0;
+            for (int round = 0; round < rounds; ++round) {
+                const Run f = ours(full, bound, threads), h = ours(holed, bound, threads);
+                bestFull = std::min(bestFull, f.seconds);
+                bestHoled = std::min(bestHoled, h.seconds);
+                fullTriangles = f.triangles;
+                holedTriangles = h.triangles;
+            }
+            std::printf("| %s %d² | %g | %zu | %.3f | %.3f | %.3f |\n", noisy ? "noisy" : "smooth",
+                        size, bound, fullTriangles, double(holedTriangles) / double(fullTriangles),
+                        bestFull, bestHoled / bestFull);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,6 +148,9 @@ int main(int argc, char **argv)
     if (argc >= 3 && std::strcmp(argv[1], "--scaling") == 0)
         return scaling(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 4096,
                        argc >= 5 ? std::atoi(argv[4]) : 0);
+    if (argc >= 3 && std::strcmp(argv[1], "--holes") == 0)
+        return holes(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 4096,
+                     argc >= 5 ? std::atoi(argv[4]) : 0);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-reference") == 0)
             reference = false;

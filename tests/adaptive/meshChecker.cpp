@@ -37,7 +37,7 @@ ExactHeights exactHeights(const HeightField &f)
         // Each float is mantissa * 2^(exponent - 24); use the smallest power.
         int low = 1000;
         for (std::size_t i = 0; i < n; ++i)
-            if (f.real[i] != 0) {
+            if (f.real[i] != 0 && (f.validity.empty() || f.validity[i])) {
                 int e = 0;
                 std::frexp(f.real[i], &e);
                 low = std::min(low, e - 24);
@@ -46,7 +46,9 @@ ExactHeights exactHeights(const HeightField &f)
             low = 0;
         out.shift = low;
         for (std::size_t i = 0; i < n; ++i)
-            out.steps[i] = std::int64_t(std::ldexp(double(f.real[i]), -low));
+            out.steps[i] = f.validity.empty() || f.validity[i]
+                               ? std::int64_t(std::ldexp(double(f.real[i]), -low))
+                               : 0;
     }
     return out;
 }
@@ -55,6 +57,30 @@ std::int64_t cross(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64
                    std::int64_t px, std::int64_t py)
 {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+bool cellInside(const HeightField &f, std::int64_t c, std::int64_t r)
+{
+    return c >= 0 && r >= 0 && c + 1 < f.width && r + 1 < f.height && f.cellValid(int(c), int(r));
+}
+
+// True when the counter-clockwise triangle and the open unit cell at (c, r)
+// share area: no separating axis among the cell's sides and the triangle's.
+bool overlapsCell(const std::int64_t x[3], const std::int64_t y[3], std::int64_t c, std::int64_t r)
+{
+    if (std::max({x[0], x[1], x[2]}) <= c || std::min({x[0], x[1], x[2]}) >= c + 1 ||
+        std::max({y[0], y[1], y[2]}) <= r || std::min({y[0], y[1], y[2]}) >= r + 1)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3;
+        bool anyInside = false;
+        for (const auto &[px, py] :
+             {std::pair{c, r}, std::pair{c + 1, r}, std::pair{c, r + 1}, std::pair{c + 1, r + 1}})
+            anyInside = anyInside || cross(x[k], y[k], x[j], y[j], px, py) > 0;
+        if (!anyInside)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -80,6 +106,8 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
         if (float(vx[v]) != p.x || float(vy[v]) != p.y || vx[v] < 0 || vy[v] < 0 || vx[v] >= w ||
             vy[v] >= h)
             return (fault << "vertex " << v << " is not a sample position", fault.str());
+        if (!field.valid(int(vx[v]), int(vy[v])))
+            return (fault << "vertex " << v << " is a sample without a height", fault.str());
         const float z = field.heightFloat(int(vx[v]), int(vy[v]));
         if (std::memcmp(&z, &p.z, sizeof z) != 0)
             return (fault << "vertex " << v << " does not carry its sample's height", fault.str());
@@ -105,12 +133,31 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
             return (fault << "triangle " << t << (a2 == 0 ? " is degenerate" : " is clockwise"),
                     fault.str());
         area += a2;
+        if (field.hasHoles()) {
+            std::int64_t x[3], y[3];
+            for (int k = 0; k < 3; ++k) {
+                x[k] = vx[id[k]];
+                y[k] = vy[id[k]];
+            }
+            for (std::int64_t r = std::min({y[0], y[1], y[2]}); r < std::max({y[0], y[1], y[2]});
+                 ++r)
+                for (std::int64_t c = std::min({x[0], x[1], x[2]});
+                     c < std::max({x[0], x[1], x[2]}); ++c)
+                    if (!cellInside(field, c, r) && overlapsCell(x, y, c, r))
+                        return (fault << "triangle " << t << " covers the cell (" << c << "," << r
+                                      << ") that misses a corner",
+                                fault.str());
+        }
         for (int k = 0; k < 3; ++k)
             if (++edges[{id[k], id[(k + 1) % 3]}] > 1)
                 return (fault << "triangle " << t << " repeats a directed edge", fault.str());
     }
-    if (area != Wide(2 * (w - 1) * (h - 1)))
-        return "the triangles' areas do not sum to the rectangle";
+    std::int64_t cells = 0;
+    for (std::int64_t r = 0; r + 1 < h; ++r)
+        for (std::int64_t c = 0; c + 1 < w; ++c)
+            cells += cellInside(field, c, r);
+    if (area != Wide(2 * cells))
+        return "the triangles' areas do not sum to the valid cells";
     for (std::size_t v = 0; v < used.size(); ++v)
         if (!used[v])
             return (fault << "vertex " << v << " is in no triangle", fault.str());
@@ -119,11 +166,21 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
             continue;
         const std::int64_t ax = vx[edge.first], ay = vy[edge.first], bx = vx[edge.second],
                            by = vy[edge.second];
-        const bool onSide =
-            (ay == by && (ay == 0 || ay == h - 1)) || (ax == bx && (ax == 0 || ax == w - 1));
-        if (!onSide)
+        // An edge with one triangle runs along the valid cells' outline:
+        // each unit of it has a valid cell on exactly one hand.
+        bool onOutline = ax == bx || ay == by;
+        const std::int64_t steps = std::abs(bx - ax) + std::abs(by - ay);
+        for (std::int64_t k = 0; onOutline && k < steps; ++k) {
+            const std::int64_t px = std::min(ax, bx) + (ax == bx ? 0 : k),
+                               py = std::min(ay, by) + (ay == by ? 0 : k);
+            const bool before =
+                ax == bx ? cellInside(field, px - 1, py) : cellInside(field, px, py - 1);
+            const bool after = cellInside(field, px, py);
+            onOutline = before != after;
+        }
+        if (!onOutline)
             return (fault << "edge (" << ax << "," << ay << ")-(" << bx << "," << by
-                          << ") has one triangle but is not on the rectangle's side",
+                          << ") has one triangle but is not on the valid cells' outline",
                     fault.str());
     }
 
@@ -152,6 +209,10 @@ std::string checkMesh(const HeightField &field, const TriangleMesh &mesh, double
                 const std::int64_t w2 = cross(x[0], y[0], x[1], y[1], px, py);
                 if (w0 < 0 || w1 < 0 || w2 < 0)
                     continue;
+                if (!field.valid(int(px), int(py)))
+                    return (fault << "triangle " << t << " covers the sample (" << px << "," << py
+                                  << ") without a height",
+                            fault.str());
                 Wide d = Wide(w0) * z[0] + Wide(w1) * z[1] + Wide(w2) * z[2] -
                          Wide(a2) * exact.steps[std::size_t(py * w + px)];
                 if (d < 0)

@@ -74,3 +74,86 @@ HeightField widened(const HeightField &bytes)
         f.wide[i] = std::uint16_t(bytes.heights[i] * 257);
     return f;
 }
+
+namespace {
+
+// 1 when the sample lost its height now.
+std::size_t clear(HeightField &f, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= f.width || y >= f.height || !f.validity[f.index(x, y)])
+        return 0;
+    f.validity[f.index(x, y)] = 0;
+    if (f.depth == SampleDepth::F32)
+        f.real[f.index(x, y)] = std::nanf("");
+    return 1;
+}
+
+// A disc whose radius wobbles with the angle, so its outline is no circle.
+std::size_t blob(HeightField &f, double cx, double cy, double radius, std::mt19937 &random)
+{
+    std::size_t cleared = 0;
+    std::uniform_real_distribution<double> phase(0, 6.283);
+    const double p1 = phase(random), p2 = phase(random);
+    const int reach = int(radius * 1.5) + 1;
+    for (int y = int(cy) - reach; y <= int(cy) + reach; ++y)
+        for (int x = int(cx) - reach; x <= int(cx) + reach; ++x) {
+            const double a = std::atan2(y - cy, x - cx);
+            const double r =
+                radius * (1 + 0.3 * std::sin(3 * a + p1) + 0.15 * std::sin(5 * a + p2));
+            if (std::hypot(x - cx, y - cy) <= r)
+                cleared += clear(f, x, y);
+        }
+    return cleared;
+}
+
+} // namespace
+
+HeightField withHoles(HeightField f, const std::string &pattern, std::uint32_t seed)
+{
+    f.validity.assign(f.sampleCount(), 1);
+    std::mt19937 random(seed);
+    const int w = f.width, h = f.height;
+    if (pattern == "blobs") {
+        blob(f, w * 0.3, h * 0.4, std::min(w, h) * 0.15, random);
+        blob(f, w * 0.7, h * 0.6, std::min(w, h) * 0.1, random);
+    } else if (pattern == "border") {
+        blob(f, 0, h * 0.5, std::min(w, h) * 0.2, random);
+        blob(f, w - 1, h - 1, std::min(w, h) * 0.25, random);
+        for (int x = w / 3; x < w / 2; ++x)
+            clear(f, x, 0);
+    } else if (pattern == "single") {
+        clear(f, w / 2, h / 2);
+    } else if (pattern == "diagonal") {
+        for (int k = 0; k < std::max(w, h); ++k)
+            clear(f, k * (w - 1) / std::max(w, h), k * (h - 1) / std::max(w, h));
+    } else if (pattern == "tiny") {
+        std::uniform_int_distribution<int> column(0, w - 1), row(0, h - 1);
+        for (std::size_t k = 0; k < f.sampleCount() / 40; ++k)
+            clear(f, column(random), row(random));
+    } else if (pattern == "lastCell") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x != w / 2 && x != w / 2 + 1) || (y != h / 2 && y != h / 2 + 1))
+                    clear(f, x, y);
+    } else if (pattern == "all") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                clear(f, x, y);
+    } else if (pattern != "none") {
+        throw std::invalid_argument("unknown hole pattern " + pattern);
+    }
+    return f;
+}
+
+HeightField withBlobs(HeightField f, double share, std::uint32_t seed)
+{
+    f.validity.assign(f.sampleCount(), 1);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> column(0, f.width - 1), row(0, f.height - 1),
+        size(8, 40);
+    const auto target = std::size_t(share * double(f.sampleCount()));
+    std::size_t missing = 0;
+    while (missing < target)
+        missing += blob(f, column(random), row(random), size(random), random);
+    return f;
+}

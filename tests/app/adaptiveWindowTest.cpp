@@ -40,14 +40,8 @@ QString triangles(std::size_t n) { return QLocale(QLocale::English).toString(qul
 
 } // namespace
 
-class AdaptiveWindowTest : public QObject {
+class AdaptiveWindowTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::optional<VardeloWindows> m_windows;
-
-    TForm4 &w() { return *m_windows->main; }
-    const Scene &scene() { return w().GLSceneViewer1->scene(); }
 
     // Opens a grey bitmap and returns its map as the window will mesh it.
     HeightField open(int width, int height, const std::function<int(int, int)> &grey)
@@ -75,13 +69,7 @@ class AdaptiveWindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup() { m_windows.reset(); }
 
     void conversionShowsTheIndexedMeshAndItsCount_data()

@@ -6,7 +6,8 @@
 #include "app/form3.h"
 #include "app/form4.h"
 #include "tests/support/guiTest.h"
-#include "tests/solid/meshFiles.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/solidFacts.h"
 #include "formats/outputFormats.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
@@ -98,14 +99,8 @@ Box glbBox(const std::string &bytes)
 
 } // namespace
 
-class ExportMeshTest : public QObject {
+class ExportMeshTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::optional<VardeloWindows> m_windows;
-
-    TForm4 &w() { return *m_windows->main; }
-    TForm3 &progress() { return *m_windows->progress; }
 
     QString writeBitmap(const QString &name, int width, int height,
                         const std::function<int(int, int)> &grey)
@@ -140,13 +135,7 @@ class ExportMeshTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup()
     {
         disconnect(progress().Gauge1, nullptr, this, nullptr);

@@ -1,9 +1,10 @@
 // A long session: open, filter, convert, draw and export 180 times.
-// Memory must stay flat; each round's files must be complete.
+// Memory must stay flat; each round's files must be complete. The session
+// runs in parts, one process each (CTest runs them side by side): every part
+// opens and filters each round and keeps all 180 rounds, so memory held per
+// round by any step shows in the part that runs it.
 #include "app/form4.h"
 #include "tests/support/guiTest.h"
-#include "app/sceneViewer.h"
-#include "app/startup.h"
 
 #include <QFile>
 #include <QSlider>
@@ -29,8 +30,17 @@ class RepeatedUseTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void memoryStaysFlatOverManyRounds_data()
+    {
+        QTest::addColumn<bool>("view");    // convert and draw
+        QTest::addColumn<bool>("exports"); // OBJ and binary STL
+        QTest::newRow("view") << true << false;
+        QTest::newRow("export") << false << true;
+    }
     void memoryStaysFlatOverManyRounds()
     {
+        QFETCH(bool, view);
+        QFETCH(bool, exports);
         QTemporaryDir dir;
         QImage relief(160, 120, QImage::Format_RGB888);
         for (int y = 0; y < relief.height(); ++y)
@@ -39,10 +49,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("relief.bmp"));
         QVERIFY(relief.save(path, "BMP"));
 
-        VardeloWindows windows = createWindows();
+        VardeloWindows windows = guitest::shownWindows();
         TForm4 &w = *windows.main;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.chooseOpenFile = [&] { return path; };
 
         // Resident memory after rounds 20, 140 and 180. The allocator's free
@@ -53,18 +61,23 @@ private slots:
             w.OpenBMPfile1Click();
             w.TrackBar1->setValue(1 + round % 40);
             w.TrackBar2->setValue(1 + round % 50);
-            w.Button1Click();
-            QCoreApplication::processEvents(); // draws the new mesh
-            w.ExportObjClick();
-            w.ExportStlBinaryClick();
+            if (view) {
+                w.Button1Click();
+                QCoreApplication::processEvents(); // draws the new mesh
+            }
+            if (exports) {
+                w.ExportObjClick();
+                w.ExportStlBinaryClick();
+            }
             if (round == 20 || round == 140 || round == 180) {
                 malloc_trim(0);
                 resident[round == 20 ? 0 : round == 140 ? 1 : 2] = residentKiB();
             }
         }
         QVERIFY(guitest::errors().isEmpty());
-        QCOMPARE(QFile(dir.filePath(QStringLiteral("relief_bin.stl"))).size(),
-                 qint64(84 + 50 * 2 * 159 * 119));
+        if (exports)
+            QCOMPARE(QFile(dir.filePath(QStringLiteral("relief_bin.stl"))).size(),
+                     qint64(84 + 50 * 2 * 159 * 119));
         qInfo("resident memory after rounds 20, 140, 180: %ld, %ld, %ld KiB (%+ld, %+ld KiB)",
               resident[0], resident[1], resident[2], resident[1] - resident[0],
               resident[2] - resident[1]);

@@ -341,11 +341,12 @@ TEST_P(PackageNotes, SayWhatASlicerWouldMakeOfIt)
                       std::string::npos;
     EXPECT_EQ(bed, c.bedNote) << r.err;
     EXPECT_EQ(open, c.openNote) << r.err;
-    if (c.bedNote)
+    if (c.bedNote) {
         EXPECT_NE(r.err.find("\"m.pgm\" is " + std::to_string(c.width - 1) + " x " +
                              std::to_string(c.height - 1) + " mm as 3MF"),
                   std::string::npos)
             << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 // memory with its usual failure status, never aborts, and leaves nothing
 // half-written beside the output.
 #include "cliFixture.h"
+#include "tests/support/sanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool underSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 using Cap = std::tuple<int, std::string, std::string>; // megabytes, format, mesh
 
 class MemoryCap : public Cli, public testing::WithParamInterface<Cap> {};
 
 TEST_P(MemoryCap, WritesTheFileOrSaysItRanOutOfMemory)
 {
-    if (underSanitizer())
+    if (sanitizerBuild())
         GTEST_SKIP() << "the sanitizer reserves more address space than any cap leaves";
     const auto &[megabytes, format, mesh] = GetParam();
     fs::copy_file(fs::path(VARDELO_SAMPLES_DIR) / "relief.bmp", path("relief.bmp"));

@@ -63,7 +63,7 @@ Corner cornerOf(const FilePoint &p) { return {p[0], p[1], p[2]}; }
 
 // OBJ: every "v" line must be distinct (each vertex once) and come before
 // the faces.
-std::vector<Facet> readObj(const std::string &text)
+std::vector<Facet> facetsOfObj(const std::string &text)
 {
     std::istringstream lines(text);
     std::set<std::string> seen;
@@ -77,7 +77,7 @@ std::vector<Facet> readObj(const std::string &text)
             faces = true;
         }
     }
-    const FileMesh mesh = readObjMesh(text);
+    const ReadMesh mesh = readObj(text);
     std::vector<Facet> facets;
     for (const auto &t : mesh.triangles)
         facets.push_back({cornerOf(mesh.vertices[t[0]]), cornerOf(mesh.vertices[t[1]]),
@@ -144,7 +144,7 @@ protected:
     {
         const std::string bytes = read(path(name));
         if (name.ends_with(".obj"))
-            return readObj(bytes);
+            return facetsOfObj(bytes);
         return facetsOfStl(name.ends_with("_bin.stl") ? readStlBinaryFacets(bytes)
                                                       : readStlAsciiFacets(bytes));
     }
@@ -163,7 +163,7 @@ TEST_F(MeshCli, TheGridIsTheDefaultAndThreadsLeaveItAsItWas)
                          "Done...Save STL (Binary) in relief_bin.stl\n");
     const std::string obj = read(path("relief.obj")), stl = read(path("relief.stl")),
                       bin = read(path("relief_bin.stl"));
-    EXPECT_EQ(readObj(obj).size(), 6u * 4 * 2);
+    EXPECT_EQ(facetsOfObj(obj).size(), 6u * 4 * 2);
 
     const Outcome grid = run(std::string(kAllFormats) + "--mesh grid --threads 3 relief.pgm");
     EXPECT_EQ(grid.exitCode, 0) << grid.err;
@@ -221,7 +221,7 @@ TEST_F(MeshCli, ADoneLineCountsTheTrianglesOfItsFile)
         const Outcome r =
             run(std::string(model) + "--format obj --format stl-binary --mesh adaptive relief.pgm");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::size_t objTriangles = readObjMesh(read(path("relief.obj"))).triangles.size();
+        const std::size_t objTriangles = readObj(read(path("relief.obj"))).triangles.size();
         const std::size_t stlTriangles = readStlBinaryFacets(read(path("relief_bin.stl"))).size();
         EXPECT_EQ(objTriangles, stlTriangles);
         EXPECT_NE(r.out.find("relief.obj (" + grouped(objTriangles) + " triangles"),

@@ -5,7 +5,6 @@
 
 #include "cliFixture.h"
 #include "tests/support/meshFileReader.h"
-#include "tests/meshFormats/readBack.h"
 
 #include <gtest/gtest.h>
 
@@ -184,15 +183,15 @@ TEST_P(NorthUp, TopViewsReadAsThePictureOrItsMirror)
     const auto fromGltf = [](const std::array<float, 3> &p) {
         return Point{p[0], -double(p[2]), p[1]};
     };
-    const FileMesh obj = readObjMesh(read(path("f.obj")));
+    const ReadMesh obj = readObj(read(path("f.obj")));
     const ReadMesh ply = readPly(read(path("f.ply"))), glb = readGlb(read(path("f.glb")));
     const std::pair<const char *, Triangles> files[] = {
         {"obj", indexed(obj, obj.vertices, asIs)},
         {"stl", facets(readStlAsciiFacets(read(path("f.stl"))))},
         {"stl-binary", facets(readStlBinaryFacets(read(path("f_bin.stl"))))},
-        {"ply", indexed(ply, ply.positions, asIs)},
+        {"ply", indexed(ply, ply.vertices, asIs)},
         {"3mf", threeMf(path("f.3mf"))},
-        {"glb", indexed(glb, glb.positions, fromGltf)},
+        {"glb", indexed(glb, glb.vertices, fromGltf)},
     };
     const std::vector<double> picture = pictureCells(grey, false),
                               mirror = pictureCells(grey, true);

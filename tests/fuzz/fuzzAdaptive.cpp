@@ -1,6 +1,7 @@
 // The adaptive mesher on small maps and bounds taken from the fuzz input:
-// any depth, flat runs and cliffs, bounds from 0 to huge. Every mesh must
-// pass the brute-force checker, and two thread counts give the same bytes.
+// any depth, flat runs and cliffs, samples without a height, bounds from 0
+// to huge. Every mesh must pass the brute-force checker, and two thread
+// counts give the same bytes.
 #include "adaptive/adaptiveMesher.h"
 #include "fuzzReader.h"
 #include "tests/adaptive/meshChecker.h"
@@ -48,6 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (auto &s : field.real)
             s = float(in.take<std::uint8_t>() % levels) * 0.37f + 10.0f;
         break;
+    }
+
+    // Then, when the input goes on, samples without a height: each is
+    // missing when its byte falls under the density (NaN in a float map).
+    const auto density = in.take<std::uint8_t>();
+    if (density != 0) {
+        field.validity.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            field.validity[i] = in.take<std::uint8_t>() >= density;
+            if (!field.validity[i] && field.depth == SampleDepth::F32)
+                field.real[i] = std::nanf("");
+        }
     }
 
     AdaptiveOptions options;

@@ -56,15 +56,8 @@ public:
 
 } // namespace
 
-class MeshWindowTest : public QObject {
+class MeshWindowTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    std::optional<VardeloWindows> m_windows;
-
-    TForm4 &w() { return *m_windows->main; }
-    TForm3 &progress() { return *m_windows->progress; }
-    const Scene &scene() { return w().GLSceneViewer1->scene(); }
 
     QString writeBitmap(const QString &name, int width, int height,
                         const std::function<int(int, int)> &grey)
@@ -86,13 +79,7 @@ class MeshWindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        guitest::errors().clear();
-        m_windows.emplace(createWindows());
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
-    }
+    void init() { m_windows.emplace(guitest::shownWindows()); }
     void cleanup() { m_windows.reset(); }
 
     void convertBeforeOpeningDoesNothing()

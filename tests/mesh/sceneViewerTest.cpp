@@ -420,6 +420,30 @@ private slots:
         QCOMPARE(frame(), empty);
     }
 
+    void holesStayOpenAndAFullMaskDrawsAsNone_data() { addModeRows(); }
+
+    void holesStayOpenAndAFullMaskDrawsAsNone()
+    {
+        QFETCH(int, mode);
+        setMode(mode);
+        const int size = 64;
+        HeightField map{size, size, std::vector<std::uint8_t>(std::size_t(size) * size, 255)};
+        map.validity.assign(map.sampleCount(), 1);
+        viewer->setMesh(std::make_shared<const DepthMesh>(convertDepthMap(map, 1)));
+        const QImage fullMask = frame();
+        viewer->setMesh(whiteMesh(size));
+        QCOMPARE(fullMask, frame());
+        const int full = count(fullMask, isLightGrey);
+        // A square hole of a quarter of the map's area in the middle.
+        for (int r = 16; r < 48; ++r)
+            for (int c = 16; c < 48; ++c)
+                map.validity[map.index(c, r)] = 0;
+        viewer->setMesh(std::make_shared<const DepthMesh>(convertDepthMap(map, 1)));
+        const int holed = count(frame(), isLightGrey);
+        QVERIFY2(holed < full * 0.85 && holed > full * 0.5,
+                 qPrintable(QString("%1 of %2").arg(holed).arg(full)));
+    }
+
     void clearedMeshLeavesOnlyTheScene()
     {
         const QImage empty = frame();

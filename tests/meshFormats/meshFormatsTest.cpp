@@ -1,5 +1,5 @@
 // PLY and GLB from the full grid and from an indexed mesh, read back by the
-// independent readers of readBack.h and checked against the height field:
+// independent readers of meshFileReader.h and checked against the height field:
 // counts, every position through the axis mapping, colours, triangles
 // facing up and covering the map once, GLB normals against the facets, and
 // the Khronos validator's verdict on every GLB.
@@ -9,7 +9,7 @@
 #include "meshfile/meshFile.h"
 #include "solid/modelExport.h"
 #include "ply/plyWriter.h"
-#include "readBack.h"
+#include "tests/support/meshFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ Vec cross(const Vec &u, const Vec &v)
 
 Vec corner(const ReadMesh &mesh, std::uint32_t i)
 {
-    const auto &p = mesh.positions[i];
+    const auto &p = mesh.vertices[i];
     return {p[0], p[1], p[2]};
 }
 
@@ -177,7 +177,7 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     ASSERT_TRUE(read(file) == sink.bytes);
     const ReadMesh back = kind == Kind::Ply ? readPly(sink.bytes) : readGlb(sink.bytes);
 
-    ASSERT_EQ(back.positions.size(), vertices.size());
+    ASSERT_EQ(back.vertices.size(), vertices.size());
     ASSERT_EQ(back.triangles.size(), triangles);
     if (vertices.empty())
         return; // the mesher's empty mesh for a map one pixel wide
@@ -192,7 +192,7 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     };
     std::array<float, 3> low = placed(vertices[0]), high = low;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        ASSERT_EQ(back.positions[i], placed(vertices[i])) << "vertex " << i;
+        ASSERT_EQ(back.vertices[i], placed(vertices[i])) << "vertex " << i;
         const std::uint8_t colour = expectedColour(kind, expectedGrey(field, vertices[i].z));
         ASSERT_EQ(back.colours[i], (std::array<std::uint8_t, 4>{colour, colour, colour, 255}))
             << "vertex " << i;
@@ -203,7 +203,7 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     // The picture's top right pixel, the grid's vertex W - 1.
     if (source == Source::Grid && kind == Kind::Glb) {
         const float h = field.heightFloat(field.width - 1, 0);
-        EXPECT_EQ(back.positions[std::size_t(field.width - 1)],
+        EXPECT_EQ(back.vertices[std::size_t(field.width - 1)],
                   (std::array<float, 3>{float((field.width - 1) * s), float(h * s), 0.0f}));
     }
 
@@ -213,7 +213,7 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     double area = 0;
     for (const auto &t : back.triangles) {
         for (const std::uint32_t i : t)
-            ASSERT_LT(i, back.positions.size());
+            ASSERT_LT(i, back.vertices.size());
         const Vec n = facetCross(back, t);
         ASSERT_GT(n[std::size_t(up)], 0);
         area += n[std::size_t(up)] / 2;
@@ -239,7 +239,7 @@ TEST_P(MeshFormats, ReadBackAsTheFieldGives)
     // Normals: the unit sum of the facets' cross products around each
     // vertex, worked out here from the file's own triangles; straight up
     // for a vertex in no triangle.
-    std::vector<Vec> sums(back.positions.size(), Vec{0, 0, 0});
+    std::vector<Vec> sums(back.vertices.size(), Vec{0, 0, 0});
     for (const auto &t : back.triangles) {
         const Vec n = facetCross(back, t);
         for (const std::uint32_t i : t)
@@ -380,7 +380,7 @@ TEST(MeshFormatNames, APlySourceNameKeepsToOneLine)
     const ReadMesh back = readPly(sink.bytes);
     EXPECT_EQ(back.comments, (std::vector<std::string>{"made by Vardelo " VARDELO_VERSION,
                                                        "source two?lines?.png"}));
-    EXPECT_EQ(back.positions.size(), 4u);
+    EXPECT_EQ(back.vertices.size(), 4u);
 }
 
 // The validator, given a file with one normal spoiled, must say so; else a
@@ -413,8 +413,8 @@ TEST_F(ScratchFolder, TheGridGlbIsTheSameOnAnyNumberOfThreads)
     ASSERT_GT(one.bytes.size(), 8u << 20);
     EXPECT_TRUE(one.bytes == three.bytes);
     const ReadMesh back = readGlb(one.bytes);
-    EXPECT_EQ(back.positions.size(), 700u * 300u);
-    EXPECT_EQ(back.positions.back(), (std::array<float, 3>{699, field.heightFloat(699, 299), 299}));
+    EXPECT_EQ(back.vertices.size(), 700u * 300u);
+    EXPECT_EQ(back.vertices.back(), (std::array<float, 3>{699, field.heightFloat(699, 299), 299}));
     write(path("bands.glb"), one.bytes);
     const ValidatorVerdict verdict = validateGlbFile(path("bands.glb"));
     EXPECT_TRUE(verdict.clean()) << describe(verdict);
@@ -427,9 +427,9 @@ TEST(MeshFormatBands, APlyOfManyBandsReadsBackWhole)
     StringSink sink;
     writePly(field, "bands.png", sink);
     const ReadMesh back = readPly(sink.bytes);
-    ASSERT_EQ(back.positions.size(), 700u * 300u);
+    ASSERT_EQ(back.vertices.size(), 700u * 300u);
     ASSERT_EQ(back.triangles.size(), 2u * 699u * 299u);
-    EXPECT_EQ(back.positions[700 * 150 + 350],
+    EXPECT_EQ(back.vertices[700 * 150 + 350],
               (std::array<float, 3>{350, 150, field.heightFloat(350, 150)}));
     EXPECT_EQ(back.triangles.back(),
               (std::array<std::uint32_t, 3>{700 * 299 - 1, 700 * 300 - 1, 700 * 300 - 2}));
@@ -450,7 +450,7 @@ TEST_F(ScratchFolder, ASolidInMillimetresIsAValidGlbInMetres)
     const TriangleMesh solid = buildModel(field, request);
     writeGlbFile(solid, {}, {0.001, "solid"}, path("solid.glb"));
     const ReadMesh back = readGlb(read(path("solid.glb")));
-    EXPECT_EQ(back.positions.size(), solid.vertices.size());
+    EXPECT_EQ(back.vertices.size(), solid.vertices.size());
     EXPECT_NEAR(back.document["accessors"][0]["max"][0].get<double>(), 0.08, 1e-8);
     const ValidatorVerdict verdict = validateGlbFile(path("solid.glb"));
     EXPECT_TRUE(verdict.clean()) << describe(verdict);
@@ -484,7 +484,7 @@ protected:
 TEST_P(SolidGlb, HasFlatWallsAndSharpEdges)
 {
     const ReadMesh open = exported(false), solid = exported(true);
-    ASSERT_GT(solid.positions.size(), open.positions.size());
+    ASSERT_GT(solid.vertices.size(), open.vertices.size());
     std::size_t walls = 0;
     for (const auto &t : solid.triangles) {
         Vec n = facetCross(solid, t);
@@ -504,7 +504,7 @@ TEST_P(SolidGlb, HasFlatWallsAndSharpEdges)
             } else {
                 ASSERT_LT(i, open.normals.size());
                 EXPECT_EQ(normal, open.normals[i]) << "vertex " << i;
-                EXPECT_EQ(solid.positions[i], open.positions[i]) << "vertex " << i;
+                EXPECT_EQ(solid.vertices[i], open.vertices[i]) << "vertex " << i;
             }
         }
     }

@@ -1,9 +1,10 @@
 // Closed solids as written to files, read back by independent parsers
-// (meshFiles.h) and checked for what a slicer needs: closed, outward, no
+// (tests/support/meshFileReader.h) and checked for what a slicer needs: closed, outward, no
 // degenerate facet or duplicate vertex, the size asked for.
 #include "solid/gridMeshSource.h"
 #include "solid/gridStlStream.h"
-#include "meshFiles.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/solidFacts.h"
 #include "stl/meshStlBinaryWriter.h"
 #include "solid/modelExport.h"
 #include "tests/support/scratchFolder.h"

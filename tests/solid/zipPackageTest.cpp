@@ -3,8 +3,8 @@
 // by lib3mf and the outside clients. The ZIP64 sizes themselves are soaked
 // by tests/soak/zip64Soak.py.
 #include "threemf/zipPackage.h"
-#include "meshFiles.h"
 #include "output/outputBuffer.h"
+#include "tests/support/meshFileReader.h"
 #include "tests/support/scratchFolder.h"
 
 #include <gtest/gtest.h>

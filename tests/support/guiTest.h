@@ -1,10 +1,15 @@
 // Shared pieces of the GUI tests: an application whose error display is
-// recorded instead of shown, and a way to run a handler through the event
-// loop, where the application's error display catches what it throws.
+// recorded instead of shown, the windows shown as a user first sees them,
+// and a way to run a handler through the event loop, where the
+// application's error display catches what it throws.
 #pragma once
 
-#include "sanitizerBuild.h"
+#include "app/form3.h"
+#include "app/form4.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
 #include "app/vardeloApplication.h"
+#include "tests/support/sanitizerBuild.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,6 +21,7 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace guitest {
 
@@ -39,6 +45,32 @@ inline void throughEventLoop(const std::function<void()> &action)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
 }
+
+// The program's windows with the main one shown and on screen, and the
+// error display's record cleared. A window that never shows stops the test
+// program: nothing after it could be trusted.
+inline VardeloWindows shownWindows(const KestrovApi &kestrov = linkedKestrov())
+{
+    errors().clear();
+    VardeloWindows windows = createWindows(kestrov);
+    windows.main->show();
+    if (!QTest::qWaitForWindowExposed(windows.main.get()))
+        qFatal("the main window never showed");
+    return windows;
+}
+
+// What a test class over the windows holds: a scratch folder for its files
+// and the windows of the test function running, which its init() shows
+// (m_windows.emplace(shownWindows())) and its cleanup() closes.
+class WindowFixture {
+protected:
+    QTemporaryDir m_dir;
+    std::optional<VardeloWindows> m_windows;
+
+    TForm4 &w() { return *m_windows->main; }
+    TForm3 &progress() { return *m_windows->progress; }
+    const Scene &scene() { return w().GLSceneViewer1->scene(); }
+};
 
 // Under AddressSanitizer freed memory stays resident and address-space
 // limits cannot be set; tests that measure either skip their check there.

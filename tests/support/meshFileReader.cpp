@@ -1,6 +1,7 @@
-#include "meshFileReader.h"
+#include "tests/support/meshFileReader.h"
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +36,34 @@ void expectWord(std::istream &in, const char *word)
     if (!(in >> token) || token != word)
         throw std::runtime_error(std::string("ASCII STL: expected ") + word + ", read \"" + token +
                                  "\"");
+}
+
+// Gives each distinct position one index.
+class Welder {
+public:
+    explicit Welder(ReadMesh &mesh) : m_mesh(mesh) {}
+    std::uint32_t operator()(const FilePoint &p)
+    {
+        std::array<std::uint32_t, 3> key;
+        std::memcpy(key.data(), p.data(), 12);
+        auto [it, added] = m_ids.try_emplace(key, std::uint32_t(m_mesh.vertices.size()));
+        if (added)
+            m_mesh.vertices.push_back(p);
+        return it->second;
+    }
+
+private:
+    ReadMesh &m_mesh;
+    std::map<std::array<std::uint32_t, 3>, std::uint32_t> m_ids;
+};
+
+ReadMesh welded(const std::vector<FileFacet> &facets)
+{
+    ReadMesh mesh;
+    Welder weld(mesh);
+    for (const FileFacet &f : facets)
+        mesh.triangles.push_back({weld(f.corners[0]), weld(f.corners[1]), weld(f.corners[2])});
+    return mesh;
 }
 
 } // namespace
@@ -84,9 +113,13 @@ std::vector<FileFacet> readStlAsciiFacets(const std::string &text)
     return facets;
 }
 
-FileMesh readObjMesh(const std::string &text)
+ReadMesh readStlBinary(const std::string &bytes) { return welded(readStlBinaryFacets(bytes)); }
+
+ReadMesh readStlAscii(const std::string &text) { return welded(readStlAsciiFacets(text)); }
+
+ReadMesh readObj(const std::string &text)
 {
-    FileMesh mesh;
+    ReadMesh mesh;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {

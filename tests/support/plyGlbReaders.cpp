@@ -1,4 +1,4 @@
-#include "readBack.h"
+#include "tests/support/meshFileReader.h"
 
 #include <cstring>
 #include <map>
@@ -101,7 +101,7 @@ ReadMesh readPly(const std::string &bytes)
                 }
             }
             if (element.name == "vertex") {
-                mesh.positions.push_back(
+                mesh.vertices.push_back(
                     {float(values["x"][0]), float(values["y"][0]), float(values["z"][0])});
                 mesh.colours.push_back({std::uint8_t(values["red"][0]),
                                         std::uint8_t(values["green"][0]),
@@ -170,7 +170,7 @@ ReadMesh readGlb(const std::string &bytes)
     const nlohmann::json &primitive = doc["meshes"][0]["primitives"][0];
     const nlohmann::json &attributes = primitive["attributes"];
     constexpr int kFloat = 5126, kUnsignedByte = 5121, kUnsignedInt = 5125;
-    mesh.positions = accessorData<float, 3>(doc, bin, attributes["POSITION"], kFloat, "VEC3");
+    mesh.vertices = accessorData<float, 3>(doc, bin, attributes["POSITION"], kFloat, "VEC3");
     mesh.normals = accessorData<float, 3>(doc, bin, attributes["NORMAL"], kFloat, "VEC3");
     mesh.colours =
         accessorData<std::uint8_t, 4>(doc, bin, attributes["COLOR_0"], kUnsignedByte, "VEC4");
