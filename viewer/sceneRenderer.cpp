@@ -198,9 +198,10 @@ void SceneRenderer::drawElements(const ElementDraw &draw)
     glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
     setGridPointArrays(nullptr);
-    glDrawElements(
-        draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void *>(std::uintptr_t(draw.first) * sizeof(std::uint32_t)));
+    // GL takes the offset into the bound index buffer as a pointer.
+    const std::uintptr_t offset = std::uintptr_t(draw.first) * sizeof(std::uint32_t);
+    glDrawElements(draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void *>(offset)); // NOLINT(performance-no-int-to-ptr)
     unsetGridPointArrays();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
