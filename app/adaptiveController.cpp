@@ -117,7 +117,7 @@ void AdaptiveController::makeMesh()
         part.status +=
             QStringLiteral(" (%1% of the height range)").arg(formatGeneral(choice->value));
     if (!surface->empty())
-        viewer->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
+        viewer->setLabelPositions(axisLabelPositions(map, heightPosition));
     part.map = std::move(map);
     part.heightPosition = heightPosition;
     part.bound = bound;

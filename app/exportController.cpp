@@ -117,6 +117,7 @@ void ExportController::exportMesh()
         chosen = w.chooseExport();
     } else {
         ExportMeshDialog dialog(w.sourcePath(), map.width, map.height, &w);
+        dialog.setGround(map.geo);
         // An adaptive mesh in the viewer offers its own bound.
         if (const std::optional<double> bound = w.currentAdaptiveBound()) {
             ExportChoice offered = dialog.choice();

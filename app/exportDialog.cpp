@@ -105,6 +105,24 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     depthLabel->setObjectName(QStringLiteral("depthLabel"));
     heightBox = lengthBox(100000, QStringLiteral("from the width"), this);
 
+    trueScaleBox = new QCheckBox(QStringLiteral("True scale"), this);
+    trueScaleBox->setToolTip(QStringLiteral(
+        "Metres on the ground from the map's georeference, north up; with a width or a print "
+        "scale the ground and the heights in mm at one scale"));
+    printScaleBox = new QDoubleSpinBox(this);
+    printScaleBox->setRange(0, 1e9);
+    printScaleBox->setDecimals(0);
+    printScaleBox->setPrefix(QStringLiteral("1:"));
+    printScaleBox->setSpecialValueText(QStringLiteral("no print scale"));
+    exaggerationBox = new QDoubleSpinBox(this);
+    exaggerationBox->setRange(0.01, 1000);
+    exaggerationBox->setDecimals(2);
+    exaggerationBox->setPrefix(QStringLiteral("heights \u00d7 "));
+    auto *scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(trueScaleBox);
+    scaleRow->addWidget(printScaleBox);
+    scaleRow->addWidget(exaggerationBox);
+
     pathEdit = new QLineEdit(this);
     browseButton = new QPushButton(QStringLiteral("Browse..."), this);
     auto *pathRow = new QHBoxLayout;
@@ -118,6 +136,7 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     form->addRow(QStringLiteral("Width:"), sizeBox);
     form->addRow(QStringLiteral("Depth:"), depthLabel);
     form->addRow(QStringLiteral("Relief height:"), heightBox);
+    form->addRow(QStringLiteral("Scale:"), scaleRow);
     form->addRow(QStringLiteral("File:"), pathRow);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto *column = new QVBoxLayout(this);
@@ -132,6 +151,9 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     connect(adaptiveButton, &QRadioButton::toggled, this, &ExportMeshDialog::updateEnabled);
     connect(solidBox, &QCheckBox::toggled, this, &ExportMeshDialog::updateEnabled);
     connect(sizeBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
+    connect(heightBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
+    connect(trueScaleBox, &QCheckBox::toggled, this, &ExportMeshDialog::updateEnabled);
+    connect(printScaleBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
     connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString chosen = chooseSavePath ? chooseSavePath(pathEdit->text()) : QString();
         if (!chosen.isEmpty())
@@ -158,6 +180,13 @@ ExportChoice ExportMeshDialog::choice() const
     choice.solid.size = sizeBox->value();
     choice.solid.height = heightBox->value();
     choice.solid.northUp = northUpBox->isChecked();
+    // Only what the fields enabled ask for: a print scale needs true scale,
+    // which needs a georeference, and a relief height sets the heights alone.
+    choice.solid.trueScale = trueScaleBox->isEnabled() && trueScaleBox->isChecked();
+    choice.solid.printScale = choice.solid.trueScale ? printScaleBox->value() : 0;
+    if (choice.solid.printScale > 0)
+        choice.solid.size = 0;
+    choice.solid.zExaggeration = exaggerationBox->isEnabled() ? exaggerationBox->value() : 1;
     choice.path = pathEdit->text();
     return choice;
 }
@@ -175,6 +204,9 @@ void ExportMeshDialog::setChoice(const ExportChoice &choice)
     sizeBox->setValue(choice.solid.size);
     heightBox->setValue(choice.solid.height);
     northUpBox->setChecked(choice.solid.northUp);
+    trueScaleBox->setChecked(choice.solid.trueScale);
+    printScaleBox->setValue(choice.solid.printScale);
+    exaggerationBox->setValue(choice.solid.zExaggeration);
     m_defaultPath = defaultPath();
     pathEdit->setText(choice.path.isEmpty() ? m_defaultPath : choice.path);
     updateEnabled();
@@ -193,11 +225,31 @@ void ExportMeshDialog::updateEnabled()
 {
     boundBox->setEnabled(adaptiveButton->isChecked());
     baseBox->setEnabled(solidBox->isChecked());
+    trueScaleBox->setEnabled(m_geo.has_value());
+    const bool trueScale = trueScaleBox->isEnabled() && trueScaleBox->isChecked();
+    printScaleBox->setEnabled(trueScale);
+    const bool printScale = trueScale && printScaleBox->value() > 0;
+    sizeBox->setEnabled(!printScale);
+    exaggerationBox->setEnabled(!(heightBox->value() > 0));
+    // At true scale the rows keep the ground's proportion, not the pixels'.
+    const double ground = trueScale ? m_geo->groundPixelHeight / m_geo->groundPixelWidth : 1;
     const double width = sizeBox->value();
-    depthLabel->setText(width > 0 && m_columns >= 2
-                            ? QString::number(width * (m_rows - 1) / (m_columns - 1), 'g', 6) +
-                                  QStringLiteral(" mm")
-                            : QStringLiteral("from the map"));
+    QString depth = QStringLiteral("from the map");
+    if (printScale)
+        depth = QString::number((m_rows - 1) * m_geo->groundPixelHeight / printScaleBox->value() *
+                                    1000,
+                                'g', 6) +
+                QStringLiteral(" mm");
+    else if (width > 0 && m_columns >= 2)
+        depth = QString::number(width * (m_rows - 1) / (m_columns - 1) * ground, 'g', 6) +
+                QStringLiteral(" mm");
+    depthLabel->setText(depth);
+}
+
+void ExportMeshDialog::setGround(const std::optional<GeoReference> &geo)
+{
+    m_geo = geo;
+    updateEnabled();
 }
 
 void ExportMeshDialog::accept()
@@ -212,6 +264,9 @@ void ExportMeshDialog::accept()
     settings.setValue(kGroup + "size", chosen.solid.size);
     settings.setValue(kGroup + "height", chosen.solid.height);
     settings.setValue(kGroup + "northUp", chosen.solid.northUp);
+    settings.setValue(kGroup + "trueScale", trueScaleBox->isChecked());
+    settings.setValue(kGroup + "printScale", printScaleBox->value());
+    settings.setValue(kGroup + "zExaggeration", exaggerationBox->value());
     QDialog::accept();
 }
 
@@ -229,5 +284,10 @@ ExportChoice ExportMeshDialog::remembered()
     choice.solid.size = settings.value(kGroup + "size", 0.0).toDouble();
     choice.solid.height = settings.value(kGroup + "height", 0.0).toDouble();
     choice.solid.northUp = settings.value(kGroup + "northUp", false).toBool();
+    choice.solid.trueScale = settings.value(kGroup + "trueScale", false).toBool();
+    choice.solid.printScale = settings.value(kGroup + "printScale", 0.0).toDouble();
+    choice.solid.zExaggeration = settings.value(kGroup + "zExaggeration", 1.0).toDouble();
+    if (!(choice.solid.zExaggeration > 0))
+        choice.solid.zExaggeration = 1;
     return choice;
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/exportChoice.h"
+#include "heightfield/geoReference.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +29,9 @@ public:
     ExportChoice choice() const;
     // Shows choice in the fields; its path, when empty, is the default.
     void setChoice(const ExportChoice &choice);
+    // The map's georeference, when it has one: true scale and a print scale
+    // are offered only then, and the depth shown follows the ground.
+    void setGround(const std::optional<GeoReference> &geo);
     // Remembers the fields and closes the dialog with Accepted.
     void accept() override;
 
@@ -42,6 +47,8 @@ public:
     QCheckBox *solidBox, *northUpBox;
     QDoubleSpinBox *baseBox, *sizeBox, *heightBox;
     QLabel *depthLabel;
+    QCheckBox *trueScaleBox;
+    QDoubleSpinBox *printScaleBox, *exaggerationBox;
     QLineEdit *pathEdit;
     QPushButton *browseButton;
 
@@ -52,5 +59,6 @@ private:
 
     QString m_source;
     int m_columns, m_rows;
+    std::optional<GeoReference> m_geo;
     QString m_defaultPath; // what pathEdit held before the user changed it
 };

@@ -6,14 +6,18 @@
 #include "app/exportController.h"
 #include "app/form1.h"
 #include "app/form2.h"
+#include "app/mapInfoPanel.h"
+#include "app/mapInfoText.h"
 #include "heightfield/heightFieldOps.h"
 #include "image/imageIOVideo.h"
 #include "app/meshController.h"
 #include "app/recentFiles.h"
+#include "app/reduceMapDialog.h"
 #include "app/sceneViewer.h"
 #include "app/timage.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -109,6 +113,7 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
                            "All files (*)"));
     };
 
+    readMap = openMap;
     m_mesh = new MeshController(*this);
     m_export = new ExportController(*this);
     m_adaptive = new AdaptiveController(*this);
@@ -163,6 +168,7 @@ void TForm4::buildMenu()
     OpenRecent1 = file->addMenu(QStringLiteral("Open Recent"));
     OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
     rebuildRecentMenu();
+    buildDecodeMenu(file);
     Exit1 = addItem(file, "Exit", "Exit1");
     QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
     InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
@@ -181,9 +187,70 @@ void TForm4::buildMenu()
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     Lighting1 = m_mesh->addLightingAction(view);
     ErrorMap1 = m_adaptive->addErrorMapAction(view);
+    MapInfo1 = addItem(view, "Map info", "MapInfo1");
+    m_infoPanel = new MapInfoPanel(this);
+    connect(MapInfo1, &QAction::triggered, this, [this] {
+        m_infoPanel->show();
+        m_infoPanel->raise();
+    });
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
     About2 = addItem(help, "About", "About2");
+}
+
+void TForm4::buildDecodeMenu(QMenu *file)
+{
+    QMenu *decode = file->addMenu(QStringLiteral("Decode elevation"));
+    decode->setObjectName(QStringLiteral("DecodeElevation1"));
+    auto *group = new QActionGroup(this);
+    auto addChoice = [&](const char *caption, const char *name, ElevationDecode choice) {
+        QAction *action = decode->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        action->setCheckable(true);
+        group->addAction(action);
+        // triggered, not toggled: a user's choice, never checkDecode's.
+        connect(action, &QAction::triggered, this, [this, choice] { setElevationDecode(choice); });
+        return action;
+    };
+    DecodeNone1 = addChoice("None", "DecodeNone1", ElevationDecode::None);
+    DecodeTerrainRgb1 = addChoice("Terrain-RGB", "DecodeTerrainRgb1", ElevationDecode::TerrainRgb);
+    DecodeTerrarium1 = addChoice("Terrarium", "DecodeTerrarium1", ElevationDecode::Terrarium);
+    DecodeNone1->setChecked(true);
+}
+
+void TForm4::checkDecode(ElevationDecode decode)
+{
+    DecodeNone1->setChecked(decode == ElevationDecode::None);
+    DecodeTerrainRgb1->setChecked(decode == ElevationDecode::TerrainRgb);
+    DecodeTerrarium1->setChecked(decode == ElevationDecode::Terrarium);
+}
+
+void TForm4::setElevationDecode(ElevationDecode decode)
+{
+    const ElevationDecode before = m_decode;
+    if (decode == before) {
+        checkDecode(decode);
+        return;
+    }
+    m_decode = decode;
+    // A pipe has been read to its end: its map cannot be read again.
+    std::error_code error;
+    const bool again =
+        depthMapLoaded() &&
+        std::filesystem::is_regular_file(QFile::encodeName(m_sourcePath).toStdString(), error);
+    bool opened = true;
+    try {
+        if (again)
+            opened = openMapFile(m_sourcePath);
+    } catch (...) {
+        m_decode = before;
+        checkDecode(before);
+        throw;
+    }
+    // A large map's step cancelled: the map and its decode stay.
+    if (!opened)
+        m_decode = before;
+    checkDecode(m_decode);
 }
 
 void TForm4::buildLeftColumn(QWidget *central)
@@ -356,17 +423,34 @@ QImage colourPicture(const QString &path, const HeightField &map)
 
 } // namespace
 
-void TForm4::openDepthMap(const QString &path)
+void TForm4::openDepthMap(const QString &path) { openMapFile(path); }
+
+bool TForm4::openMapFile(const QString &path)
 {
     // Loaded before anything changes, so a failure leaves the window as it was.
     const std::string file = QFile::encodeName(path).toStdString();
-    HeightField field = readDepthMap(file);
+    OpenedMap opened = readMap(file, m_decode);
+    HeightField field = std::move(opened.field);
+    if (field.sampleCount() > static_cast<unsigned long long>(largeMapSamples)) {
+        const std::optional<MapReduction> reduction =
+            chooseReduction ? chooseReduction(field.width, field.height)
+                            : askReduction(this, field.width, field.height, largeMapSamples);
+        if (!reduction) {
+            setStatusNow(m_sourcePath.isEmpty()
+                             ? QStringLiteral("Open cancelled")
+                             : QStringLiteral("Open cancelled: %1 kept").arg(m_sourcePath));
+            return false;
+        }
+        field = reducedMap(field, *reduction);
+    }
+    MapSummary summary = summarise(field, m_decode);
     WorkingMap map;
     if (field.isByte())
-        map.loadBitmap(colourPicture(path, field));
+        map.loadBitmap(colourPicture(path, field), field);
     else
         map.loadField(std::move(field));
     m_map = std::move(map);
+    m_summary = std::move(summary);
     const QImage &bitmap = m_map.loadedPicture();
     Image2->setPicture(bitmap);
     Image1->setPicture(bitmap);
@@ -380,11 +464,16 @@ void TForm4::openDepthMap(const QString &path)
                          .arg(bitmap.height());
     if (highPrecisionLoaded())
         status += QLatin1Char(' ') + QLatin1String(depthName(m_map.loaded().depth));
+    status += statusDetails(m_summary);
+    for (const std::string &note : opened.notes)
+        status += noteWarning(note);
     setStatusNow(status);
+    m_infoPanel->setSummary(m_summary);
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
     recentFiles::add(path);
     rebuildRecentMenu();
+    return true;
 }
 
 void TForm4::setWorkingField(HeightField map)

@@ -7,6 +7,8 @@
 
 #include "app/adaptiveBound.h"
 #include "app/exportChoice.h"
+#include "app/mapOpening.h"
+#include "app/mapSummary.h"
 #include "heightfield/heightField.h"
 #include "filters/kestrovApi.h"
 #include "record/tfimage.h"
@@ -21,6 +23,7 @@
 class AdaptiveController;
 class AnchorLayout;
 class ExportController;
+class MapInfoPanel;
 class MeshController;
 class QAction;
 class QDragEnterEvent;
@@ -62,6 +65,14 @@ public:
     // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
     // the dialog asks (exportController.cpp).
     std::function<std::optional<ExportChoice>()> chooseExport;
+    // Seam for the reader: a path and the decoding to a map and the
+    // reader's notes; set to openMap (mapOpening.h).
+    std::function<OpenedMap(const std::string &path, ElevationDecode decode)> readMap;
+    // Seam for the large-map step: the window and downsampling of a map of
+    // width x height samples, none to cancel the open; unset, a dialog asks.
+    std::function<std::optional<MapReduction>(int width, int height)> chooseReduction;
+    // Maps of more samples than this are offered the step when opened.
+    long long largeMapSamples = 8192LL * 8192LL;
     // Export > Export Mesh...
     QAction *ExportMesh1 = nullptr;
     // Opens a depth map as the open dialog's choice: a bitmap as ever, a
@@ -70,6 +81,15 @@ public:
     // leaves the window as it was. The command line, a drop and Open Recent
     // come here too.
     void openDepthMap(const QString &path);
+
+    // How maps are read: a colour picture's channels as encoded elevation
+    // or not. Set, the open map is read again with it (File > Decode
+    // elevation does this); a failure keeps the map and the decode.
+    void setElevationDecode(ElevationDecode decode);
+    ElevationDecode elevationDecode() const { return m_decode; }
+    // What the status line and View > Map info tell of the open map.
+    const MapSummary &mapSummary() const { return m_summary; }
+    MapInfoPanel *mapInfoPanel() const { return m_infoPanel; }
 
     // Sets the status line and redraws the window at once, so the text is
     // on screen while a long command blocks the event loop.
@@ -102,6 +122,9 @@ public:
         *ExportGlbItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
+    QAction *MapInfo1;  // View: the Map info panel
+    // File > Decode elevation: None, Terrain-RGB, Terrarium, one checked.
+    QAction *DecodeNone1, *DecodeTerrainRgb1, *DecodeTerrarium1;
 
     // Convert: the adaptive mesh of a chosen bound. View: checkable, enabled
     // while an adaptive mesh exists.
@@ -186,6 +209,10 @@ protected:
 
 private:
     void buildMenu();
+    void buildDecodeMenu(QMenu *file);
+    // openDepthMap; false when the large-map step was cancelled.
+    bool openMapFile(const QString &path);
+    void checkDecode(ElevationDecode decode);
     void buildLeftColumn(QWidget *central);
     void buildRightColumn(QWidget *central);
     void connectHandlers();
@@ -203,6 +230,9 @@ private:
     AnchorLayout *m_anchors = nullptr;
     QString m_sourcePath;
     WorkingMap m_map;
+    ElevationDecode m_decode = ElevationDecode::None;
+    MapSummary m_summary;
+    MapInfoPanel *m_infoPanel = nullptr;
     TForm1 *m_about = nullptr;
     TForm2 *m_howTo = nullptr;
     TForm3 *m_progress = nullptr;

@@ -129,7 +129,7 @@ void MeshController::convert()
     emit replacing();
     viewer->clearMesh();
     if (!mesh->empty())
-        viewer->setLabelPositions(axisLabelPositions(map.width, map.height, heightPosition));
+        viewer->setLabelPositions(axisLabelPositions(map, heightPosition));
     m_part.mesh = mesh;
     viewer->setMesh(mesh);
     // Done only once the new mesh is on the screen: its first frame may

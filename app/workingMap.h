@@ -12,8 +12,9 @@
 
 class WorkingMap {
 public:
-    // A bitmap: its heights are its red channel.
-    void loadBitmap(QImage bitmap);
+    // A bitmap: its heights are its red channel; where it lies and which
+    // samples have no height come from the map as read.
+    void loadBitmap(QImage bitmap, const HeightField &read = {});
     // A 16-bit or float map (or one read at its own depth): filtered as a
     // field, shown through its 8-bit view.
     void loadField(HeightField field);
@@ -37,6 +38,10 @@ public:
     void restart();
 
 private:
+    // A filter keeps the map's size and place: its result keeps the
+    // georeference and the samples without a height.
+    void keepPlace(HeightField &result) const;
+
     HeightField m_loaded;
     HeightField m_working;
     QImage m_loadedPicture;

@@ -2,13 +2,14 @@
 // mesh of each depth map given on the command line, as the program's Export
 // menu does: the full grid or an adaptive mesh, sized and closed on request.
 // Each input goes through one pipeline: open, filter, mesh, write.
-#include "heightfield/depthMapReader.h"
-#include "heightfield/heightFieldOps.h"
-#include "meshfile/meshFile.h"
 #include "cli/options.h"
 #include "cli/optionsUsage.h"
-#include "output/outputPath.h"
 #include "cli/progressBar.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
+#include "meshfile/geoOutputs.h"
+#include "meshfile/meshFile.h"
+#include "output/outputPath.h"
 #include "output/temporaryFiles.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ struct Step {
     int exitStatus; // of a run in which this step failed
 };
 constexpr Step kOpen{"open", true, 1};
-constexpr Step kModel{"make a model of", false, 2}; // refused: nothing is written for it
+constexpr Step kCrop{"crop or downsample", false, 2}; // refused: nothing is written for it
+constexpr Step kModel{"make a model of", false, 2};   // refused: nothing is written for it
 constexpr Step kMesh{"mesh", false, 1};
 constexpr Step kWrite{"write", true, 1};
 
@@ -102,7 +104,7 @@ std::optional<MeshedMap> meshAdaptively(Run &run, const std::string &input, cons
 // Writes one file: a model when one is asked for, else the adaptive mesh
 // when given, else the grid of map; then its Done line.
 void writeFile(Run &run, ExportFormat format, HeightField map, const std::string &input,
-               const std::string &path, const MeshedMap *meshed)
+               const std::string &path, const MeshedMap *meshed, const std::string &ground)
 {
     const bool written = run.step(kWrite, path, [&] {
         run.bar.start(path);
@@ -113,8 +115,8 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
     });
     if (!written)
         return;
-    std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "");
+    std::printf("%s%s%s%s\n", doneTextOf(format), path.c_str(),
+                meshed ? fileSummary(*meshed, run.options.solid).c_str() : "", ground.c_str());
     std::fflush(stdout);
 }
 
@@ -130,11 +132,12 @@ constexpr int kPrinterBedMillimetres = 250;
 
 void noteOversizedPackage(const Options &options, const std::string &input, const HeightField &map)
 {
-    const bool millimetres =
-        std::any_of(options.formats.begin(), options.formats.end(),
-                    [](ExportFormat f) { return formatOf(f).millimetres; });
+    const bool millimetres = std::any_of(options.formats.begin(), options.formats.end(),
+                                         [](ExportFormat f) { return formatOf(f).millimetres; });
     const int wide = map.width - 1, deep = map.height - 1;
-    if (!millimetres || options.solid.size > 0 || std::max(wide, deep) <= kPrinterBedMillimetres)
+    // At true scale the Done line gives the model's size.
+    if (!millimetres || options.solid.size > 0 || options.solid.trueScale ||
+        std::max(wide, deep) <= kPrinterBedMillimetres)
         return;
     report("note: \"" + input + "\" is " + std::to_string(wide) + " x " + std::to_string(deep) +
            " mm as 3MF, more than most printers' beds; --size W makes it W mm wide");
@@ -145,7 +148,14 @@ void exportInput(Run &run, const std::string &input)
 {
     const Options &options = run.options;
     HeightField map;
-    if (!run.step(kOpen, input, [&] { map = readDepthMap(input); }))
+    ReadRequest read = options.terrain.read;
+    read.note = [&](const std::string &text) {
+        run.bar.finish();
+        report("note: " + text);
+    };
+    if (!run.step(kOpen, input, [&] { map = readDepthMap(input, read); }))
+        return;
+    if (!run.step(kCrop, input, [&] { selectPart(map, options.terrain); }))
         return;
     // A map without one height writes none of its files.
     if (!run.step(kModel, input, [&] { applyNoDataChoice(map, options.noData); }))
@@ -153,10 +163,19 @@ void exportInput(Run &run, const std::string &input)
     if (options.invert)
         invertHeights(map);
     noteOversizedPackage(options, input, map);
+    const std::string note = pixelUnitsNote(map, options.solid);
+    if (!note.empty())
+        report("note: \"" + input + "\": " + note);
     // A model that cannot be made from this map writes none of its files.
     const bool models = run.anyModel();
-    if (models &&
-        !run.step(kModel, input, [&] { checkedFrame(map, modelRequestOf(options.solid)); }))
+    std::string ground;
+    if (!run.step(kModel, input, [&] {
+            if (models)
+                checkedFrame(map, modelRequestOf(options.solid));
+            for (const ExportFormat format : options.formats)
+                checkGeoOptions(map, options.solid, format);
+            ground = groundSummary(map, options.solid);
+        }))
         return;
     std::optional<MeshedMap> meshed;
     if (options.mesh.kind == MeshKind::Adaptive &&
@@ -175,7 +194,8 @@ void exportInput(Run &run, const std::string &input)
             mapOfFile = map;
         else
             mapOfFile = std::move(map);
-        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr);
+        writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr,
+                  ground);
     }
 }
 
@@ -185,8 +205,11 @@ bool outputNamesAreDistinct(const Options &options)
 {
     std::vector<PlannedOutput> plan;
     for (const std::string &input : options.inputs)
-        for (ExportFormat format : options.formats)
+        for (ExportFormat format : options.formats) {
             plan.push_back({input, outputPathOf(options, input, format)});
+            if (wantsPrj(format, options.solid))
+                plan.push_back({input, prjPathOf(plan.back().output)});
+        }
     try {
         refuseOutputClashes(plan);
     } catch (const std::invalid_argument &error) {
@@ -222,16 +245,20 @@ int main(int argc, char **argv)
     removeTemporaryFilesOnSignals();
     if (!outputNamesAreDistinct(options))
         return 2;
-    if (!(options.solid.size > 0) &&
+    if (!(options.solid.size > 0) && !options.solid.trueScale &&
         std::any_of(options.formats.begin(), options.formats.end(),
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
-    if (!options.solid.solid &&
-        std::any_of(options.formats.begin(), options.formats.end(),
-                    [](ExportFormat f) { return formatOf(f).millimetres; }))
+    if (!options.solid.solid && std::any_of(options.formats.begin(), options.formats.end(),
+                                            [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: 3MF files are written as open surfaces, which slicers cannot print; "
                "--solid closes them");
+
+    if (options.solid.prj &&
+        std::none_of(options.formats.begin(), options.formats.end(),
+                     [&](ExportFormat f) { return wantsPrj(f, options.solid); }))
+        report("note: --prj writes a .prj beside STL files only, and no STL format is asked for");
 
     Run run{options, {}, 0};
     for (const std::string &input : options.inputs)

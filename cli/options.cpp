@@ -62,6 +62,11 @@ void parseNoData(std::string_view name, std::string_view value, Options &options
     choice.constant = true;
 }
 
+void parseTerrain(std::string_view name, std::string_view value, Options &options)
+{
+    parseTerrainOption(name, value, options.terrain);
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--format", "FORMAT", "", "Default obj. Give it several times for several files.", parseFormat,
      0, "", true},
@@ -92,6 +97,25 @@ constexpr OptionSpec kOptions[] = {
      "too, so OBJ, STL, PLY and 3MF read as the picture from\n"
      "above; --solid, --size and --height always do.",
      parseSolid, 11},
+    {"--true-scale", "", "",
+     "For a georeferenced map: x, y and z in metres, x from the\n"
+     "west edge, y from the south edge (north-up), heights in\n"
+     "metres whatever the file's unit. With --size or\n"
+     "--print-scale all three in mm at one scale, the lowest\n"
+     "ground at z = 0.",
+     parseSolid, 14},
+    {"--z-exaggeration", "F", "",
+     "Multiply heights by F (above 0): after the true scale, or\n"
+     "on the height units of any map. Not with --height.",
+     parseSolid, 15},
+    {"--print-scale", "1:N", "",
+     "With --true-scale, instead of --size: 1 m on the ground is\n"
+     "1000 / N mm in the model (1:100000: 1 km is 10 mm).",
+     parseSolid, 16},
+    {"--prj", "", "",
+     "Beside each STL, a .prj file (its name with .prj) holding\n"
+     "the georeferenced map's coordinate system as WKT.",
+     parseSolid, 17},
     {"--mesh", "MESH", "grid|adaptive",
      "grid      every pixel a vertex, two triangles a cell (default)\n"
      "adaptive  few triangles, every pixel's height within the\n"
@@ -103,7 +127,8 @@ constexpr OptionSpec kOptions[] = {
      "The bound in height units: grey levels for integer maps,\n"
      "the file's unit for float maps. E% is E percent of the\n"
      "map's height range (highest minus lowest). Emm is E\n"
-     "millimetres, once --size is given. Default 1.",
+     "millimetres, once --size or --print-scale is given.\n"
+     "Default 1.",
      parseMesh, 4},
     {"--max-triangles", "N", "",
      "At most N triangles (2 or more): the smallest bound whose\n"
@@ -124,6 +149,37 @@ constexpr OptionSpec kOptions[] = {
      "Give samples without a height the height H instead of\n"
      "leaving holes.",
      parseNoData, 13},
+    // Reading geodata, and the part of a map that is meshed.
+    {"--band", "N", "",
+     "Read band N (from 1) of a raster with several, through GDAL.\n"
+     "Default: the first.",
+     parseTerrain, 18},
+    {"--nodata", "V", "",
+     "Samples of value V have no height, besides the file's own\n"
+     "no-data value, mask or alpha band and NaN (a 16-bit sample's\n"
+     "stored integer, not its height).",
+     parseTerrain, 19},
+    {"--decode", "ENC", "terrain-rgb|terrarium",
+     "Heights packed in a colour tile's red, green and blue, in m:\n"
+     "terrain-rgb  -10000 + (R * 65536 + G * 256 + B) * 0.1\n"
+     "terrarium    R * 256 + G + B / 256 - 32768",
+     parseTerrain, 20},
+    {"--window", "C,R,W,H", "", "Mesh only the W x H pixels from column C, row R (from 0).",
+     parseTerrain, 21},
+    {"--bounds", "X0,Y0,X1,Y1", "",
+     "Mesh only the pixels that meet MINX,MINY,MAXX,MAXY in the\n"
+     "map's coordinate system (georeferenced maps), clipped to it.",
+     parseTerrain, 22},
+    {"--max-size", "N", "",
+     "Downsample, after cropping, so the longer side is at most N\n"
+     "pixels; see --resample.",
+     parseTerrain, 23},
+    {"--resample", "F", "",
+     "Downsample by F (1 or more) to round(W / F) x round(H / F):\n"
+     "each pixel the area-weighted mean of the samples it covers,\n"
+     "those without a height left out; 8 and 16-bit maps round to\n"
+     "their levels. The georeference's pixels grow to match.",
+     parseTerrain, 24},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };
@@ -172,8 +228,9 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         return options;
     finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
-    if (options.mesh.maxError && options.mesh.maxError->millimetres && !(options.solid.size > 0))
-        throw std::invalid_argument("an error bound in mm needs --size");
+    if (options.mesh.maxError && options.mesh.maxError->millimetres &&
+        !(options.solid.size > 0) && !(options.solid.printScale > 0))
+        throw std::invalid_argument("an error bound in mm needs --size or --print-scale");
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);
     if (options.inputs.empty())

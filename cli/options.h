@@ -5,6 +5,7 @@
 
 #include "cli/meshOptions.h"
 #include "cli/solidOptions.h"
+#include "cli/terrainOptions.h"
 #include "holes/noDataFill.h"
 
 #include <span>
@@ -20,8 +21,9 @@ struct Options {
     bool help = false;
     bool version = false;
     std::vector<std::string> inputs;
-    SolidOptions solid; // print-ready models
-    NoDataChoice noData; // holes, interpolated or one height
+    SolidOptions solid;     // print-ready models
+    NoDataChoice noData;    // holes, interpolated or one height
+    TerrainOptions terrain; // how maps are read, cropped and downsampled
 };
 
 struct OptionSpec {

@@ -23,8 +23,13 @@ every pixel within a bound of the surface.
 keep their precision, recognised by their content: a 16-bit sample s is the
 height s / 257 (the same model as the picture saved at 8 bits), a float
 sample is its own value. Fractional heights are written as the shortest
-decimal that reads back as the same 32-bit float. A float map with undefined
-(NaN) samples is refused. A TIFF gives its first channel or plane.
+decimal that reads back as the same 32-bit float. NaN and infinite samples
+have no height. A TIFF gives its first channel or plane.
+
+Georeferenced TIFFs and what GDAL reads besides (VRT, SRTM .hgt, ASCII
+grids, Erdas IMG, GeoPackage, netCDF) go through GDAL: an
+8-bit band stays 8-bit, any other type gives floats of the sample's value;
+the band's no-data value and mask mark samples without a height.
 
 INPUT "-" is standard input (with --output); a pipe or FIFO is read once, to
 its end.
@@ -35,9 +40,10 @@ constexpr std::string_view kFiles =
 plain surface does. Plain surfaces keep the layout (column, row, height),
 so seen from above with y up they show the picture upside down; models
 from --solid, --size, --height or --north-up are north-up: pixel (column,
-row) at y = rows - 1 - row, times the pitch. A 3MF package always says
-millimetre: without --size one unit is written as 1 mm, and a note on
-standard error says so once. Notes also say when such a package is larger
+row) at y = rows - 1 - row, times the pitch. A 3MF package says
+millimetre (metre at --true-scale without --size or --print-scale):
+without --size one unit is written as 1 mm, and a note on standard error
+says so once. Notes also say when such a package is larger
 than 250 mm, more than most printers' beds, and when 3MF files are open
 surfaces, which slicers cannot print (--solid closes them).
 
@@ -67,6 +73,9 @@ constexpr std::string_view kResults =
 solid's walls and bottom included) and the bound the mesh meets, in
 height units:
   Done...Save OBJ in PATH (812,314 triangles, max error 1)
+A georeferenced map's lines end with the ground it covers and, in mm or
+metres, the model's size:
+  Done...Save 3MF in PATH (ground 30.0 km × 20.0 km, model 300.0 × 200.0 × 12.5 mm)
 A map 1 pixel wide or high has no surface: it is written as the grid export
 writes it, without triangles, and a note says so on standard error.
 Errors go to standard error, naming the file and the reason; the remaining
@@ -78,8 +87,9 @@ Exit status: 0 when every file was written, 1 when an input or output failed,
 than 2 x 2 pixels, a --height of a float map with samples that are not
 numbers, a size, height, base or sample that puts a coordinate beyond the
 32-bit floats model files hold or makes a pixel too small for them to keep
-facets apart); nothing is written for that input. Also 2 for clashing output
-names, with nothing written at all.
+facets apart, --true-scale or --prj of a map without a georeference);
+nothing is written for that input. Also 2 for clashing output names, with
+nothing written at all.
 )";
 
 std::string padded(std::string text, std::size_t width)

@@ -1,5 +1,7 @@
 // The command line's options for print-ready models: --solid, --size,
-// --height, --base and --north-up, and the millimetre form of an error bound.
+// --height, --base and --north-up, the true-scale ones (--true-scale,
+// --z-exaggeration, --print-scale, --prj), and the millimetre form of an
+// error bound.
 #pragma once
 
 #include "meshfile/exportRequest.h"

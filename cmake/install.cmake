@@ -14,6 +14,9 @@ foreach(program IN ITEMS vardelo vardelo-export glimra-demo)
 endforeach()
 
 # The picture module, which the programs load from beside their folder.
+if(TARGET vardelo_geodata)
+  install(TARGETS vardelo_geodata LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vardelo)
+endif()
 if(TARGET vardelo_pictures)
   install(TARGETS vardelo_pictures LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vardelo)
 endif()

@@ -73,7 +73,14 @@ json document(const GlbContent &content)
                      {"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", 1}}},
                      {"doubleSided", true}};
 
-    return {{"asset", {{"version", "2.0"}, {"generator", "Vardelo " VARDELO_VERSION}}},
+    json asset = {{"version", "2.0"}, {"generator", "Vardelo " VARDELO_VERSION}};
+    if (!content.geoTags.empty()) {
+        json tags = json::object();
+        for (const GeoTag &tag : content.geoTags)
+            tags[tag.name] = tag.value;
+        asset["extras"] = {{"georeference", tags}};
+    }
+    return {{"asset", asset},
             {"scene", 0},
             {"scenes", json::array({json{{"nodes", json::array({0})}}})},
             {"nodes", json::array({node})},

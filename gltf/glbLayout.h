@@ -7,8 +7,11 @@
 // primitive of points, its vertices kept.
 #pragma once
 
+#include "geotag/geoTags.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr std::size_t kGlbVertexRecord = 28;
 
@@ -18,6 +21,9 @@ struct GlbContent {
     float min[3] = {0, 0, 0}; // bounds of the positions as written, glTF axes
     float max[3] = {0, 0, 0};
     std::string name; // the mesh's name, e.g. the source file's
+    // The map's georeference, as the asset's extras ({"georeference": {...}});
+    // none leaves the asset as it was.
+    std::vector<GeoTag> geoTags{};
 };
 
 // The bytes of the binary chunk: the vertex records and the indices.

@@ -77,6 +77,7 @@ GlbContent gridContent(const HeightField &field, const GlbOptions &options)
     if (field.width > 1 && field.height > 1)
         content.triangles = 2 * std::uint64_t(field.width - 1) * std::uint64_t(field.height - 1);
     content.name = options.name;
+    content.geoTags = options.geoTags;
     // Refused before the heights are read; glbPrologue checks the exact size.
     if (glbBinaryLength(content) > std::numeric_limits<std::uint32_t>::max())
         throw std::runtime_error("The depth map has " + std::to_string(field.sampleCount()) +
@@ -100,6 +101,7 @@ GlbContent meshContent(const TriangleMesh &mesh, const GlbOptions &options)
     content.vertices = mesh.vertices.size();
     content.triangles = mesh.triangles.size();
     content.name = options.name;
+    content.geoTags = options.geoTags;
     const Axes axes{options.scale};
     axes.position(mesh.vertices[0].x, mesh.vertices[0].y, mesh.vertices[0].z, content.min);
     std::copy(content.min, content.min + 3, content.max);

@@ -12,14 +12,16 @@
 // whole in memory.
 #pragma once
 
-#include "output/byteSink.h"
-#include "output/exportEvents.h"
+#include "geotag/geoTags.h"
 #include "heightfield/heightField.h"
 #include "heightfield/heightGrey.h"
+#include "output/byteSink.h"
+#include "output/exportEvents.h"
 #include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct GlbOptions {
     // Metres per mesh unit: 1 writes pixel units as metres, 0.001 writes a
@@ -30,6 +32,8 @@ struct GlbOptions {
     // Threads making the full grid's bytes, 0 = two (they outrun the disk); the
     // bytes are the same for any count.
     int threads = 0;
+    // The map's georeference for the asset's extras (glbLayout.h); none = none.
+    std::vector<GeoTag> geoTags{};
 };
 
 // The full grid, streamed from the field. Throws std::invalid_argument for

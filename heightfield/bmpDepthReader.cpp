@@ -152,6 +152,8 @@ HeightField readBmp(const Source &source, std::int64_t maxPixels)
             default: out[x] = red(le32(in + 4 * x)); break;
             }
         }
+        if (bitCount == 24 || (bitCount == 32 && compression == 0))
+            lookForColour(source, in, std::size_t(width), bitCount / 8);
     }
     return field;
 }

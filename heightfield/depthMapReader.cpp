@@ -1,7 +1,9 @@
 #include "heightfield/depthMapReader.h"
 
 #include "heightfield/depthReaders.h"
+#include "heightfield/noDataMarks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,21 +43,62 @@ bool isPfm(std::string_view h)
 }
 bool anything(std::string_view) { return true; }
 
+using depthread::Source;
+
+// A georeferenced TIFF goes to GDAL, which reads what its tags say.
+bool isGeoTiff(std::string_view h, const Source &source)
+{
+    return isTiff(h) && depthread::gdalTakesTiff(source);
+}
+// What GDAL identifies and no reader of ours reads: geodata formats (VRT,
+// SRTM .hgt, ASCII grids, Erdas IMG, GeoPackage, netCDF...).
+bool isGeodata(std::string_view, const Source &source) { return depthread::gdalTakes(source); }
+
+HeightField readGdalFirstBand(const Source &source, std::int64_t maxPixels)
+{
+    return depthread::readThroughGdal(source, maxPixels, 1, source.note);
+}
+
 struct DepthReader {
-    bool (*recognises)(std::string_view head);
+    bool (*recognises)(std::string_view head, const Source &source);
     depthread::FileReader read;
 };
 
-// First match wins; the module's decoders come last, for the rest.
+template <bool (*byHead)(std::string_view)>
+bool head(std::string_view h, const Source &)
+{
+    return byHead(h);
+}
+
+// First match wins; GDAL takes what our readers do not, the module's
+// decoders the rest.
 const DepthReader kReaders[] = {
-    {isPng, depthread::readPng},
-    {isTiff, depthread::readTiff},
-    {isJpeg, depthread::readJpeg},
-    {isBmp, depthread::readBmp},
-    {isNetpbm, depthread::readNetpbm},
-    {isPfm, depthread::readPfm},
-    {anything, depthread::readThroughModule},
+    {isGeoTiff, readGdalFirstBand},
+    {head<isPng>, depthread::readPng},
+    {head<isTiff>, depthread::readTiff},
+    {head<isJpeg>, depthread::readJpeg},
+    {head<isBmp>, depthread::readBmp},
+    {head<isNetpbm>, depthread::readNetpbm},
+    {head<isPfm>, depthread::readPfm},
+    {isGeodata, readGdalFirstBand},
+    {head<anything>, depthread::readThroughModule},
 };
+
+// The likely decoding of a colour picture read as grey, from its red
+// channel (the field): terrain-RGB puts 0 to 3 there for heights up to
+// 9000 m, Terrarium 126 to 163 for -500 to 9000 m.
+std::string colourNote(const std::string &name, const HeightField &field)
+{
+    std::string text = "\"" + name + "\" is a colour picture read as grey (its red channel)";
+    if (!field.isByte() || field.heights.empty())
+        return text;
+    const auto [low, high] = std::minmax_element(field.heights.begin(), field.heights.end());
+    if (*high <= 3)
+        return text + "; if it is an encoded elevation tile, it looks like --decode terrain-rgb";
+    if (*low >= 112 && *high <= 175)
+        return text + "; if it is an encoded elevation tile, it looks like --decode terrarium";
+    return text;
+}
 
 // A descriptor that stays open while the readers run: the stream copied
 // into an anonymous file, so each reader can seek and learn its length.
@@ -98,12 +141,10 @@ void copyStream(const std::string &name, int from, OpenInput &input)
     input.readerPath = "/proc/self/fd/" + std::to_string(input.fd);
 }
 
-} // namespace
-
-HeightField readDepthMap(const std::string &path, std::int64_t maxPixels)
+// Opens path into input; returns the name messages give it.
+std::string openInput(const std::string &path, OpenInput &input, bool &regularFile)
 {
-    const std::string name = path == "-" ? std::string("standard input") : path;
-    OpenInput input;
+    std::string name = path == "-" ? std::string("standard input") : path;
     if (path == "-") {
         // A person typing is no depth map: refused rather than waited for.
         if (::isatty(STDIN_FILENO))
@@ -144,19 +185,50 @@ HeightField readDepthMap(const std::string &path, std::int64_t maxPixels)
                 throw depthread::openError(path, std::string("it cannot be read (") +
                                                      std::strerror(errno) + ")");
             input.readerPath = "/proc/self/fd/" + std::to_string(input.fd);
+            regularFile = true;
         }
     }
+    return name;
+}
+
+} // namespace
+
+HeightField readDepthMap(const std::string &path, std::int64_t maxPixels)
+{
+    return readDepthMap(path, ReadRequest{}, maxPixels);
+}
+
+HeightField readDepthMap(const std::string &path, const ReadRequest &request,
+                         std::int64_t maxPixels)
+{
+    OpenInput input;
+    bool regularFile = false;
+    const std::string name = openInput(path, input, regularFile);
     char head[16] = {};
     const ssize_t got = ::pread(input.fd, head, sizeof head, 0);
     if (got <= 0)
         throw depthread::openError(name, "it is empty");
     const std::string_view prefix(head, std::size_t(got));
-    const depthread::Source source{name, input.readerPath};
-    for (const DepthReader &reader : kReaders)
-        if (reader.recognises(prefix)) {
-            HeightField field = reader.read(source, maxPixels);
-            depthread::checkDefined(name, field);
-            return field;
-        }
-    throw depthread::openError(name, "it is no picture or depth map");
+    bool coloursDiffer = false;
+    const Source source{name, input.readerPath, regularFile ? path : std::string(), &coloursDiffer,
+                        request.note};
+    HeightField field;
+    if (request.decode != ElevationEncoding::None)
+        field = depthread::readEncodedElevation(source, maxPixels, request.decode);
+    else if (request.band > 1)
+        field = depthread::readThroughGdal(source, maxPixels, request.band, request.note);
+    else {
+        const auto reader =
+            std::find_if(std::begin(kReaders), std::end(kReaders),
+                         [&](const DepthReader &r) { return r.recognises(prefix, source); });
+        if (reader == std::end(kReaders))
+            throw depthread::openError(name, "it is no picture or depth map");
+        field = reader->read(source, maxPixels);
+    }
+    depthread::markUndefined(field);
+    if (request.noData)
+        markNoDataValue(field, *request.noData);
+    if (coloursDiffer && request.note)
+        request.note(colourNote(name, field));
+    return field;
 }

@@ -1,5 +1,6 @@
 #include "heightfield/depthReaders.h"
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -38,17 +39,39 @@ void checkSize(const std::string &path, std::int64_t width, std::int64_t height,
                                   " pixels an image can hold");
 }
 
-void checkDefined(const std::string &path, const HeightField &field)
+void markUndefined(HeightField &field)
 {
     if (field.depth != SampleDepth::F32)
         return;
-    std::size_t undefined = 0;
+    // NaN and infinities have every exponent bit set; looking at the bits
+    // lets the compiler test many samples at once on the common, clean map.
+    const auto undefined = [](float h) {
+        return (std::bit_cast<std::uint32_t>(h) & 0x7f800000u) == 0x7f800000u;
+    };
+    bool any = false;
     for (float h : field.real)
-        undefined += !std::isfinite(h);
-    if (undefined > 0)
-        throw openError(path, "it has " + std::to_string(undefined) +
-                                  " undefined samples (not a number or infinite); every pixel "
-                                  "needs a height");
+        any |= undefined(h);
+    if (!any)
+        return;
+    if (field.validity.empty())
+        field.validity.assign(field.real.size(), 1);
+    for (std::size_t i = 0; i < field.real.size(); ++i)
+        if (undefined(field.real[i]))
+            field.validity[i] = 0;
+}
+
+void lookForColour(const Source &source, const std::uint8_t *pixels, std::size_t count,
+                   std::size_t stride)
+{
+    if (!source.coloursDiffer || *source.coloursDiffer)
+        return;
+    for (std::size_t x = 0; x < count; ++x) {
+        const std::uint8_t *p = pixels + x * stride;
+        if (p[0] != p[1] || p[0] != p[2]) {
+            *source.coloursDiffer = true;
+            return;
+        }
+    }
 }
 
 HeightField makeField(int width, int height, SampleDepth depth)

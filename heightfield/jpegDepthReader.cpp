@@ -63,7 +63,8 @@ bool readHeader(Decompressor &jpeg, JpegErrors &errors, std::FILE *file)
     return true;
 }
 
-bool decode(Decompressor &jpeg, JpegErrors &errors, HeightField &field, std::vector<JSAMPLE> &row)
+bool decode(Decompressor &jpeg, JpegErrors &errors, HeightField &field, std::vector<JSAMPLE> &row,
+            const Source &source)
 {
     if (setjmp(errors.jump))
         return false;
@@ -79,6 +80,8 @@ bool decode(Decompressor &jpeg, JpegErrors &errors, HeightField &field, std::vec
             const JSAMPLE *s = row.data() + x * std::size_t(channels);
             out[x] = channels == 4 ? std::uint8_t(s[3] * s[0] / 255) : s[0];
         }
+        if (channels == 3)
+            lookForColour(source, row.data(), std::size_t(field.width), 3);
     }
     jpeg_finish_decompress(&jpeg.info);
     return true;
@@ -107,7 +110,7 @@ HeightField readJpeg(const Source &source, std::int64_t maxPixels)
     HeightField field =
         makeField(int(jpeg.info.output_width), int(jpeg.info.output_height), SampleDepth::U8);
     std::vector<JSAMPLE> row;
-    if (!decode(jpeg, errors, field, row)) {
+    if (!decode(jpeg, errors, field, row, source)) {
         if (errors.endedEarly)
             throw truncatedError(name, "the JPEG data ends before its last row");
         throw openError(name, std::string("the JPEG data is damaged (") + errors.message + ")");

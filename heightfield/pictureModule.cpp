@@ -3,37 +3,19 @@
 // library loaded on first use: so the command line program starts without
 // a toolkit, and only a file in such a format pays for loading one.
 #include "heightfield/depthReaders.h"
+#include "heightfield/moduleLoader.h"
 #include "heightfield/pictureModuleAbi.h"
 
-#include <dlfcn.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace depthread {
 
 namespace {
 
-std::string programFolder()
-{
-    char path[4096];
-    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (size <= 0)
-        return {};
-    const std::string exe(path, std::size_t(size));
-    return exe.substr(0, exe.rfind('/') + 1);
-}
-
 VardeloPictureDecode findDecoder()
 {
-    // Beside the program in a build tree, in the library folder once installed.
-    const std::string folder = programFolder();
-    for (const std::string &candidate :
-         {folder + kPictureModuleName, folder + VARDELO_MODULE_FROM_BIN + kPictureModuleName}) {
-        if (void *module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
-            if (void *symbol = ::dlsym(module, kPictureDecodeSymbol))
-                return reinterpret_cast<VardeloPictureDecode>(symbol);
-    }
-    return nullptr;
+    return reinterpret_cast<VardeloPictureDecode>(
+        moduleSymbol(kPictureModuleName, kPictureDecodeSymbol));
 }
 
 unsigned char *allocate(void *context, int width, int height)

@@ -70,7 +70,8 @@ bool readHeader(PngReader &reader, std::FILE *file, HeightField &field, int &pas
     return true;
 }
 
-bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &buffer, int passes)
+bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &buffer, int passes,
+                const Source &source)
 {
     if (setjmp(png_jmpbuf(reader.png)))
         return false;
@@ -97,6 +98,8 @@ bool decodeRows(PngReader &reader, HeightField &field, std::vector<png_byte> &bu
                 std::uint8_t *out = field.heights.data() + base;
                 for (std::size_t x = 0; x < width; ++x)
                     out[x] = row[x * std::size_t(channels)];
+                if (channels >= 3)
+                    lookForColour(source, row, width, std::size_t(channels));
             }
         }
     return true;
@@ -138,7 +141,7 @@ HeightField readPng(const Source &source, std::int64_t maxPixels)
     HeightField field = makeField(header.width, header.height, header.depth);
     const std::size_t rowBytes = png_get_rowbytes(reader.png, reader.info);
     std::vector<png_byte> buffer(passes > 1 ? rowBytes * std::size_t(field.height) : rowBytes);
-    if (!decodeRows(reader, field, buffer, passes))
+    if (!decodeRows(reader, field, buffer, passes, source))
         throw openError(path, std::string("the PNG data is damaged or truncated (") +
                                   reader.message + ")");
     return field;

@@ -33,8 +33,16 @@ struct SolidOptions {
     // The picture's top row at the largest y in pixel units too; models in
     // real units (any option above) are always written so.
     bool northUp = false;
+    // A georeferenced map in metres, or in mm at a size or print scale.
+    bool trueScale = false;
+    double printScale = 0;    // N of 1:N; 0 = not given
+    double zExaggeration = 1; // heights times this
+    bool prj = false;         // a .prj file with the CRS beside each STL
     // A model beyond the plain pixel-unit surface, in real units.
-    bool shaped() const { return solid || size > 0 || height > 0; }
+    bool shaped() const
+    {
+        return solid || size > 0 || height > 0 || trueScale || zExaggeration != 1;
+    }
     // Anything beyond the plain pixel-unit surface.
     bool any() const { return shaped() || northUp; }
 };

@@ -1,14 +1,16 @@
 #include "meshfile/formatWriters.h"
 
 #include "gltf/glbWriter.h"
+#include "gltf/sharpEdges.h"
 #include "obj/meshObjWriter.h"
+#include "obj/objWriter.h"
+#include "output/atomicFile.h"
+#include "ply/plyWriter.h"
 #include "stl/meshStlAsciiWriter.h"
 #include "stl/meshStlBinaryWriter.h"
-#include "obj/objWriter.h"
-#include "ply/plyWriter.h"
-#include "gltf/sharpEdges.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
+#include "trimesh/meshIndices.h"
 
 namespace {
 
@@ -29,16 +31,35 @@ void writeModel(const HeightField &map, const ModelRequest &request, const std::
     writeModelFile(format, map, request, path, events);
 }
 
+// OBJ has no metadata: a georeference goes in comment lines before the
+// vertices, and other maps keep their bytes.
+void writeTaggedObj(const std::vector<GeoTag> &tags, const std::string &path,
+                    const ExportEvents &events, const std::function<void(ByteSink &)> &body)
+{
+    const std::string comments = tagLines(tags, "# ", "\r\n");
+    writeFileAtomically(path, events.created, [&](ByteSink &sink) {
+        sink.write(comments.data(), comments.size());
+        body(sink);
+    });
+}
+
 void writeObjGrid(GridTables &, HeightField map, const std::string &, const std::string &path,
                   const ExportEvents &events)
 {
-    writeObjFile(map, path, events);
+    if (!map.geo)
+        return writeObjFile(map, path, events);
+    writeTaggedObj(geoTags(*map.geo), path, events,
+                   [&](ByteSink &sink) { writeObj(map, sink, events.progress); });
 }
 
 void writeObjMesh(const MeshedMap &meshed, const std::string &, const std::string &path,
                   const ExportEvents &events)
 {
-    writeMeshObjFile(meshed.mesh, path, events);
+    if (meshed.geoTags.empty())
+        return writeMeshObjFile(meshed.mesh, path, events);
+    checkMeshIndices(meshed.mesh); // a bad mesh creates no file
+    writeTaggedObj(meshed.geoTags, path, events,
+                   [&](ByteSink &sink) { writeMeshObj(meshed.mesh, sink, events.progress); });
 }
 
 void writeStlAsciiGrid(GridTables &tables, HeightField map, const std::string &,
@@ -74,7 +95,7 @@ void writePlyGrid(GridTables &, HeightField map, const std::string &source, cons
 void writePlyMesh(const MeshedMap &meshed, const std::string &source, const std::string &path,
                   const ExportEvents &events)
 {
-    writePlyFile(meshed.mesh, meshed.grey, source, path, events);
+    writePlyFile(meshed.mesh, meshed.grey, source, path, events, meshed.geoTags);
 }
 
 // A sized or closed model as PLY: the model's mesh, each vertex the grey of
@@ -84,19 +105,20 @@ void writePlyModel(const HeightField &map, const ModelRequest &request, const st
 {
     const ModelFrame frame = checkedFrame(map, request);
     const TriangleMesh mesh = buildModel(map, request);
-    writePlyFile(mesh, modelGrey(map, frame), source, path, events);
+    writePlyFile(mesh, modelGrey(map, frame), source, path, events, modelTags(map, frame).geoTags);
 }
 
 void writeGlbGrid(GridTables &, HeightField map, const std::string &source, const std::string &path,
                   const ExportEvents &events)
 {
-    writeGlbFile(map, {1, source}, path, events);
+    writeGlbFile(map, {1, source, 0, map.geo ? geoTags(*map.geo) : std::vector<GeoTag>()}, path,
+                 events);
 }
 
 void writeGlbMesh(const MeshedMap &meshed, const std::string &source, const std::string &path,
                   const ExportEvents &events)
 {
-    writeGlbFile(meshed.mesh, meshed.grey, {1.0, source}, path, events);
+    writeGlbFile(meshed.mesh, meshed.grey, {1.0, source, 0, meshed.geoTags}, path, events);
 }
 
 // A sized or closed model as GLB, in metres when the model is in mm, a
@@ -111,7 +133,9 @@ void writeGlbModel(const HeightField &map, const ModelRequest &request, const st
     const ModelFrame frame = checkedFrame(map, own);
     TriangleMesh mesh = buildModel(map, own);
     writeGlbFile(request.solid ? withSharpEdges(std::move(mesh)) : std::move(mesh),
-                 modelGrey(map, frame), {frame.millimetres ? 0.001 : 1.0, source}, path, events);
+                 modelGrey(map, frame),
+                 {frame.millimetres ? 0.001 : 1.0, source, 0, modelTags(map, frame).geoTags}, path,
+                 events);
 }
 
 constexpr FormatWriters kWriters[] = {

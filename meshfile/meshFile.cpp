@@ -1,8 +1,9 @@
 #include "meshfile/meshFile.h"
 
-#include "meshfile/formatWriters.h"
 #include "holes/noDataSamples.h"
 #include "holes/validCells.h"
+#include "meshfile/formatWriters.h"
+#include "meshfile/geoOutputs.h"
 #include "solid/solidBuilder.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ bool needsModel(ExportFormat format, const SolidOptions &solid)
 ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
 {
     ModelRequest request;
-    request.size = {solid.size, solid.height, solid.base, solid.northUp || solid.shaped()};
+    request.size = {solid.size,      solid.height,     solid.base, solid.northUp || solid.shaped(),
+                    solid.trueScale, solid.printScale, solid.zExaggeration};
     request.solid = solid.solid;
     if (meshed)
         request.top = &meshed->mesh;
@@ -53,17 +55,28 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
                      const std::string &path, const ExportEvents &events, GridTables &tables)
 {
     settleNoData(map);
+    checkGeoOptions(map, request.solid, request.format);
+    const std::optional<GeoReference> geo =
+        wantsPrj(request.format, request.solid) ? map.geo : std::nullopt;
+    if (geo && prjPathOf(path) == path)
+        throw std::invalid_argument("the .prj would replace the STL itself (" + path +
+                                    "): give the STL another name");
     const FormatWriters &writers = writersOf(request.format);
     if (needsModel(request.format, request.solid))
         writers.model(map, modelRequestOf(request.solid, meshed), request.source, path, events);
     else if (meshed)
         writers.mesh(*meshed, request.source, path, events);
-    else if (map.hasHoles())
+    else if (map.hasHoles()) {
         // The streamed grid writers take every sample; the valid cells go
         // through the indexed-mesh writers, which write only what they use.
-        writers.mesh({validCellSurface(map), 0, greyScaleOf(map)}, request.source, path, events);
-    else
+        MeshedMap cells{validCellSurface(map), 0, greyScaleOf(map)};
+        if (map.geo)
+            cells.geoTags = geoTags(*map.geo);
+        writers.mesh(cells, request.source, path, events);
+    } else
         writers.grid(tables, std::move(map), request.source, path, events);
+    if (geo)
+        writePrjFile(*geo, path);
 }
 
 std::string exportMeshFile(const MeshFileRequest &request, HeightField map, const std::string &path,
@@ -73,6 +86,7 @@ std::string exportMeshFile(const MeshFileRequest &request, HeightField map, cons
     settleNoData(map);
     if (needsModel(request.format, request.solid))
         checkedFrame(map, modelRequestOf(request.solid));
+    checkGeoOptions(map, request.solid, request.format);
     std::optional<MeshedMap> meshed;
     if (request.mesh.kind == MeshKind::Adaptive && hasSurface(map))
         meshed =

@@ -39,7 +39,8 @@ std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
 
 // Writes path atomically: a model when one is asked for, else the adaptive
 // mesh when given, else the grid of map; a grid with samples without a
-// height (settleNoData) leaves out every cell with a missing corner. The STL grid writers keep map in
+// height (settleNoData) leaves out every cell with a missing corner; then the
+// .prj an STL asks for (geoOutputs.h). The STL grid writers keep map in
 // tables, so a caller passes its last use of it.
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables);

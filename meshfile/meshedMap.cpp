@@ -74,6 +74,8 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
         throw std::invalid_argument("no cell of it has a height at all four corners, so it has "
                                     "no surface to mesh");
     meshed.grey = greyScaleOf(map);
+    if (map.geo)
+        meshed.geoTags = geoTags(*map.geo);
     return meshed;
 }
 

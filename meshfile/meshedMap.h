@@ -2,19 +2,22 @@
 // budget the options ask for, then written in each format.
 #pragma once
 
-#include "output/exportEvents.h"
-#include "meshfile/exportRequest.h"
+#include "geotag/geoTags.h"
 #include "heightfield/heightField.h"
 #include "heightfield/heightGrey.h"
+#include "meshfile/exportRequest.h"
+#include "output/exportEvents.h"
 #include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MeshedMap {
     TriangleMesh mesh;
     double maxError = 0; // the bound the mesh meets, in height units
     GreyScale grey;      // the map's grey of a height, for coloured formats
+    std::vector<GeoTag> geoTags{}; // the map's georeference, for the files' metadata
 };
 
 // Meshes map (at least 2 x 2) within the error bound, the triangle budget or both,

@@ -18,7 +18,8 @@ namespace {
 constexpr std::size_t kVertexRecord = 15; // float x, y, z; uchar red, green, blue
 constexpr std::size_t kFaceRecord = 13;   // uchar 3; uint a, b, c
 
-std::string header(std::string_view source, std::uint64_t vertices, std::uint64_t faces)
+std::string header(std::string_view source, std::uint64_t vertices, std::uint64_t faces,
+                   const std::vector<GeoTag> &geoTags)
 {
     std::string name(source);
     for (char &ch : name)
@@ -28,6 +29,7 @@ std::string header(std::string_view source, std::uint64_t vertices, std::uint64_
         "ply\nformat binary_little_endian 1.0\ncomment made by Vardelo " VARDELO_VERSION "\n";
     if (!name.empty())
         text += "comment source " + name + "\n";
+    text += tagLines(geoTags, "comment ", "\n");
     text += "element vertex " + std::to_string(vertices) +
             "\nproperty float x\nproperty float y\nproperty float z\n"
             "property uchar red\nproperty uchar green\nproperty uchar blue\n"
@@ -85,7 +87,8 @@ void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
               const std::function<void(double)> &progress)
 {
     checkGrid(field);
-    const std::string head = header(source, field.sampleCount(), gridFaces(field));
+    const std::string head = header(source, field.sampleCount(), gridFaces(field),
+                                    field.geo ? geoTags(*field.geo) : std::vector<GeoTag>());
     sink.write(head.data(), head.size());
     const GridBands bands(field.width, field.height, kVertexRecord, 2 * kFaceRecord);
     const GreyScale grey = greyScaleOf(field);
@@ -96,11 +99,13 @@ void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
 }
 
 void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,
-              ByteSink &sink, const std::function<void(double)> &progress)
+              ByteSink &sink, const std::function<void(double)> &progress,
+              const std::vector<GeoTag> &geoTags)
 {
     checkMeshIndices(mesh);
     OutputBuffer out(sink);
-    const std::string head = header(source, mesh.vertices.size(), mesh.triangles.size());
+    const std::string head =
+        header(source, mesh.vertices.size(), mesh.triangles.size(), geoTags);
     out.append(head.data(), head.size());
     RecordProgress steps(progress, mesh.vertices.size() + mesh.triangles.size());
     for (const MeshVertex &v : mesh.vertices) {
@@ -124,10 +129,11 @@ void writePlyFile(const HeightField &field, std::string_view source, const std::
 }
 
 void writePlyFile(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,
-                  const std::string &path, const ExportEvents &events)
+                  const std::string &path, const ExportEvents &events,
+                  const std::vector<GeoTag> &geoTags)
 {
     checkMeshIndices(mesh);
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {
-        writePly(mesh, grey, source, sink, events.progress);
+        writePly(mesh, grey, source, sink, events.progress, geoTags);
     });
 }

@@ -7,18 +7,22 @@
 // seen from +z.
 #pragma once
 
-#include "output/byteSink.h"
-#include "output/exportEvents.h"
+#include "geotag/geoTags.h"
 #include "heightfield/heightField.h"
 #include "heightfield/heightGrey.h"
+#include "output/byteSink.h"
+#include "output/exportEvents.h"
 #include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // source is the name put in the header comment; control characters in it
-// are written as '?', so the header stays one line per entry.
+// are written as '?', so the header stays one line per entry. A
+// georeference (the field's, or geoTags for a mesh) follows it as one
+// "comment NAME VALUE" line per tag (geoTags.h).
 
 // The full grid, streamed from the field: every pixel once, two triangles
 // per grid cell as the other grid writers have them. Throws
@@ -28,11 +32,13 @@ void writePly(const HeightField &field, std::string_view source, ByteSink &sink,
 // An indexed mesh; each vertex's colour is grey(z). Throws
 // std::invalid_argument for a triangle naming a vertex the mesh lacks.
 void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,
-              ByteSink &sink, const std::function<void(double)> &progress = {});
+              ByteSink &sink, const std::function<void(double)> &progress = {},
+              const std::vector<GeoTag> &geoTags = {});
 
 // The same into path atomically (atomicFile.h); refused before anything is
 // created when the writer would throw.
 void writePlyFile(const HeightField &field, std::string_view source, const std::string &path,
                   const ExportEvents &events = {});
 void writePlyFile(const TriangleMesh &mesh, const GreyScale &grey, std::string_view source,
-                  const std::string &path, const ExportEvents &events = {});
+                  const std::string &path, const ExportEvents &events = {},
+                  const std::vector<GeoTag> &geoTags = {});

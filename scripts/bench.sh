@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 pattern=${1:-}
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-programs=(kestrov_bench glimra_bench vardelo_export_bench vardelo_depthmap_bench vardelo_solid_bench vardelo_holes_bench meshConversionBench meshRenderBench adaptive_bench)
+programs=(kestrov_bench glimra_bench vardelo_export_bench vardelo_depthmap_bench vardelo_solid_bench vardelo_holes_bench meshConversionBench meshRenderBench terrainViewBench adaptive_bench)
 cmake --build build --parallel "$(nproc)" --target "${programs[@]}" vardelo-export
 for program in "${programs[@]}"; do
   [[ -z "$pattern" || "$program" == *"$pattern"* ]] || continue

@@ -11,6 +11,7 @@ packages=(
   libopencv-dev libpng-dev libtiff-dev libjpeg-dev
   zlib1g-dev lib3mf-dev admesh assimp-utils unzip
   nlohmann-json3-dev
+  libgdal-dev gdal-bin python3-gdal
   xvfb xauth fonts-dejavu-core
 )
 # The sanitizer and fuzzing builds need clang with its runtimes.

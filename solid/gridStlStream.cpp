@@ -19,17 +19,23 @@ struct Corner {
 };
 
 // Grid normals of an 8-bit map in the frame: a facet's normal is
-// (a * zScale, b * zScale, pitch) normalised, a and b its key's two height
+// (a * zScale, b * zScale, pitch) normalised (for square pixels), a and b its key's two height
 // differences; the pixel-unit frame gives the grid writers' table. A frame
 // that mirrors the rows mirrors the normal's y.
 std::unique_ptr<Normal[]> scaledNormals(const ModelFrame &frame)
 {
     std::unique_ptr<Normal[]> normals(new Normal[kNormalKeys]);
     const double ySign = frame.northUp ? -1 : 1;
+    // Square pixels keep the table's arithmetic; others weigh each slope by
+    // the other axis's pitch.
+    const bool square = frame.pitchY == frame.pitch;
+    const double xWeight = square ? 1 : frame.pitchY;
+    const double yWeight = square ? 1 : frame.pitch;
+    const double up = square ? frame.pitch : frame.pitch * frame.pitchY;
     for (int key = 0; key < kNormalKeys; ++key)
-        normals[std::size_t(key)] =
-            normalised((key / 511 - 255) * frame.zScale, ySign * (key % 511 - 255) * frame.zScale,
-                       frame.pitch);
+        normals[std::size_t(key)] = normalised((key / 511 - 255) * frame.zScale * xWeight,
+                                               ySign * (key % 511 - 255) * frame.zScale * yWeight,
+                                               up);
     return normals;
 }
 

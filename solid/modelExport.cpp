@@ -34,44 +34,63 @@ TriangleMesh buildModel(const HeightField &field, const ModelRequest &request)
     return solidOf(std::move(top), field, frame);
 }
 
+ModelTags modelTags(const HeightField &field, const ModelFrame &frame)
+{
+    return {field.geo ? geoTags(*field.geo) : std::vector<GeoTag>(), frame.metres};
+}
+
 namespace {
 
 using Progress = std::function<void(double)>;
 
+ThreeMfModelInfo threeMfInfo(const ModelTags &tags)
+{
+    return {tags.metres ? "meter" : "millimeter", tags.geoTags};
+}
+
+// OBJ has no metadata: the tags go in comment lines before the vertices.
+void putObjComments(const ModelTags &tags, ByteSink &sink)
+{
+    const std::string text = tagLines(tags.geoTags, "# ", "\r\n");
+    if (!text.empty())
+        sink.write(text.data(), text.size());
+}
+
 void streamGridStlBinary(const HeightField &field, const ModelFrame &frame, bool solid,
-                         ByteSink &sink, const Progress &progress)
+                         const ModelTags &, ByteSink &sink, const Progress &progress)
 {
     writeGridStlBinary(field, frame, solid, sink, progress);
 }
 
 void streamGridThreeMf(const HeightField &field, const ModelFrame &frame, bool solid,
-                       ByteSink &sink, const Progress &progress)
+                       const ModelTags &tags, ByteSink &sink, const Progress &progress)
 {
-    writeThreeMf(GridMeshSource(field, frame, solid), sink, progress);
+    writeThreeMf(GridMeshSource(field, frame, solid), sink, progress, 0, threeMfInfo(tags));
 }
 
-void meshStlBinary(const TriangleMesh &mesh, const std::string &, ByteSink &sink,
-                   const Progress &progress)
+void meshStlBinary(const TriangleMesh &mesh, const std::string &, const ModelTags &,
+                   ByteSink &sink, const Progress &progress)
 {
     writeMeshStlBinary(mesh, sink, progress);
 }
 
-void meshStlAscii(const TriangleMesh &mesh, const std::string &path, ByteSink &sink,
-                  const Progress &progress)
+void meshStlAscii(const TriangleMesh &mesh, const std::string &path, const ModelTags &,
+                  ByteSink &sink, const Progress &progress)
 {
     writeMeshStlAscii(mesh, path, sink, progress);
 }
 
-void meshObj(const TriangleMesh &mesh, const std::string &, ByteSink &sink,
-             const Progress &progress)
+void meshObj(const TriangleMesh &mesh, const std::string &, const ModelTags &tags,
+             ByteSink &sink, const Progress &progress)
 {
+    putObjComments(tags, sink);
     writeMeshObj(mesh, sink, progress);
 }
 
-void meshThreeMf(const TriangleMesh &mesh, const std::string &, ByteSink &sink,
-                 const Progress &progress)
+void meshThreeMf(const TriangleMesh &mesh, const std::string &, const ModelTags &tags,
+                 ByteSink &sink, const Progress &progress)
 {
-    writeThreeMf(mesh, sink, progress);
+    writeThreeMf(mesh, sink, progress, 0, threeMfInfo(tags));
 }
 
 // In the order of ModelFormat.
@@ -93,10 +112,11 @@ void writeModelFile(const ModelWriters &writers, const HeightField &field,
     writeFileAtomically(path, events.created, [&](ByteSink &sink) {
         // The full grid streams where the format can: it is never held as
         // an indexed mesh. A grid with holes is built as one.
+        const ModelTags tags = modelTags(field, frame);
         if (writers.grid && request.fullGrid() && !field.hasHoles())
-            writers.grid(field, frame, request.solid, sink, events.progress);
+            writers.grid(field, frame, request.solid, tags, sink, events.progress);
         else
-            writers.mesh(buildModel(field, request), path, sink, events.progress);
+            writers.mesh(buildModel(field, request), path, tags, sink, events.progress);
     });
 }
 

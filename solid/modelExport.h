@@ -3,13 +3,15 @@
 #pragma once
 
 #include "adaptive/adaptiveMesher.h"
-#include "output/exportEvents.h"
+#include "geotag/geoTags.h"
 #include "heightfield/heightField.h"
+#include "output/exportEvents.h"
 #include "solid/modelFrame.h"
 #include "trimesh/triangleMesh.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class ByteSink;
 
@@ -33,13 +35,22 @@ struct ModelRequest {
 ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request);
 // The model as an indexed mesh in its frame.
 TriangleMesh buildModel(const HeightField &field, const ModelRequest &request);
+// What a model file says besides its mesh, where its format can say it:
+// the map's georeference and whether the unit is the metre (true scale).
+struct ModelTags {
+    std::vector<GeoTag> geoTags{}; // none for a map without a georeference
+    bool metres = false;
+};
+ModelTags modelTags(const HeightField &field, const ModelFrame &frame);
+
 // How a model format is written: its indexed mesh to a sink (path names the
 // file, for the formats that record it), and, when the format can, the full
 // grid streamed without ever holding it as an indexed mesh.
 struct ModelWriters {
-    void (*mesh)(const TriangleMesh &mesh, const std::string &path, ByteSink &sink,
-                 const std::function<void(double)> &progress);
-    void (*grid)(const HeightField &field, const ModelFrame &frame, bool solid, ByteSink &sink,
+    void (*mesh)(const TriangleMesh &mesh, const std::string &path, const ModelTags &tags,
+                 ByteSink &sink, const std::function<void(double)> &progress);
+    void (*grid)(const HeightField &field, const ModelFrame &frame, bool solid,
+                 const ModelTags &tags, ByteSink &sink,
                  const std::function<void(double)> &progress) = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -17,11 +18,14 @@ void checkLength(double value, const char *what)
         throw std::invalid_argument(std::string("the ") + what + " must be a number above 0");
 }
 
-// Smallest and largest sample of a float map.
+// Smallest and largest sample of a float map with a height.
 void floatRange(const HeightField &field, double &lowest, double &highest)
 {
     lowest = INFINITY, highest = -INFINITY;
-    for (float h : field.real) {
+    for (std::size_t i = 0; i < field.real.size(); ++i) {
+        if (field.hasHoles() && !field.validity[i])
+            continue;
+        const float h = field.real[i];
         if (!std::isfinite(h))
             throw std::invalid_argument("the map has samples that are not finite numbers, so "
                                         "it has no height scale");
@@ -43,17 +47,23 @@ bool finiteFloat(double value) { return std::isfinite(float(value)); }
 // pixel step must stay a step whose cell keeps a nonzero float area.
 void checkCoordinates(const HeightField &field, const ModelFrame &frame, const PrintSize &size)
 {
-    const double far = double(std::max(field.width, field.height) - 1) * frame.pitch;
-    if (!finiteFloat(far))
-        throw std::invalid_argument("the size " + shortText(size.width) +
+    const std::string cause =
+        size.trueScale && !(size.width > 0) ? "true scale" : "the size " + shortText(size.width);
+    const double farX = double(field.width - 1) * frame.pitch;
+    const double farY = double(field.height - 1) * frame.pitchY;
+    if (!finiteFloat(std::max(farX, farY)))
+        throw std::invalid_argument(cause +
                                     " makes the model wider than the largest float coordinate (" +
                                     shortText(FLT_MAX) + ")");
-    const bool tooFine =
-        frame.pitch < kSmallestPitch || (far > 0 && float(far) == float(far - frame.pitch));
-    if (tooFine)
-        throw std::invalid_argument(
-            "the size " + shortText(size.width) + " makes a pixel " + shortText(frame.pitch) +
-            " mm wide, too small for float coordinates to keep the facets apart");
+    for (const auto &[far, pitch] : {std::pair{farX, frame.pitch}, std::pair{farY, frame.pitchY}}) {
+        const bool tooFine =
+            pitch < kSmallestPitch || (far > 0 && float(far) == float(far - pitch));
+        if (tooFine)
+            throw std::invalid_argument(
+                cause + " makes a pixel " + shortText(pitch) +
+                (frame.metres ? " m" : " mm") +
+                " wide, too small for float coordinates to keep the facets apart");
+    }
     if (field.empty())
         return;
     if (!finiteFloat(size.height))
@@ -76,6 +86,48 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
     }
 }
 
+void checkTrueScale(const HeightField &field, const PrintSize &size)
+{
+    if (!(size.zExaggeration > 0) || !std::isfinite(size.zExaggeration))
+        throw std::invalid_argument("the height exaggeration must be a number above 0");
+    if (size.printScale != 0 && !(size.printScale > 0 && std::isfinite(size.printScale)))
+        throw std::invalid_argument("the print scale's N must be a number above 0");
+    if (size.printScale > 0 && !size.trueScale)
+        throw std::invalid_argument("a print scale needs true scale");
+    if (size.printScale > 0 && size.width > 0)
+        throw std::invalid_argument("a print scale and a size both set the model's scale");
+    if (size.height > 0 && size.zExaggeration != 1)
+        throw std::invalid_argument("a height and an exaggeration both set the height scale");
+    if (size.trueScale && !field.geo)
+        throw std::invalid_argument(
+            "true scale needs a georeferenced map, and this one's file has no georeference");
+}
+
+// The ground in model units: metres, or mm for a width or a print scale.
+void placeOnGround(const HeightField &field, const PrintSize &size, ModelFrame &frame)
+{
+    const GeoReference &geo = *field.geo;
+    double perMetre = 1;
+    if (size.width > 0) {
+        if (field.width < 2)
+            throw std::invalid_argument("a size needs a map at least 2 pixels wide");
+        perMetre = size.width / ((field.width - 1) * geo.groundPixelWidth);
+    } else if (size.printScale > 0) {
+        perMetre = 1000 / size.printScale;
+    }
+    frame.millimetres = size.width > 0 || size.printScale > 0;
+    frame.metres = !frame.millimetres;
+    frame.pitch = geo.groundPixelWidth * perMetre;
+    frame.pitchY = geo.groundPixelHeight * perMetre;
+    frame.zScale = geo.heightToMetres * perMetre * size.zExaggeration;
+    // A print starts at the lowest ground, not at sea level far below it.
+    if (frame.millimetres && !field.empty() && field.depth == SampleDepth::F32) {
+        double lowest, highest;
+        floatRange(field, lowest, highest);
+        frame.zOrigin = lowest;
+    }
+}
+
 } // namespace
 
 ModelFrame modelFrame(const HeightField &field, const PrintSize &size)
@@ -83,16 +135,21 @@ ModelFrame modelFrame(const HeightField &field, const PrintSize &size)
     checkLength(size.width, "size");
     checkLength(size.height, "height");
     checkLength(size.base, "base");
+    checkTrueScale(field, size);
     ModelFrame frame;
-    if (size.width > 0) {
+    if (size.trueScale) {
+        placeOnGround(field, size, frame);
+    } else if (size.width > 0) {
         if (field.width < 2)
             throw std::invalid_argument("a size needs a map at least 2 pixels wide");
         frame.pitch = size.width / (field.width - 1);
+        frame.pitchY = frame.pitch;
         frame.zScale = frame.pitch;
         frame.millimetres = true;
     }
     if (size.height > 0) {
         double top = 255;
+        frame.zOrigin = 0;
         if (field.depth == SampleDepth::F32 && !field.empty()) {
             double lowest, highest;
             floatRange(field, lowest, highest);
@@ -101,6 +158,8 @@ ModelFrame modelFrame(const HeightField &field, const PrintSize &size)
         }
         // A flat float map has no scale: it stays at 0.
         frame.zScale = top > 0 ? size.height / top : 0;
+    } else if (!size.trueScale) {
+        frame.zScale *= size.zExaggeration;
     }
     frame.base = size.base > 0 ? size.base : 2;
     frame.northUp = size.northUp;

@@ -204,7 +204,7 @@ float bottomLevel(const HeightField &field, const ModelFrame &frame)
 MeshVertex bottomCentre(const HeightField &field, const ModelFrame &frame, float bottom)
 {
     return {float((field.width - 1) * frame.pitch * 0.5),
-            float((field.height - 1) * frame.pitch * 0.5), bottom};
+            float((field.height - 1) * frame.pitchY * 0.5), bottom};
 }
 
 void closeSurface(TriangleMesh &mesh, const std::vector<std::uint32_t> &loop, float bottom,

@@ -4,6 +4,7 @@
 #include "heightfield/heightGrey.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 Rgba GridPoint::colour() const
@@ -11,6 +12,30 @@ Rgba GridPoint::colour() const
     const float grey = float(double(rgba[0]) / 255.0);
     return {grey, grey, grey, 1.0f};
 }
+
+namespace {
+
+// The georeference's scales when they are usable lengths; a map without
+// one, or with a degenerate one, keeps the pixel frame.
+bool trueProportions(const HeightField &map)
+{
+    if (!map.geo)
+        return false;
+    const GeoReference &g = *map.geo;
+    for (double length : {g.groundPixelWidth, g.groundPixelHeight, g.heightToMetres})
+        if (!(length > 0) || !std::isfinite(length))
+            return false;
+    return true;
+}
+
+} // namespace
+
+GridFrame::GridFrame(const HeightField &map, int heightPosition)
+    : GridFrame(map.width, map.height, heightPosition,
+                trueProportions(map) ? map.geo->groundPixelWidth : 1,
+                trueProportions(map) ? map.geo->groundPixelHeight : 1,
+                trueProportions(map) ? map.geo->heightToMetres : 1)
+{}
 
 int rowPercent(int row, int height)
 {
@@ -28,7 +53,7 @@ std::vector<GridPoint> buildGridPoints(const HeightField &map, int heightPositio
     if (width <= 0 || height <= 0 || map.empty())
         return points;
 
-    const GridFrame frame(width, height, heightPosition);
+    const GridFrame frame(map, heightPosition);
 
     // x depends on the column only and y on the height byte only, so both
     // are computed once each, with exactly the per-pixel arithmetic.

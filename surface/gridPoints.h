@@ -4,6 +4,7 @@
 #include "heightfield/heightField.h"
 #include "surface/vec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -28,16 +29,32 @@ int rowPercent(int row, int height);
 // Where the grid puts a pixel: x = (col - W / 2) / m, y = h * f / m,
 // z = (row - H / 2) / m with m = max(W, H) and f = P / 256, so any mesh over
 // the map's samples lands on the grid's points to the bit.
+//
+// A georeferenced map is drawn at its true proportions instead: a column
+// step is the ground pixel width gx, a row step the ground pixel height gz
+// and a height its length in metres (unit factor u), all over the longer
+// ground side: x = (col - W / 2) gx / m, y = h u f / m, z = (row - H / 2) gz / m
+// with m = max(W gx, H gz). Without a georeference gx = gz = u = 1, the
+// first form to the bit.
 struct GridFrame {
     GridFrame(int width, int height, int heightPosition)
-        : halfWidth(width / 2.0), halfHeight(height / 2.0), m(height >= width ? height : width),
+        : GridFrame(width, height, heightPosition, 1, 1, 1)
+    {}
+    GridFrame(const HeightField &map, int heightPosition);
+
+    float x(int col) const { return float((col - halfWidth) * gx / m); }
+    float y(double h) const { return float(h * f * u / m); }
+    float z(int row) const { return float((row - halfHeight) * gz / m); }
+
+    double halfWidth, halfHeight, gx, gz, u, m, f;
+
+private:
+    GridFrame(int width, int height, int heightPosition, double groundX, double groundZ,
+              double heightToMetres)
+        : halfWidth(width / 2.0), halfHeight(height / 2.0), gx(groundX), gz(groundZ),
+          u(heightToMetres), m(std::max(width * groundX, height * groundZ)),
           f(heightPosition / 256.0)
     {}
-    float x(int col) const { return float((col - halfWidth) / m); }
-    float y(double h) const { return float(h * f / m); }
-    float z(int row) const { return float((row - halfHeight) / m); }
-
-    double halfWidth, halfHeight, m, f;
 };
 
 // Row-major table, index = row * W + col. heightPosition is the height-factor

@@ -43,7 +43,7 @@ IndexedSurface buildIndexedSurface(const HeightField &map, TriangleMesh mesh, in
     IndexedSurface surface;
     surface.width = map.width;
     surface.height = map.height;
-    const GridFrame frame(map.width, map.height, heightPosition);
+    const GridFrame frame(map, heightPosition);
     const std::vector<std::uint8_t> greys =
         map.isByte() ? std::vector<std::uint8_t>() : byteView(map);
     const std::uint8_t *grey = map.isByte() ? map.heights.data() : greys.data();

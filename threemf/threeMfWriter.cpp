@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,11 +30,40 @@ constexpr char kRelationships[] =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
     "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>\n";
-constexpr char kModelHead[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<model unit=\"millimeter\" xml:lang=\"en-US\" "
-    "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
-    "<resources>\n<object id=\"1\" type=\"model\">\n<mesh>\n<vertices>\n";
+// Metadata names beyond the core's own need a namespace of their own.
+constexpr char kTagNamespace[] = "urn:vardelo:georeference";
+
+// Only what XML requires in text: readers such as lib3mf give entities back
+// undecoded, and a WKT is full of quotes.
+std::string escapedXml(std::string_view text)
+{
+    std::string out;
+    for (const char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+// The model's text up to its first vertex: info's unit and metadata.
+std::string modelHead(const ThreeMfModelInfo &info)
+{
+    std::string head = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"") +
+                       info.unit +
+                       "\" xml:lang=\"en-US\" "
+                       "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"";
+    if (!info.geoTags.empty())
+        head += std::string(" xmlns:vardelo=\"") + kTagNamespace + "\"";
+    head += ">\n";
+    for (const GeoTag &tag : info.geoTags)
+        head += "<metadata name=\"vardelo:" + tag.name + "\">" + escapedXml(tag.value) +
+                "</metadata>\n";
+    return head + "<resources>\n<object id=\"1\" type=\"model\">\n<mesh>\n<vertices>\n";
+}
+
 constexpr char kModelMiddle[] = "</vertices>\n<triangles>\n";
 constexpr char kModelTail[] = "</triangles>\n</mesh>\n</object>\n</resources>\n"
                               "<build>\n<item objectid=\"1\"/>\n</build>\n</model>\n";
@@ -156,9 +186,9 @@ private:
     const TriangleMesh &m_mesh;
 };
 
-std::vector<Piece> piecesOf(const MeshSource &mesh)
+std::vector<Piece> piecesOf(const MeshSource &mesh, const char *head)
 {
-    std::vector<Piece> pieces{{Piece::Text, kModelHead, 0, 0, false}};
+    std::vector<Piece> pieces{{Piece::Text, head, 0, 0, false}};
     const std::size_t vertices = mesh.vertexCount(), triangles = mesh.triangleCount();
     for (std::size_t i = 0; i < vertices; i += kPerPiece)
         pieces.push_back({Piece::Vertices, nullptr, i, std::min(i + kPerPiece, vertices), false});
@@ -172,7 +202,7 @@ std::vector<Piece> piecesOf(const MeshSource &mesh)
 // At least the model entry's size, as text and deflated: the longest
 // vertex and triangle lines, and what deflate may add (under 0.04 % and a
 // few bytes per piece, as zlib bounds it; a margin above that here).
-std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
+std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces, std::size_t head)
 {
     const std::uint64_t vertices = mesh.vertexCount(), triangles = mesh.triangleCount();
     std::uint64_t digits = 1;
@@ -180,7 +210,7 @@ std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
         ++digits;
     const std::uint64_t vertexLine = 25 + 3 * std::uint64_t(kMaxFloatText),
                         triangleLine = 30 + 3 * digits;
-    const std::uint64_t text = sizeof kModelHead + sizeof kModelMiddle + sizeof kModelTail +
+    const std::uint64_t text = head + sizeof kModelMiddle + sizeof kModelTail +
                                vertices * vertexLine + triangles * triangleLine;
     return text + text / 1024 + std::uint64_t(pieces) * 128;
 }
@@ -188,22 +218,27 @@ std::uint64_t modelSizeBound(const MeshSource &mesh, std::size_t pieces)
 } // namespace
 
 void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
-                  const std::function<void(double)> &progress, int threads)
+                  const std::function<void(double)> &progress, int threads,
+                  const ThreeMfModelInfo &info)
 {
-    writeThreeMf(HeldMesh(mesh), sink, progress, threads);
+    writeThreeMf(HeldMesh(mesh), sink, progress, threads, info);
 }
 
 void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
-                  const std::function<void(double)> &progress, int threads)
+                  const std::function<void(double)> &progress, int threads,
+                  const ThreeMfModelInfo &info)
 {
     if (threads <= 0)
         threads = parallel::hardwareThreads();
-    const std::vector<Piece> pieces = piecesOf(mesh);
+    const std::string head = modelHead(info);
+    if (head.size() + 1 > kRoomPerItem * kPerPiece)
+        throw std::invalid_argument("the 3MF model's metadata is too long");
+    const std::vector<Piece> pieces = piecesOf(mesh, head.c_str());
     OutputBuffer out(sink);
     ZipPackage zip(out);
     zip.addStored("[Content_Types].xml", kContentTypes);
     zip.addStored("_rels/.rels", kRelationships);
-    zip.beginDeflated("3D/3dmodel.model", modelSizeBound(mesh, pieces.size()));
+    zip.beginDeflated("3D/3dmodel.model", modelSizeBound(mesh, pieces.size(), head.size() + 1));
     // Workers format and deflate pieces ahead of the writer, at most a
     // window of them; this thread appends each in order as it is ready, so
     // the disk and the workers never wait for a whole batch.

@@ -5,12 +5,14 @@
 // back as the vertices' floats.
 #pragma once
 
+#include "geotag/geoTags.h"
 #include "output/byteSink.h"
 #include "trimesh/triangleMesh.h"
 
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kThreeMfSuffix = ".3mf";
 
@@ -26,8 +28,18 @@ public:
     virtual void triangles(std::size_t begin, std::size_t end, MeshTriangle *out) const = 0;
 };
 
+// What the model says besides its mesh: its unit, and a map's georeference
+// as <metadata name="vardelo:NAME"> entries (geoTags.h). The default
+// writes the model as before.
+struct ThreeMfModelInfo {
+    const char *unit = "millimeter"; // or "meter", for a model at true scale
+    std::vector<GeoTag> geoTags{};
+};
+
 // threads 0 = all cores.
 void writeThreeMf(const MeshSource &mesh, ByteSink &sink,
-                  const std::function<void(double)> &progress = {}, int threads = 0);
+                  const std::function<void(double)> &progress = {}, int threads = 0,
+                  const ThreeMfModelInfo &info = {});
 void writeThreeMf(const TriangleMesh &mesh, ByteSink &sink,
-                  const std::function<void(double)> &progress = {}, int threads = 0);
+                  const std::function<void(double)> &progress = {}, int threads = 0,
+                  const ThreeMfModelInfo &info = {});

@@ -6,6 +6,10 @@
 //   ThreeMf    the grid solid as 3MF; vs_stl_binary = its time / the same
 //              solid's binary STL (goal <= 3); peak_MiB = peak resident
 //              memory of a child process making only the 3MF (goal 4096).
+//   TrueScale  a float DEM with a georeference (30 m by 45 m pixels), its
+//              solid at a print scale as binary STL; vs_sized = its time /
+//              the same map's solid sized by --size alone (goal <= 1.05:
+//              the ground scale costs nothing per sample).
 #include "bench/support/benchScratch.h"
 #include "bench/support/childPeakMemory.h"
 #include "stl/gridTables.h"
@@ -125,9 +129,56 @@ void ThreeMf(benchmark::State &state)
     state.counters["peak_MiB"] = childPeakMiB(package);
 }
 
+// The terraces as metres, on a UTM grid of oblong pixels.
+const HeightField &demField()
+{
+    static const HeightField dem = [] {
+        const HeightField &bytes = field();
+        HeightField map;
+        map.width = bytes.width, map.height = bytes.height;
+        map.depth = SampleDepth::F32;
+        map.real.assign(bytes.heights.begin(), bytes.heights.end());
+        for (float &h : map.real)
+            h = 300 + h * 7.5f;
+        GeoReference geo;
+        geo.crsWkt = "PROJCS[\"WGS 84 / UTM zone 33N\"]";
+        geo.pixelWidth = geo.groundPixelWidth = 30;
+        geo.pixelHeight = geo.groundPixelHeight = 45;
+        map.geo = geo;
+        return map;
+    }();
+    return dem;
+}
+
+void TrueScale(benchmark::State &state)
+{
+    const std::string sized = scratchFile("sized_bin.stl"), ground = scratchFile("ground_bin.stl");
+    ModelRequest bySize = solidRequest();
+    bySize.size.height = 0;
+    ModelRequest atScale = bySize;
+    atScale.size.width = 0;
+    atScale.size.trueScale = true;
+    atScale.size.printScale = 500000;
+    double bestSized = 1e300, bestGround = 1e300;
+    for (auto _ : state) {
+        bestSized = std::min(bestSized, timed(sized, [&] {
+            writeModelFile(ModelFormat::StlBinary, demField(), bySize, sized);
+        }));
+        const double s = timed(ground, [&] {
+            writeModelFile(ModelFormat::StlBinary, demField(), atScale, ground);
+        });
+        bestGround = std::min(bestGround, s);
+        state.SetIterationTime(s);
+    }
+    state.counters["sized_s"] = bestSized;
+    state.counters["true_scale_s"] = bestGround;
+    state.counters["vs_sized"] = bestGround / bestSized;
+}
+
 } // namespace
 
 BENCHMARK(StlBinary)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ThreeMf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TrueScale)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

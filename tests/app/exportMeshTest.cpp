@@ -302,6 +302,50 @@ private slots:
         QCOMPARE(ExportMeshDialog::remembered().format, ExportFormat::ThreeMf);
     }
 
+    // True scale is offered for a georeferenced map only; its print scale
+    // replaces the width, and a relief height the exaggeration.
+    void dialogOffersTrueScaleForAGeoreferencedMap()
+    {
+        const QString bitmap = m_dir.filePath(QStringLiteral("dem.tif"));
+        GeoReference geo;
+        geo.groundPixelWidth = 30;
+        geo.groundPixelHeight = 60;
+        {
+            ExportMeshDialog dialog(bitmap, 101, 51);
+            dialog.setChoice({}); // not what an earlier test remembered
+            QVERIFY(!dialog.trueScaleBox->isEnabled());
+            dialog.setGround(geo);
+            QVERIFY(dialog.trueScaleBox->isEnabled());
+            QVERIFY(!dialog.printScaleBox->isEnabled());
+            dialog.trueScaleBox->setChecked(true);
+            dialog.sizeBox->setValue(100);
+            // 50 rows of 60 m against 100 columns of 30 m: as deep as wide.
+            QCOMPARE(dialog.depthLabel->text(), QStringLiteral("100 mm"));
+            dialog.printScaleBox->setValue(100000);
+            QVERIFY(!dialog.sizeBox->isEnabled());
+            QCOMPARE(dialog.depthLabel->text(), QStringLiteral("30 mm"));
+            dialog.exaggerationBox->setValue(2);
+            const ExportChoice chosen = dialog.choice();
+            QVERIFY(chosen.solid.trueScale);
+            QCOMPARE(chosen.solid.printScale, 100000.0);
+            QCOMPARE(chosen.solid.size, 0.0);
+            QCOMPARE(chosen.solid.zExaggeration, 2.0);
+            dialog.heightBox->setValue(5);
+            QVERIFY(!dialog.exaggerationBox->isEnabled());
+            QCOMPARE(dialog.choice().solid.zExaggeration, 1.0);
+            dialog.heightBox->setValue(0);
+            dialog.accept();
+        }
+        // Remembered, but a map without a georeference gets no true scale.
+        ExportMeshDialog plain(m_dir.filePath(QStringLiteral("relief.png")), 10, 10);
+        QVERIFY(plain.trueScaleBox->isChecked());
+        QVERIFY(!plain.trueScaleBox->isEnabled());
+        const ExportChoice chosen = plain.choice();
+        QVERIFY(!chosen.solid.trueScale);
+        QCOMPARE(chosen.solid.printScale, 0.0);
+        QCOMPARE(chosen.solid.zExaggeration, 2.0);
+    }
+
     void cancelledExportLeavesTheEarlierFile_data()
     {
         QTest::addColumn<bool>("adaptive");

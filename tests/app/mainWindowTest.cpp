@@ -114,6 +114,7 @@ private slots:
         QCOMPARE(shown, QStringList({"File:",
                                      "Open BMP file OpenBMPfile1",
                                      "Open Recent OpenRecent1",
+                                     "Decode elevation DecodeElevation1",
                                      "Exit Exit1",
                                      "Image Filters:",
                                      "Invert Depthmap InvertDepthmap1",
@@ -131,6 +132,7 @@ private slots:
                                      "View:",
                                      "Lighting Lighting1",
                                      "Error map ErrorMap1",
+                                     "Map info MapInfo1",
                                      "Help:",
                                      "How to Convert HowtoConvert1",
                                      "About About2"}));

@@ -265,10 +265,6 @@ void writeTruncated(const std::string &path, const char *extension)
 }
 
 const RefusedCase kRefused[] = {
-    {"FloatTiffWithNaN", "m.tif", [](auto &p) { writeWith(p, picture(CV_32FC1, withNaN())); },
-     "has 2 undefined samples"},
-    {"PfmWithNaN", "m.pfm", [](auto &p) { writeBytes(p, pfm(withNaN(), 1, true)); },
-     "has 2 undefined samples"},
     {"Truncated16BitPng", "m.png", [](auto &p) { writeTruncated(p, ".png"); },
      "the PNG data is damaged or truncated"},
     {"TiffClaiming100000Squared", "m.tif", [](auto &p) { writeBytes(p, hugeTiff()); },
@@ -318,6 +314,34 @@ TEST_P(RefusedFiles, GiveAClearErrorAndNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFiles, testing::ValuesIn(kRefused),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// NaN samples have no height: the map opens, and as no cell of it has four
+// heights it has no surface, so nothing is written.
+const RefusedCase kWithoutHeights[] = {
+    {"FloatTiffWithNaN", "m.tif", [](auto &p) { writeWith(p, picture(CV_32FC1, withNaN())); },
+     "no cell of the map has a height at all four corners"},
+    {"PfmWithNaN", "m.pfm", [](auto &p) { writeBytes(p, pfm(withNaN(), 1, true)); },
+     "no cell of the map has a height at all four corners"},
+};
+
+class UnmeshedFiles : public Cli, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(UnmeshedFiles, GiveAClearErrorAndNoFile)
+{
+    const RefusedCase &c = GetParam();
+    c.make(path(c.file));
+    const Outcome r = run(std::string("--format obj --format stl-binary ") + c.file);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(
+        r.err.rfind(std::string("vardelo-export: Cannot make a model of \"") + c.file + "\": ", 0),
+        0u)
+        << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(names(), std::vector<std::string>{c.file});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnmeshedFiles, testing::ValuesIn(kWithoutHeights),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The size in the header is checked before the samples are allocated: under

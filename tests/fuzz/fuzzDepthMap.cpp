@@ -1,9 +1,10 @@
 // File bytes through the depth map readers and every writer, into
 // memory. The readers may refuse the bytes; nothing may crash, and what they
-// accept must be a whole field of defined heights.
+// accept must be a whole field whose samples are heights or marked as
+// without one. Maps with such samples are not meshed, as in the program.
 #include "heightfield/depthMapReader.h"
-#include "stl/gridTables.h"
 #include "obj/objWriter.h"
+#include "stl/gridTables.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
 
@@ -50,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t held = map.heights.size() + map.wide.size() + map.real.size();
     if (count == 0 || held != count)
         __builtin_trap();
-    for (float h : map.real)
-        if (!std::isfinite(h))
+    if (map.hasHoles() && map.validity.size() != count)
+        __builtin_trap();
+    for (std::size_t i = 0; i < map.real.size(); ++i)
+        if (!std::isfinite(map.real[i]) && (!map.hasHoles() || map.validity[i] != 0))
             __builtin_trap();
+    if (map.hasHoles())
+        return 0;
 
     CountingSink sink;
     writeObj(map, sink);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct ReadMesh {
     std::vector<std::string> comments;                   // PLY only
     nlohmann::json document;                             // GLB only
     int unit = -1;                                       // lib3mf's unit code, 3MF only
+    // 3MF only: each <metadata> entry, named as lib3mf gives it (a namespace's
+    // URI before the name when it has one).
+    std::map<std::string, std::string> metadata;
 };
 
 // STL corners welded by their exact float bits.

@@ -4,6 +4,22 @@
 #include <Model/COM/NMR_DLLInterfaces.h>
 
 #include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A string lib3mf hands out through a buffer it first sizes.
+template <class Get> std::string utf8Text(Get get)
+{
+    ULONG needed = 0;
+    if (get(nullptr, 0, &needed) != LIB3MF_OK)
+        throw std::runtime_error("lib3mf cannot read a metadata entry");
+    std::vector<char> text(needed + 1);
+    get(text.data(), ULONG(text.size()), &needed);
+    return std::string(text.data());
+}
+
+} // namespace
 
 ReadMesh readThreeMf(const std::string &path)
 {
@@ -25,6 +41,16 @@ ReadMesh readThreeMf(const std::string &path)
         DWORD unit = 0;
         lib3mf_model_getunit(model, &unit);
         mesh.unit = int(unit);
+        DWORD entries = 0;
+        lib3mf_model_getmetadatacount(model, &entries);
+        for (DWORD i = 0; i < entries; ++i) {
+            const std::string key = utf8Text([&](char *text, ULONG room, ULONG *needed) {
+                return lib3mf_model_getmetadatakeyutf8(model, i, text, room, needed);
+            });
+            mesh.metadata[key] = utf8Text([&](char *text, ULONG room, ULONG *needed) {
+                return lib3mf_model_getmetadatavalueutf8(model, i, text, room, needed);
+            });
+        }
         lib3mf_model_getmeshobjects(model, &objects);
         BOOL more = false;
         int count = 0;
