@@ -183,7 +183,7 @@ void AdaptiveController::showErrorMap(bool on)
                                progress.setProgressNow(90 + int(viewer->stagedFraction() * 9));
                        });
         viewer->setMesh(part.errorGrid);
-        slices.waitFor([&] { return viewer->showsCurrentMesh(); }, {}, false);
+        slices.waitForShowing([&] { return viewer->showsCurrentMesh(); });
         progress.setProgressNow(100);
     } catch (const WorkCancelled &) {
         viewer->cancelStaged();

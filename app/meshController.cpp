@@ -134,7 +134,7 @@ void MeshController::convert()
     viewer->setMesh(mesh);
     // Done only once the new mesh is on the screen: its first frame may
     // take a while on a software renderer.
-    slices.waitFor([&] { return viewer->showsCurrentMesh(); }, {}, false);
+    slices.waitForShowing([&] { return viewer->showsCurrentMesh(); });
     progress.setProgressNow(100);
     w.setStatusNow(QStringLiteral("Done...3D Mesh Created"));
     progress.finish();

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWindow>
 
 TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
 {
@@ -110,8 +111,10 @@ void TGLSceneViewer::drawBand()
 
 bool TGLSceneViewer::showsCurrentMesh() const
 {
-    // A hidden viewer draws nothing until shown, so nothing is waited for.
-    return !isVisible() || !context() || m_shownRevision == m_scene.mesh.revision;
+    // A hidden or covered viewer draws nothing until shown, so nothing is waited for.
+    const QWindow *shownIn = window()->windowHandle();
+    return !isVisible() || !context() || !shownIn || !shownIn->isExposed() ||
+           m_shownRevision == m_scene.mesh.revision;
 }
 
 void TGLSceneViewer::stageMesh(SharedDepthMesh mesh)

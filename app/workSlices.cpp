@@ -160,6 +160,14 @@ void WorkSlices::runAside(const std::function<void(const Check &check)> &job,
         throw WorkCancelled();
 }
 
+void WorkSlices::waitForShowing(const std::function<bool()> &done)
+{
+    try {
+        waitFor(done);
+    } catch (const WorkCancelled &) {
+    }
+}
+
 void WorkSlices::post(std::function<void()> report)
 {
     QMetaObject::invokeMethod(

@@ -47,6 +47,10 @@ public:
     // Cancel throws WorkCancelled at once where stopOnCancel.
     void waitFor(const std::function<bool()> &done, const std::function<void()> &onTurn = {},
                  bool stopOnCancel = true);
+    // Turns the event loop until done() holds, for a result already in
+    // place to reach the screen: Cancel, with nothing left to undo, only
+    // ends the wait.
+    void waitForShowing(const std::function<bool()> &done);
     // From any thread: runs report on this one at its next turn, in order.
     // A failure in it stops the work at its next check and reaches the
     // caller of runAside or waitFor; reports left when the slices go are dropped.
