@@ -155,18 +155,22 @@ void AdaptiveController::showErrorMap(bool on)
             std::atomic<int> percent{0};
             double largest = 0;
             std::shared_ptr<const DepthMesh> errorGrid;
+            // The work's own copies: nothing the window does meanwhile reaches them.
+            const HeightField map = part.map;
+            const SharedIndexedSurface surface = part.surface;
+            const int heightPosition = part.heightPosition;
+            const double bound = part.bound;
             slices.runAside(
                 [&](const WorkSlices::Check &check) {
-                    DepthMesh grid = convertDepthMap(part.map, part.heightPosition, [&](int p) {
+                    DepthMesh grid = convertDepthMap(map, heightPosition, [&](int p) {
                         percent = p * 3 / 4;
                         check();
                     });
                     check();
-                    const std::vector<float> distances =
-                        surfaceDistances(part.map, part.surface->mesh);
+                    const std::vector<float> distances = surfaceDistances(map, surface->mesh);
                     percent = 85;
                     check();
-                    paintErrors(grid.points, distances, part.bound);
+                    paintErrors(grid.points, distances, bound);
                     largest = largestDistance(distances);
                     errorGrid = std::make_shared<const DepthMesh>(std::move(grid));
                 },
