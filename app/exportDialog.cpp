@@ -156,8 +156,10 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     connect(printScaleBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
     connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString chosen = chooseSavePath ? chooseSavePath(pathEdit->text()) : QString();
-        if (!chosen.isEmpty())
+        if (!chosen.isEmpty()) {
+            m_browsedPath = chosen;
             pathEdit->setText(chosen);
+        }
     });
 }
 
@@ -188,6 +190,7 @@ ExportChoice ExportMeshDialog::choice() const
         choice.solid.size = 0;
     choice.solid.zExaggeration = exaggerationBox->isEnabled() ? exaggerationBox->value() : 1;
     choice.path = pathEdit->text();
+    choice.replaceAsked = !m_browsedPath.isEmpty() && choice.path == m_browsedPath;
     return choice;
 }
 

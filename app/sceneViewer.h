@@ -11,6 +11,8 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+class QLabel;
+
 class TGLSceneViewer : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,19 @@ public:
     // Degrees; see Camera::orbit.
     void orbitCamera(double pitchDelta, double turnDelta);
     void setFocalLength(double focalLength);
+    // Viewer pixels, y down: the scene follows the drag.
+    void panCamera(double dx, double dy);
+    // About viewer pixel (x, y); a factor above 1 zooms in.
+    void zoomCameraAbout(double factor, double x, double y);
+    // The camera as the viewer starts.
+    void resetView();
+    // Aims at the shown mesh from the current direction and frames it whole;
+    // with no mesh shown, the view as it starts.
+    void fitToMesh();
+    // A note over the view that the mesh no longer shows the map.
+    void setStaleNote(bool shown);
+    bool staleNoteShown() const;
+    QLabel *staleNote() const { return m_staleNote; }
 
 signals:
     // Every mouse movement, with the buttons held and the position in viewer pixels.
@@ -66,6 +81,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Zooms about the pointer, one notch by 1.2.
+    void wheelEvent(QWheelEvent *event) override;
+    // Arrows orbit by 5 degrees, + and - zoom about the centre.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void releaseGL();
@@ -86,4 +105,6 @@ private:
     // The mesh revisions of the frame drawn last and of the one shown last.
     std::uint64_t m_paintedRevision = ~std::uint64_t(0);
     std::uint64_t m_shownRevision = ~std::uint64_t(0);
+    QPoint m_lastPointer;
+    QLabel *m_staleNote = nullptr;
 };

@@ -116,7 +116,7 @@ private slots:
         TForm4 &w = *windows.main;
         QMenu *menu = nullptr;
         for (QMenu *candidate : w.findChildren<QMenu *>())
-            if (candidate->title() == QStringLiteral("Export"))
+            if (guitest::shownCaption(candidate->title()) == QStringLiteral("Export"))
                 menu = candidate;
         QVERIFY(menu);
         const QList<QAction *> items = menu->actions();
