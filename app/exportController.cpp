@@ -3,12 +3,12 @@
 #include "app/exportDialog.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "meshfile/meshFile.h"
+#include "app/workSlices.h"
 #include "formats/formatOfPath.h"
 #include "formats/outputFormats.h"
 #include "formats/outputSize.h"
+#include "meshfile/meshFile.h"
 #include "output/outputPath.h"
-#include "app/workSlices.h"
 
 #include <QAction>
 #include <QFile>

@@ -239,10 +239,10 @@ void ExportMeshDialog::updateEnabled()
     const double width = sizeBox->value();
     QString depth = QStringLiteral("from the map");
     if (printScale)
-        depth = QString::number((m_rows - 1) * m_geo->groundPixelHeight / printScaleBox->value() *
-                                    1000,
-                                'g', 6) +
-                QStringLiteral(" mm");
+        depth =
+            QString::number((m_rows - 1) * m_geo->groundPixelHeight / printScaleBox->value() * 1000,
+                            'g', 6) +
+            QStringLiteral(" mm");
     else if (width > 0 && m_columns >= 2)
         depth = QString::number(width * (m_rows - 1) / (m_columns - 1) * ground, 'g', 6) +
                 QStringLiteral(" mm");

@@ -2,20 +2,20 @@
 
 #include "app/adaptiveController.h"
 #include "app/anchorLayout.h"
-#include "heightfield/depthMapReader.h"
 #include "app/exportController.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/mapInfoPanel.h"
 #include "app/mapInfoText.h"
-#include "heightfield/heightFieldOps.h"
-#include "image/imageIOVideo.h"
 #include "app/meshController.h"
 #include "app/openDialog.h"
 #include "app/recentFiles.h"
 #include "app/reduceMapDialog.h"
 #include "app/sceneViewer.h"
 #include "app/timage.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
+#include "image/imageIOVideo.h"
 
 #include <QAction>
 #include <QActionGroup>

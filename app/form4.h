@@ -9,10 +9,10 @@
 #include "app/exportChoice.h"
 #include "app/mapOpening.h"
 #include "app/mapSummary.h"
-#include "heightfield/heightField.h"
-#include "filters/kestrovApi.h"
-#include "record/tfimage.h"
 #include "app/workingMap.h"
+#include "filters/kestrovApi.h"
+#include "heightfield/heightField.h"
+#include "record/tfimage.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -128,7 +128,7 @@ public:
     QAction *Lighting1; // View: checkable, off at start
     // View: the camera as at start, or framing the mesh.
     QAction *ResetView1, *FitToMesh1;
-    QAction *MapInfo1;  // View: the Map info panel
+    QAction *MapInfo1; // View: the Map info panel
     // File > Decode elevation: None, Terrain-RGB, Terrarium, one checked.
     QAction *DecodeNone1, *DecodeTerrainRgb1, *DecodeTerrarium1;
 

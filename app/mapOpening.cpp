@@ -4,7 +4,6 @@
 #include "heightfield/depthMapReader.h"
 #include "heightfield/mapWindow.h"
 
-
 const char *decodeName(ElevationDecode decode)
 {
     switch (decode) {

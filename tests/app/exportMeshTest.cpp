@@ -6,12 +6,12 @@
 #include "app/exportDialog.h"
 #include "app/form3.h"
 #include "app/form4.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
+#include "formats/outputFormats.h"
 #include "tests/support/guiTest.h"
 #include "tests/support/meshFileReader.h"
 #include "tests/support/solidFacts.h"
-#include "formats/outputFormats.h"
-#include "app/sceneViewer.h"
-#include "app/startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

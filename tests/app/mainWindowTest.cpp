@@ -4,10 +4,10 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "app/timage.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -3,11 +3,11 @@
 // open dialog starts and what it offers.
 #include "app/commandLine.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/openDialog.h"
 #include "app/recentFiles.h"
 #include "app/startup.h"
 #include "app/timage.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QDir>

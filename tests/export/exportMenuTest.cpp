@@ -1,10 +1,10 @@
 // The Export menu of the main window, driven through its real actions.
 #include "app/exportPart.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
-#include "formats/outputFormats.h"
-#include "tests/support/packageClients.h"
 #include "app/startup.h"
+#include "formats/outputFormats.h"
+#include "tests/support/guiTest.h"
+#include "tests/support/packageClients.h"
 
 #include <algorithm>
 
