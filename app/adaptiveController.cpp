@@ -1,15 +1,15 @@
 #include "app/adaptiveController.h"
 
-#include "app/adaptiveDialog.h"
 #include "adaptive/adaptiveMesher.h"
-#include "viewer/axisLabels.h"
+#include "app/adaptiveDialog.h"
 #include "app/errorLegend.h"
-#include "surface/errorMap.h"
 #include "app/form3.h"
 #include "app/form4.h"
 #include "app/sceneViewer.h"
 #include "app/workSlices.h"
 #include "output/facetNormal.h"
+#include "surface/errorMap.h"
+#include "viewer/axisLabels.h"
 
 #include <QAction>
 #include <QLocale>

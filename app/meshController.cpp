@@ -1,10 +1,10 @@
 #include "app/meshController.h"
 
-#include "viewer/axisLabels.h"
 #include "app/form3.h"
 #include "app/form4.h"
 #include "app/sceneViewer.h"
 #include "app/workSlices.h"
+#include "viewer/axisLabels.h"
 
 #include <QAction>
 #include <QKeySequence>

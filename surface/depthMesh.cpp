@@ -1,8 +1,8 @@
 #include "surface/depthMesh.h"
 
 #include "holes/noDataSamples.h"
-#include "surface/validCellIndices.h"
 #include "surface/serpentineStrip.h"
+#include "surface/validCellIndices.h"
 
 StripVertex DepthMesh::vertex(std::size_t i) const
 {
@@ -30,7 +30,8 @@ DepthMesh convertSettled(const HeightField &map, int heightPosition, const RowPr
     mesh.normals = buildGridNormals(map, heightPosition / 256.0);
     begin(ConversionStep::Strip);
     mesh.holes = map.hasHoles();
-    mesh.strip = mesh.holes ? buildValidCellTriangles(map) : buildSerpentineStrip(map.width, map.height);
+    mesh.strip =
+        mesh.holes ? buildValidCellTriangles(map) : buildSerpentineStrip(map.width, map.height);
     return mesh;
 }
 

@@ -1,7 +1,7 @@
 #include "viewer/sceneRenderer.h"
 
-#include "viewer/letterShapes.h"
 #include "surface/previewStrip.h"
+#include "viewer/letterShapes.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

@@ -1,14 +1,14 @@
 // Convert > Adaptive mesh... and View > Error map through the main window.
+#include "adaptive/adaptiveMesher.h"
 #include "app/adaptiveController.h"
 #include "app/adaptiveDialog.h"
-#include "adaptive/adaptiveMesher.h"
 #include "app/errorLegend.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "output/facetNormal.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QComboBox>
