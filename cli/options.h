@@ -3,6 +3,7 @@
 // usage text (optionsUsage.h).
 #pragma once
 
+#include "cli/cameraOptions.h"
 #include "cli/meshOptions.h"
 #include "cli/solidOptions.h"
 #include "cli/terrainOptions.h"
@@ -24,6 +25,7 @@ struct Options {
     SolidOptions solid;     // print-ready models
     NoDataChoice noData;    // holes, interpolated or one height
     TerrainOptions terrain; // how maps are read, cropped and downsampled
+    DepthCamera camera;     // depth photos unprojected to the camera's space
 };
 
 struct OptionSpec {
