@@ -261,6 +261,8 @@ int main(int argc, char **argv)
     Options options;
     try {
         options = parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+        if (!options.help && !options.version)
+            checkDepthPhotoOptions(options);
     } catch (const std::invalid_argument &error) {
         report(error.what());
         std::fputs("Try 'vardelo-export --help'.\n", stderr);

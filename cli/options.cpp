@@ -72,9 +72,9 @@ void parseCamera(std::string_view name, std::string_view value, Options &options
     parseCameraOption(name, value, options.camera);
 }
 
-// A depth photo is a surface in the camera's space: the options that shape
-// a relief from a map mean nothing there.
-void checkCameraAgainstTheRest(const Options &options)
+} // namespace
+
+void checkDepthPhotoOptions(const Options &options)
 {
     const DepthCamera &camera = options.camera;
     const bool cameraOnly = camera.depthScale > 0 || camera.kind != DepthKind::Z ||
@@ -106,6 +106,8 @@ void checkCameraAgainstTheRest(const Options &options)
                                      [](ExportFormat f) { return f != ExportFormat::Ply; }))
         throw std::invalid_argument("--points writes a PLY point cloud: give --format ply");
 }
+
+namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"--format", "FORMAT", "", "Default obj. Give it several times for several files.", parseFormat,
@@ -315,7 +317,6 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         return options;
     finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
-    checkCameraAgainstTheRest(options);
     if (options.mesh.maxError && options.mesh.maxError->millimetres &&
         !(options.solid.size > 0) && !(options.solid.printScale > 0))
         throw std::invalid_argument("an error bound in mm needs --size or --print-scale");

@@ -47,5 +47,10 @@ struct OptionSpec {
 // The options in --help's order.
 std::span<const OptionSpec> optionTable();
 
+// Refuses depth photo options without a camera, or with options that shape
+// a relief (a depth photo is a surface in the camera's space, in metres).
+// Throws std::invalid_argument with the message for the user.
+void checkDepthPhotoOptions(const Options &options);
+
 // Throws std::invalid_argument with the message for the user.
 Options parseOptions(const std::vector<std::string_view> &arguments);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,13 +30,15 @@ protected:
 TEST_F(DepthPhotoCli, WritesEachFormatWithItsCount)
 {
     writeBoxFrame();
-    const Outcome outcome =
-        run("--fov 60 --format ply --format glb frame.pgm && " VARDELO_EXPORT_PROGRAM
-            " --fov 60 --points --format ply --output points.ply frame.pgm");
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_NE(outcome.out.find("frame.ply ("), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("points.ply (768 points)"), std::string::npos) << outcome.out;
+    for (const auto &[arguments, done] :
+         {std::pair{"--fov 60 --format ply --format glb frame.pgm", "frame.glb ("},
+          std::pair{"--fov 60 --points --format ply --output points.ply frame.pgm",
+                    "points.ply (768 points)"}}) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_NE(outcome.out.find(done), std::string::npos) << outcome.out;
+    }
     EXPECT_EQ(names(), (std::vector<std::string>{"frame.glb", "frame.pgm", "frame.ply",
                                                  "points.ply"}));
 }
