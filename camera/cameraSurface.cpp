@@ -43,31 +43,33 @@ struct Corner {
     Point p;
 };
 
-// The largest relative change of depth per pixel along the triangle's
-// edges: a depth edge changes a lot within one pixel, a steep but whole
-// surface little per pixel however large its triangle.
-double depthJump(const std::array<Corner, 3> &c)
+// Whether the depth changes by more than limit times the nearer depth per
+// pixel along one of the triangle's edges: a depth edge changes a lot within
+// one pixel, a steep but whole surface little per pixel however large its
+// triangle.
+bool jumpsDepth(const std::array<Corner, 3> &c, double limit)
 {
-    double jump = 0;
     for (int i = 0; i < 3; ++i) {
         const Corner &a = c[i], &b = c[(i + 1) % 3];
-        const double pixels = std::max(1.0, std::hypot(a.u - b.u, a.v - b.v));
-        jump = std::max(jump, std::abs(a.z - b.z) / std::min(a.z, b.z) / pixels);
+        const double du = a.u - b.u, dv = a.v - b.v, squared = du * du + dv * dv;
+        const double pixels = squared > 1 ? std::sqrt(squared) : 1;
+        if (std::abs(a.z - b.z) > limit * pixels * std::min(a.z, b.z))
+            return true;
     }
-    return jump;
+    return false;
 }
 
-// The angle in degrees between the triangle's normal and the ray to its
-// centre: near 90 for a sheet stretched along the rays.
-double viewAngle(const std::array<Corner, 3> &c)
+// Whether the angle between the triangle's normal and the ray to its centre
+// is above the one whose cosine is cosLimit: near 90 degrees for a sheet
+// stretched along the rays.
+bool facesAway(const std::array<Corner, 3> &c, double cosLimit)
 {
     const Point n = cross(minus(c[1].p, c[0].p), minus(c[2].p, c[0].p));
-    const Point ray{(c[0].p.x + c[1].p.x + c[2].p.x) / 3, (c[0].p.y + c[1].p.y + c[2].p.y) / 3,
-                    (c[0].p.z + c[1].p.z + c[2].p.z) / 3};
-    const double lengths = std::sqrt(dot(n, n) * dot(ray, ray));
-    if (!(lengths > 0))
-        return 90;
-    return std::acos(std::min(1.0, std::abs(dot(n, ray)) / lengths)) * 180 / std::numbers::pi;
+    const Point ray{c[0].p.x + c[1].p.x + c[2].p.x, c[0].p.y + c[1].p.y + c[2].p.y,
+                    c[0].p.z + c[1].p.z + c[2].p.z};
+    const double along = std::abs(dot(n, ray));
+    return !(along * along >= cosLimit * cosLimit * dot(n, n) * dot(ray, ray)) ||
+           !(dot(n, n) > 0);
 }
 
 } // namespace
@@ -101,7 +103,7 @@ TriangleMesh cameraSurface(const MetricDepth &depth, const TriangleMesh &imageMe
         const double z = depthOf(depth, p);
         corners[i] = {p.x, p.y, z, unprojected(depth.k, p.x, p.y, z)};
     }
-    const double tooSteep = camera.maxViewAngle;
+    const double cosLimit = std::cos(camera.maxViewAngle * std::numbers::pi / 180);
     TriangleMesh out;
     std::vector<std::uint32_t> newIndex(corners.size(), kUnused);
     auto keep = [&](std::uint32_t i) {
@@ -113,9 +115,13 @@ TriangleMesh cameraSurface(const MetricDepth &depth, const TriangleMesh &imageMe
         return newIndex[i];
     };
     for (const MeshTriangle &t : imageMesh.triangles) {
-        const std::array<Corner, 3> c{corners.at(t.a), corners.at(t.b), corners.at(t.c)};
-        if (!camera.keepEdges && (depthJump(c) > camera.maxDepthJump || viewAngle(c) > tooSteep))
-            continue;
+        if (t.a >= corners.size() || t.b >= corners.size() || t.c >= corners.size())
+            throw std::invalid_argument("a triangle names a vertex the mesh lacks");
+        if (!camera.keepEdges) {
+            const std::array<Corner, 3> c{corners[t.a], corners[t.b], corners[t.c]};
+            if (jumpsDepth(c, camera.maxDepthJump) || facesAway(c, cosLimit))
+                continue;
+        }
         // Image space faces +z, away from the camera: reversed, the
         // triangle faces it.
         const std::uint32_t a = keep(t.a), b = keep(t.b), cc = keep(t.c);
