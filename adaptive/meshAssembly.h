@@ -5,9 +5,9 @@
 // the threads, and all three passes run on every thread.
 #pragma once
 
-#include "heightfield/heightField.h"
 #include "adaptive/tileLayout.h"
 #include "adaptive/tileTriangulator.h"
+#include "heightfield/heightField.h"
 #include "trimesh/triangleMesh.h"
 
 #include <memory>

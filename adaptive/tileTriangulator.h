@@ -8,8 +8,8 @@
 #include "adaptive/errorQueue.h"
 #include "adaptive/exactPredicate.h"
 #include "adaptive/sampleGrid.h"
-#include "trimesh/triangleMesh.h"
 #include "adaptive/triangleScan.h"
+#include "trimesh/triangleMesh.h"
 
 #include <cstdint>
 #include <vector>

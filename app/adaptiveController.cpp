@@ -9,6 +9,7 @@
 #include "app/form4.h"
 #include "app/sceneViewer.h"
 #include "app/workSlices.h"
+#include "output/facetNormal.h"
 
 #include <QAction>
 #include <QLocale>
@@ -16,13 +17,28 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <cmath>
 #include <memory>
+
+namespace {
+
+// The distances are floats: written as their shortest decimal, as the
+// files and the Done line write the bound, with the locale's separator.
+QString errorText(double largest)
+{
+    if (!std::isfinite(largest))
+        return formatGeneral(largest);
+    QString text = QString::fromStdString(floatText(float(largest)));
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+} // namespace
 
 AdaptiveController::AdaptiveController(TForm4 &window) : QObject(&window), m_window(window) {}
 
 QAction *AdaptiveController::addMeshAction(QMenu *convert)
 {
-    QAction *action = convert->addAction(QStringLiteral("Adaptive mesh…"));
+    QAction *action = convert->addAction(QStringLiteral("&Adaptive mesh…"));
     action->setObjectName(QStringLiteral("AdaptiveMesh1"));
     connect(action, &QAction::triggered, this, &AdaptiveController::makeMesh);
     return action;
@@ -30,7 +46,7 @@ QAction *AdaptiveController::addMeshAction(QMenu *convert)
 
 QAction *AdaptiveController::addErrorMapAction(QMenu *view)
 {
-    m_errorMap = view->addAction(QStringLiteral("Error map"));
+    m_errorMap = view->addAction(QStringLiteral("&Error map"));
     m_errorMap->setObjectName(QStringLiteral("ErrorMap1"));
     m_errorMap->setCheckable(true);
     m_errorMap->setEnabled(false);
@@ -122,6 +138,7 @@ void AdaptiveController::makeMesh()
     part.bound = bound;
     part.surface = surface;
     viewer->setIndexedMesh(surface);
+    viewer->setStaleNote(false);
     m_errorMap->setEnabled(!surface->empty());
     w.setStatusNow(part.status);
     if (errorMapWasShown && m_errorMap->isEnabled())
@@ -163,5 +180,5 @@ void AdaptiveController::showErrorMap(bool on)
     part.legend->show();
     part.legend->raise();
     w.setStatusNow(QStringLiteral("Error map: largest error %1 of max error %2")
-                       .arg(formatGeneral(part.largestError), part.boundText));
+                       .arg(errorText(part.largestError), part.boundText));
 }

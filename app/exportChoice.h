@@ -11,6 +11,8 @@ struct ExportChoice {
     double bound = 1; // the adaptive mesh's error bound, in height units
     SolidOptions solid;
     QString path;
+    // The save dialog asked before path replaces a file: no second question.
+    bool replaceAsked = false;
 };
 
 // The choice as a request for exportMeshFile (meshFile.h); source is the

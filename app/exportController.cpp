@@ -3,14 +3,18 @@
 #include "app/exportDialog.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "meshfile/meshFile.h"
-#include "formats/outputFormats.h"
-#include "output/outputPath.h"
 #include "app/workSlices.h"
+#include "formats/formatOfPath.h"
+#include "formats/outputFormats.h"
+#include "formats/outputSize.h"
+#include "meshfile/meshFile.h"
+#include "output/outputPath.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLocale>
 #include <QMenu>
 
 #include <cstdint>
@@ -30,6 +34,14 @@ QString createdTextOf(ExportFormat format)
 
 QString noMapText() { return QStringLiteral("No depth map loaded: open a bitmap first"); }
 
+// From this estimated size on Export Mesh... says the size and asks first.
+constexpr std::uint64_t kLargeOutput = 1'000'000'000;
+
+QString sizeText(std::uint64_t bytes)
+{
+    return QLocale(QLocale::English).toString(bytes / 1e9, 'f', 1) + QStringLiteral(" GB");
+}
+
 } // namespace
 
 ExportController::ExportController(TForm4 &window) : QObject(&window), m_window(window) {}
@@ -43,7 +55,8 @@ void ExportController::addActions(QMenu *menu)
         connect(action, &QAction::triggered, this, [this, id = format.id] { exportFormat(id); });
         m_formatActions.emplace_back(format.id, action);
     }
-    m_exportMesh = menu->addAction(QStringLiteral("Export Mesh..."));
+    m_exportMesh = menu->addAction(QStringLiteral("Export &Mesh..."));
+    m_exportMesh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_exportMesh->setObjectName(QStringLiteral("ExportMesh1"));
     connect(m_exportMesh, &QAction::triggered, this, &ExportController::exportMesh);
 }
@@ -103,6 +116,34 @@ void ExportController::exportFormat(ExportFormat format)
     form.setStatusNow(QString::fromUtf8(doneTextOf(format)) + shownPath);
 }
 
+bool ExportController::ask(const QString &title, const QString &question)
+{
+    return m_window.askToProceed && m_window.askToProceed(title, question);
+}
+
+// A typed extension a format writes decides the format, so a file named
+// x.glb holds GLB whatever the box said; a file that exists is replaced
+// only when the user says so, once; so is a very large file written.
+bool ExportController::confirmWrite(ExportChoice &choice, int columns, int rows)
+{
+    const std::string path = QFile::encodeName(choice.path).toStdString();
+    if (const std::optional<ExportFormat> typed = formatOfPath(path, choice.format))
+        choice.format = *typed;
+    if (!choice.replaceAsked && QFileInfo::exists(choice.path) &&
+        !ask(QStringLiteral("Replace file"),
+             QStringLiteral("%1 already exists. Replace it?").arg(choice.path)))
+        return false;
+    // The full grid's counts; an adaptive mesh has at most as many.
+    const std::uint64_t bytes = estimatedGridFileBytes(choice.format, columns, rows);
+    if (bytes >= kLargeOutput &&
+        !ask(QStringLiteral("Large file"),
+             QStringLiteral("%1 will be %2about %3 (%4). Write it?")
+                 .arg(choice.path, choice.adaptive ? QStringLiteral("up to ") : QString(),
+                      sizeText(bytes), QString::fromUtf8(formatOf(choice.format).dialogName))))
+        return false;
+    return true;
+}
+
 // One file in any format, mesh and model, with progress and Cancel.
 void ExportController::exportMesh()
 {
@@ -130,6 +171,8 @@ void ExportController::exportMesh()
             chosen = dialog.choice();
     }
     if (!chosen || chosen->path.isEmpty())
+        return;
+    if (!confirmWrite(*chosen, map.width, map.height))
         return;
 
     const std::string path = QFile::encodeName(chosen->path).toStdString();

@@ -4,6 +4,7 @@
 // vardelo-export (meshFile.h).
 #pragma once
 
+#include "app/exportChoice.h"
 #include "app/exportPart.h"
 #include "meshfile/exportRequest.h"
 
@@ -38,6 +39,12 @@ public slots:
     void clearVertexTexts() { m_part.clearVertexTexts(); }
 
 private:
+    // The window's asker; none answers no.
+    bool ask(const QString &title, const QString &question);
+    // The format a typed extension asks for, then the questions before
+    // replacing a file or writing a very large one; false when declined.
+    bool confirmWrite(ExportChoice &choice, int columns, int rows);
+
     TForm4 &m_window;
     ExportPart m_part;
     std::vector<std::pair<ExportFormat, QAction *>> m_formatActions;

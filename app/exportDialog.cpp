@@ -156,8 +156,10 @@ ExportMeshDialog::ExportMeshDialog(const QString &source, int columns, int rows,
     connect(printScaleBox, &QDoubleSpinBox::valueChanged, this, &ExportMeshDialog::updateEnabled);
     connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString chosen = chooseSavePath ? chooseSavePath(pathEdit->text()) : QString();
-        if (!chosen.isEmpty())
+        if (!chosen.isEmpty()) {
+            m_browsedPath = chosen;
             pathEdit->setText(chosen);
+        }
     });
 }
 
@@ -188,6 +190,7 @@ ExportChoice ExportMeshDialog::choice() const
         choice.solid.size = 0;
     choice.solid.zExaggeration = exaggerationBox->isEnabled() ? exaggerationBox->value() : 1;
     choice.path = pathEdit->text();
+    choice.replaceAsked = !m_browsedPath.isEmpty() && choice.path == m_browsedPath;
     return choice;
 }
 
@@ -236,10 +239,10 @@ void ExportMeshDialog::updateEnabled()
     const double width = sizeBox->value();
     QString depth = QStringLiteral("from the map");
     if (printScale)
-        depth = QString::number((m_rows - 1) * m_geo->groundPixelHeight / printScaleBox->value() *
-                                    1000,
-                                'g', 6) +
-                QStringLiteral(" mm");
+        depth =
+            QString::number((m_rows - 1) * m_geo->groundPixelHeight / printScaleBox->value() * 1000,
+                            'g', 6) +
+            QStringLiteral(" mm");
     else if (width > 0 && m_columns >= 2)
         depth = QString::number(width * (m_rows - 1) / (m_columns - 1) * ground, 'g', 6) +
                 QStringLiteral(" mm");

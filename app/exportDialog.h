@@ -61,4 +61,5 @@ private:
     int m_columns, m_rows;
     std::optional<GeoReference> m_geo;
     QString m_defaultPath; // what pathEdit held before the user changed it
+    QString m_browsedPath; // the save dialog's last answer, which asked about replacing
 };

@@ -2,19 +2,20 @@
 
 #include "app/adaptiveController.h"
 #include "app/anchorLayout.h"
-#include "heightfield/depthMapReader.h"
 #include "app/exportController.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/mapInfoPanel.h"
 #include "app/mapInfoText.h"
-#include "heightfield/heightFieldOps.h"
-#include "image/imageIOVideo.h"
 #include "app/meshController.h"
+#include "app/openDialog.h"
 #include "app/recentFiles.h"
 #include "app/reduceMapDialog.h"
 #include "app/sceneViewer.h"
 #include "app/timage.h"
+#include "heightfield/depthMapReader.h"
+#include "heightfield/heightFieldOps.h"
+#include "image/imageIOVideo.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,12 +24,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
 
@@ -57,18 +61,19 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, int w = 60
     return label;
 }
 
-// The folder the open dialog starts in: the samples beside the build or install.
-QString samplesFolder()
+// The platform's key for a standard command, or fallback where it has none.
+void setStandardShortcut(QAction *action, QKeySequence::StandardKey key,
+                         const QKeySequence &fallback)
 {
-    const QString bin = QCoreApplication::applicationDirPath();
-    for (const QString &candidate :
-         {bin + QStringLiteral("/../../samples"), bin + QStringLiteral("/../share/vardelo/samples"),
-          QStringLiteral(VARDELO_SOURCE_DIR "/samples")}) {
-        if (QDir(candidate).exists())
-            return QDir(candidate).canonicalPath();
-    }
-    return QDir::currentPath();
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty())
+        action->setShortcut(fallback);
+    else
+        action->setShortcuts(keys);
 }
+
+// The main window's size and place when it last closed.
+const QString kGeometryKey = QStringLiteral("mainWindow/geometry");
 
 QString heightLimitText(int position)
 {
@@ -104,13 +109,11 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     setAutoFillBackground(true);
 
     chooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Open BMP file"), samplesFolder(),
-            QStringLiteral("Windows bitmaps (*.bmp);;"
-                           "16-bit and float depth maps (*.png *.tif *.tiff *.pgm *.pfm);;"
-                           "Pictures (*.bmp *.png *.tif *.tiff *.jpg *.jpeg *.pgm *.ppm *.pbm "
-                           "*.gif *.webp *.tga);;"
-                           "All files (*)"));
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open BMP file"),
+                                            openDialogFolder(), openDialogFilters());
+    };
+    askToProceed = [this](const QString &title, const QString &question) {
+        return QMessageBox::question(this, title, question) == QMessageBox::Yes;
     };
 
     readMap = openMap;
@@ -135,6 +138,7 @@ TForm4::TForm4(const KestrovApi &kestrov, QWidget *parent) : QMainWindow(parent)
     layout()->activate();
     m_anchors->setReferenceSize(central->size());
     setMinimumSize(size());
+    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
     setAcceptDrops(true);
 
     connectHandlers();
@@ -163,19 +167,21 @@ void TForm4::buildMenu()
         action->setObjectName(QString::fromUtf8(name));
         return action;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-    OpenBMPfile1 = addItem(file, "Open BMP file", "OpenBMPfile1");
-    OpenRecent1 = file->addMenu(QStringLiteral("Open Recent"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    OpenBMPfile1 = addItem(file, "&Open BMP file", "OpenBMPfile1");
+    setStandardShortcut(OpenBMPfile1, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenRecent1 = file->addMenu(QStringLiteral("Open &Recent"));
     OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
     rebuildRecentMenu();
     buildDecodeMenu(file);
-    Exit1 = addItem(file, "Exit", "Exit1");
-    QMenu *filters = menuBar()->addMenu(QStringLiteral("Image Filters"));
-    InvertDepthmap1 = addItem(filters, "Invert Depthmap", "InvertDepthmap1");
-    QMenu *convert = menuBar()->addMenu(QStringLiteral("Convert"));
+    Exit1 = addItem(file, "E&xit", "Exit1");
+    setStandardShortcut(Exit1, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu *filters = menuBar()->addMenu(QStringLiteral("&Image Filters"));
+    InvertDepthmap1 = addItem(filters, "&Invert Depthmap", "InvertDepthmap1");
+    QMenu *convert = menuBar()->addMenu(QStringLiteral("&Convert"));
     Create3DPointCloud1 = m_mesh->addConvertAction(convert);
     AdaptiveMesh1 = m_adaptive->addMeshAction(convert);
-    QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
+    QMenu *exportMenu = menuBar()->addMenu(QStringLiteral("&Export"));
     m_export->addActions(exportMenu);
     ExportObjItem = m_export->formatAction(ExportFormat::Obj);
     ExportStlAsciiItem = m_export->formatAction(ExportFormat::StlAscii);
@@ -184,7 +190,7 @@ void TForm4::buildMenu()
     ExportPlyItem = m_export->formatAction(ExportFormat::Ply);
     ExportGlbItem = m_export->formatAction(ExportFormat::Glb);
     ExportMesh1 = m_export->exportMeshAction();
-    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     Lighting1 = m_mesh->addLightingAction(view);
     ErrorMap1 = m_adaptive->addErrorMapAction(view);
     MapInfo1 = addItem(view, "Map info", "MapInfo1");
@@ -193,9 +199,14 @@ void TForm4::buildMenu()
         m_infoPanel->show();
         m_infoPanel->raise();
     });
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
-    HowtoConvert1 = addItem(help, "How to Convert", "HowtoConvert1");
-    About2 = addItem(help, "About", "About2");
+    view->addSeparator();
+    ResetView1 = addItem(view, "&Reset view", "ResetView1");
+    FitToMesh1 = addItem(view, "&Fit to mesh", "FitToMesh1");
+    FitToMesh1->setShortcut(QKeySequence(Qt::Key_Home));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    HowtoConvert1 = addItem(help, "&How to Convert", "HowtoConvert1");
+    setStandardShortcut(HowtoConvert1, QKeySequence::HelpContents, QKeySequence(Qt::Key_F1));
+    About2 = addItem(help, "&About", "About2");
 }
 
 void TForm4::buildDecodeMenu(QMenu *file)
@@ -339,6 +350,8 @@ void TForm4::connectHandlers()
     connect(InvertDepthmap1, &QAction::triggered, this, &TForm4::InvertDepthmap1Click);
     connect(HowtoConvert1, &QAction::triggered, this, &TForm4::HowtoConvert1Click);
     connect(About2, &QAction::triggered, this, &TForm4::About2Click);
+    connect(ResetView1, &QAction::triggered, GLSceneViewer1, &TGLSceneViewer::resetView);
+    connect(FitToMesh1, &QAction::triggered, GLSceneViewer1, &TGLSceneViewer::fitToMesh);
 
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm4::TrackBar2Change);
@@ -472,7 +485,9 @@ bool TForm4::openMapFile(const QString &path)
     for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3, GroupBox5})
         group->setEnabled(true);
     recentFiles::add(path);
+    rememberOpenFolder(path);
     rebuildRecentMenu();
+    markMeshStale();
     return true;
 }
 
@@ -496,6 +511,20 @@ void TForm4::showWorkingMap()
     Image1->setPicture(m_map.workingPicture());
     Image3->setPicture(m_map.workingPicture());
     Image1->repaint();
+    markMeshStale();
+}
+
+void TForm4::markMeshStale()
+{
+    const Scene &scene = GLSceneViewer1->scene();
+    if (scene.mesh.data || scene.indexedMesh.data)
+        GLSceneViewer1->setStaleNote(true);
+}
+
+void TForm4::closeEvent(QCloseEvent *event)
+{
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 void TForm4::Exit1Click() { close(); }

@@ -9,10 +9,10 @@
 #include "app/exportChoice.h"
 #include "app/mapOpening.h"
 #include "app/mapSummary.h"
-#include "heightfield/heightField.h"
-#include "filters/kestrovApi.h"
-#include "record/tfimage.h"
 #include "app/workingMap.h"
+#include "filters/kestrovApi.h"
+#include "heightfield/heightField.h"
+#include "record/tfimage.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -26,6 +26,7 @@ class ExportController;
 class MapInfoPanel;
 class MeshController;
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QGroupBox;
@@ -65,6 +66,9 @@ public:
     // Seam for the Export Mesh dialog: the choice, or none on cancel; unset,
     // the dialog asks (exportController.cpp).
     std::function<std::optional<ExportChoice>()> chooseExport;
+    // Seam for the questions Export Mesh... asks before writing (replace a
+    // file, write a very large one): true to go on. A message box at first.
+    std::function<bool(const QString &title, const QString &question)> askToProceed;
     // Seam for the reader: a path and the decoding to a map and the
     // reader's notes; set to openMap (mapOpening.h).
     std::function<OpenedMap(const std::string &path, ElevationDecode decode)> readMap;
@@ -122,7 +126,9 @@ public:
         *ExportGlbItem, *HowtoConvert1, *About2;
     QMenu *OpenRecent1; // the last opened files, newest first
     QAction *Lighting1; // View: checkable, off at start
-    QAction *MapInfo1;  // View: the Map info panel
+    // View: the camera as at start, or framing the mesh.
+    QAction *ResetView1, *FitToMesh1;
+    QAction *MapInfo1; // View: the Map info panel
     // File > Decode elevation: None, Terrain-RGB, Terrarium, one checked.
     QAction *DecodeNone1, *DecodeTerrainRgb1, *DecodeTerrarium1;
 
@@ -206,6 +212,8 @@ protected:
     // form4Files.cpp: one local file dropped on the window is opened.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Remembers the window's size and place for the next start.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenu();
@@ -224,6 +232,9 @@ private:
     void smoothBilateral();
     // Shows the working map in the preview and the working picture.
     void showWorkingMap();
+    // A mesh in the viewer no longer shows the map: the viewer says so
+    // until the next conversion.
+    void markMeshStale();
 
     const KestrovApi &m_kestrov;
     QProgressBar *m_statusProgress = nullptr;

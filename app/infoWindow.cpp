@@ -1,6 +1,8 @@
 #include "app/infoWindow.h"
 
 #include <QFont>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
 namespace infoWindow {
@@ -12,6 +14,9 @@ void setUp(QWidget &window, const char *caption)
                           Qt::MSWindowsFixedSizeDialogHint);
     window.setWindowTitle(QString::fromUtf8(caption));
     window.setFont(QFont(QStringLiteral("Tahoma")));
+    // Esc closes it, as it would a dialog.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    QObject::connect(close, &QShortcut::activated, &window, &QWidget::close);
 }
 
 void showCentred(QWidget &window)

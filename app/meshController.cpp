@@ -7,6 +7,7 @@
 #include "app/workSlices.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +19,8 @@ MeshController::MeshController(TForm4 &window) : QObject(&window), m_window(wind
 
 QAction *MeshController::addConvertAction(QMenu *convert)
 {
-    QAction *action = convert->addAction(QStringLiteral("Depthmap to mesh"));
+    QAction *action = convert->addAction(QStringLiteral("&Depthmap to mesh"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     action->setObjectName(QStringLiteral("Create3DPointCloud1"));
     // Runs the conversion even while the button's panel is disabled, which
     // a click on the disabled button would not.
@@ -28,7 +30,7 @@ QAction *MeshController::addConvertAction(QMenu *convert)
 
 QAction *MeshController::addLightingAction(QMenu *view)
 {
-    QAction *action = view->addAction(QStringLiteral("Lighting"));
+    QAction *action = view->addAction(QStringLiteral("&Lighting"));
     action->setObjectName(QStringLiteral("Lighting1"));
     action->setCheckable(true);
     return action;
@@ -94,6 +96,7 @@ void MeshController::convert()
         viewer->setLabelPositions(axisLabelPositions(map, heightPosition));
     m_part.mesh = mesh;
     viewer->setMesh(mesh);
+    viewer->setStaleNote(false);
     w.repaint();
 }
 

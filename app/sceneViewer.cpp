@@ -1,8 +1,23 @@
 #include "app/sceneViewer.h"
 
+#include "viewer/meshBounds.h"
+
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kWheelNotchZoom = 1.2;
+constexpr double kKeyZoom = 1.25;
+constexpr double kKeyOrbitDegrees = 5;
+
+} // namespace
 
 TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
 {
@@ -13,6 +28,17 @@ TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
     format.setDepthBufferSize(24);
     setFormat(format);
     setMouseTracking(true);
+    // Keys reach the viewer once it is clicked or tabbed to.
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_staleNote = new QLabel(QStringLiteral("Map changed: Convert Depthmap to update"), this);
+    m_staleNote->setObjectName(QStringLiteral("staleNote"));
+    m_staleNote->setStyleSheet(QStringLiteral(
+        "QLabel { background: rgba(255, 240, 160, 230); color: black; padding: 3px 6px; }"));
+    m_staleNote->adjustSize();
+    m_staleNote->move(8, 8);
+    m_staleNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_staleNote->hide();
 }
 
 TGLSceneViewer::~TGLSceneViewer()
@@ -132,10 +158,73 @@ void TGLSceneViewer::setFocalLength(double focalLength)
         update();
 }
 
+void TGLSceneViewer::panCamera(double dx, double dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    m_scene.camera.pan(dx, dy);
+    update();
+}
+
+void TGLSceneViewer::zoomCameraAbout(double factor, double x, double y)
+{
+    m_scene.camera.zoomAbout(factor, x, y, width(), height());
+    update();
+}
+
+void TGLSceneViewer::resetView()
+{
+    m_scene.camera = Camera{};
+    update();
+}
+
+void TGLSceneViewer::fitToMesh()
+{
+    const std::optional<BoundingSphere> bounds = shownMeshBounds(m_scene);
+    if (!bounds) {
+        resetView();
+        return;
+    }
+    m_scene.camera.fit(bounds->centre, bounds->radius, width(), height());
+    update();
+}
+
+void TGLSceneViewer::setStaleNote(bool shown) { m_staleNote->setVisible(shown); }
+
+bool TGLSceneViewer::staleNoteShown() const { return m_staleNote->isVisible(); }
+
+void TGLSceneViewer::wheelEvent(QWheelEvent *event)
+{
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) {
+        event->ignore();
+        return;
+    }
+    const QPointF p = event->position();
+    zoomCameraAbout(std::pow(kWheelNotchZoom, notches), p.x(), p.y());
+    event->accept();
+}
+
+void TGLSceneViewer::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: orbitCamera(0, kKeyOrbitDegrees); break;
+    case Qt::Key_Right: orbitCamera(0, -kKeyOrbitDegrees); break;
+    case Qt::Key_Up: orbitCamera(kKeyOrbitDegrees, 0); break;
+    case Qt::Key_Down: orbitCamera(-kKeyOrbitDegrees, 0); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomCameraAbout(kKeyZoom, width() / 2.0, height() / 2.0); break;
+    case Qt::Key_Minus: zoomCameraAbout(1 / kKeyZoom, width() / 2.0, height() / 2.0); break;
+    default: QOpenGLWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
 void TGLSceneViewer::mousePressEvent(QMouseEvent *event)
 {
     // Accepted, so the drag's moves keep coming here.
     event->accept();
+    m_lastPointer = event->position().toPoint();
     setInteracting(true);
 }
 
@@ -158,5 +247,14 @@ void TGLSceneViewer::setInteracting(bool interacting)
 void TGLSceneViewer::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    emit mouseMoved(event->buttons(), p.x(), p.y());
+    Qt::MouseButtons buttons = event->buttons();
+    // Middle or Shift+left pans; the window's orbit then sees no left button.
+    const bool panning = (buttons & Qt::MiddleButton) ||
+                         ((buttons & Qt::LeftButton) && (event->modifiers() & Qt::ShiftModifier));
+    if (panning) {
+        panCamera(p.x() - m_lastPointer.x(), p.y() - m_lastPointer.y());
+        buttons &= ~(Qt::LeftButton | Qt::MiddleButton);
+    }
+    m_lastPointer = p;
+    emit mouseMoved(buttons, p.x(), p.y());
 }

@@ -9,6 +9,8 @@
 
 #include <QOpenGLWidget>
 
+class QLabel;
+
 class TGLSceneViewer : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,19 @@ public:
     // Degrees; see Camera::orbit.
     void orbitCamera(double pitchDelta, double turnDelta);
     void setFocalLength(double focalLength);
+    // Viewer pixels, y down: the scene follows the drag.
+    void panCamera(double dx, double dy);
+    // About viewer pixel (x, y); a factor above 1 zooms in.
+    void zoomCameraAbout(double factor, double x, double y);
+    // The camera as the viewer starts.
+    void resetView();
+    // Aims at the shown mesh from the current direction and frames it whole;
+    // with no mesh shown, the view as it starts.
+    void fitToMesh();
+    // A note over the view that the mesh no longer shows the map.
+    void setStaleNote(bool shown);
+    bool staleNoteShown() const;
+    QLabel *staleNote() const { return m_staleNote; }
 
 signals:
     // Every mouse movement, with the buttons held and the position in viewer pixels.
@@ -47,6 +62,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Zooms about the pointer, one notch by 1.2.
+    void wheelEvent(QWheelEvent *event) override;
+    // Arrows orbit by 5 degrees, + and - zoom about the centre.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void releaseGL();
@@ -54,4 +73,6 @@ private:
 
     Scene m_scene;
     SceneRenderer m_renderer;
+    QPoint m_lastPointer;
+    QLabel *m_staleNote = nullptr;
 };

@@ -93,7 +93,8 @@ void checkSolidOptions(const SolidOptions &options)
     if (options.printScale > 0 && !options.trueScale)
         throw std::invalid_argument("--print-scale needs --true-scale");
     if (options.printScale > 0 && options.size > 0)
-        throw std::invalid_argument("--print-scale and --size both set the model's scale: give one");
+        throw std::invalid_argument(
+            "--print-scale and --size both set the model's scale: give one");
     if (options.zExaggeration != 1 && options.height > 0)
         throw std::invalid_argument(
             "--z-exaggeration and --height both set the height scale: give one");

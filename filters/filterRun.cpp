@@ -1,7 +1,7 @@
 #include "filters/filterRun.h"
 
-#include "record/image.h"
 #include "image/imageIOVideo.h"
+#include "record/image.h"
 
 FilterRun::FilterRun(const KestrovApi &api, const char *filterName, QImage &asLoaded,
                      KestrovFilter &handleSlot, TFImage *&inSlot, TFImage *&outSlot)

@@ -21,9 +21,10 @@ std::string exactDecimal(double value)
     // Plain digits where they stay short ("500000", not "5e+05").
     char text[400];
     const double size = std::fabs(value);
-    const auto result = size == 0 || (size >= 1e-4 && size < 1e15)
-                            ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                            : std::to_chars(text, text + sizeof text, value);
+    const auto result =
+        size == 0 || (size >= 1e-4 && size < 1e15)
+            ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+            : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
 
@@ -37,8 +38,7 @@ std::vector<GeoTag> geoTags(const GeoReference &geo)
     };
 }
 
-std::string tagLines(const std::vector<GeoTag> &tags, std::string_view lead,
-                     std::string_view end)
+std::string tagLines(const std::vector<GeoTag> &tags, std::string_view lead, std::string_view end)
 {
     std::string text;
     for (const GeoTag &tag : tags)

@@ -22,8 +22,7 @@ std::vector<GeoTag> geoTags(const GeoReference &geo);
 
 // One line per tag, "LEAD NAME VALUE" and end: the comments of text formats
 // ("# ", "\r\n" in OBJ; "comment ", "\n" in PLY).
-std::string tagLines(const std::vector<GeoTag> &tags, std::string_view lead,
-                     std::string_view end);
+std::string tagLines(const std::vector<GeoTag> &tags, std::string_view lead, std::string_view end);
 
 // The shortest decimal that reads back as value.
 std::string exactDecimal(double value);

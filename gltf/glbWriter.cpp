@@ -1,15 +1,15 @@
 #include "gltf/glbWriter.h"
 
-#include "output/atomicFile.h"
-#include "gltf/glbLayout.h"
-#include "output/gridBands.h"
 #include "gltf/glbGridNormals.h"
+#include "gltf/glbLayout.h"
 #include "heightfield/heightFieldOps.h"
 #include "heightfield/heightRows.h"
-#include "trimesh/meshIndices.h"
+#include "output/atomicFile.h"
+#include "output/gridBands.h"
 #include "output/outputBuffer.h"
 #include "output/progressSteps.h"
 #include "output/recordBytes.h"
+#include "trimesh/meshIndices.h"
 #include "trimesh/vertexNormals.h"
 
 #include <algorithm>

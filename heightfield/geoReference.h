@@ -6,8 +6,8 @@
 #include <string>
 
 struct GeoReference {
-    std::string crsWkt;  // the coordinate reference system as WKT
-    std::string crsName; // its name for people ("WGS 84 / UTM zone 33N")
+    std::string crsWkt;      // the coordinate reference system as WKT
+    std::string crsName;     // its name for people ("WGS 84 / UTM zone 33N")
     bool geographic = false; // degrees of latitude and longitude, not a projection
 
     // The top-left corner of pixel (0, 0) in the system's units; x grows to

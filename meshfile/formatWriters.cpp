@@ -132,10 +132,9 @@ void writeGlbModel(const HeightField &map, const ModelRequest &request, const st
     own.size.northUp = false;
     const ModelFrame frame = checkedFrame(map, own);
     TriangleMesh mesh = buildModel(map, own);
-    writeGlbFile(request.solid ? withSharpEdges(std::move(mesh)) : std::move(mesh),
-                 modelGrey(map, frame),
-                 {frame.millimetres ? 0.001 : 1.0, source, 0, modelTags(map, frame).geoTags}, path,
-                 events);
+    writeGlbFile(
+        request.solid ? withSharpEdges(std::move(mesh)) : std::move(mesh), modelGrey(map, frame),
+        {frame.millimetres ? 0.001 : 1.0, source, 0, modelTags(map, frame).geoTags}, path, events);
 }
 
 constexpr FormatWriters kWriters[] = {

@@ -4,12 +4,12 @@
 // has a null entry and its table row lacks that flag.
 #pragma once
 
-#include "output/exportEvents.h"
-#include "stl/gridTables.h"
+#include "formats/outputFormats.h"
 #include "heightfield/heightField.h"
 #include "meshfile/meshedMap.h"
+#include "output/exportEvents.h"
 #include "solid/modelExport.h"
-#include "formats/outputFormats.h"
+#include "stl/gridTables.h"
 
 #include <string>
 

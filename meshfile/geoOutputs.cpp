@@ -1,9 +1,9 @@
 #include "meshfile/geoOutputs.h"
 
-#include "output/atomicFile.h"
 #include "geotag/geoTags.h"
 #include "heightfield/heightFieldOps.h"
 #include "meshfile/meshFile.h"
+#include "output/atomicFile.h"
 #include "output/outputPath.h"
 #include "solid/modelExport.h"
 #include "solid/solidBuilder.h"
@@ -63,8 +63,8 @@ std::string groundSummary(const HeightField &map, const SolidOptions &solid)
     if (!map.geo || map.empty())
         return "";
     const GeoReference &geo = *map.geo;
-    std::string text = " (ground " + groundLength((map.width - 1) * geo.groundPixelWidth) +
-                       " × " + groundLength((map.height - 1) * geo.groundPixelHeight);
+    std::string text = " (ground " + groundLength((map.width - 1) * geo.groundPixelWidth) + " × " +
+                       groundLength((map.height - 1) * geo.groundPixelHeight);
     const ModelRequest request = modelRequestOf(solid);
     const ModelFrame frame = checkedFrame(map, request);
     if (frame.millimetres || frame.metres) {

@@ -2,9 +2,9 @@
 // "f a b c" line per triangle, CR LF after each.
 #pragma once
 
+#include "heightfield/heightField.h"
 #include "output/byteSink.h"
 #include "output/exportEvents.h"
-#include "heightfield/heightField.h"
 
 #include <functional>
 #include <string>

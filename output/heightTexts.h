@@ -4,8 +4,8 @@
 // 65,536 heights: their texts are made once and copied as blocks.
 #pragma once
 
-#include "output/facetNormal.h"
 #include "heightfield/heightField.h"
+#include "output/facetNormal.h"
 #include "output/textPiece.h"
 
 #include <cstddef>

@@ -4,8 +4,8 @@
 
 #include "output/byteSink.h"
 #include "output/facetNormal.h"
-#include "trimesh/meshIndices.h"
 #include "output/orderedBlocks.h"
+#include "trimesh/meshIndices.h"
 #include "trimesh/triangleMesh.h"
 
 #include <cstddef>

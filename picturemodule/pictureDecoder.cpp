@@ -1,8 +1,8 @@
 // The picture module: any format Qt's image plugins read, handed back as
 // its red channel a band of rows at a time (a picture in another format is
 // converted to 32-bit pixels a band at once, never whole).
-#include "image/imageIOVideo.h"
 #include "heightfield/pictureModuleAbi.h"
+#include "image/imageIOVideo.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "ply/plyWriter.h"
 
+#include "heightfield/heightRows.h"
 #include "output/atomicFile.h"
 #include "output/gridBands.h"
-#include "heightfield/heightRows.h"
-#include "trimesh/meshIndices.h"
 #include "output/outputBuffer.h"
 #include "output/progressSteps.h"
 #include "output/recordBytes.h"
+#include "trimesh/meshIndices.h"
 
 #include <cstdint>
 #include <limits>
@@ -104,8 +104,7 @@ void writePly(const TriangleMesh &mesh, const GreyScale &grey, std::string_view 
 {
     checkMeshIndices(mesh);
     OutputBuffer out(sink);
-    const std::string head =
-        header(source, mesh.vertices.size(), mesh.triangles.size(), geoTags);
+    const std::string head = header(source, mesh.vertices.size(), mesh.triangles.size(), geoTags);
     out.append(head.data(), head.size());
     RecordProgress steps(progress, mesh.vertices.size() + mesh.triangles.size());
     for (const MeshVertex &v : mesh.vertices) {

@@ -1,9 +1,9 @@
 #include "solid/gridStlStream.h"
 
-#include "stl/facetWalk.h"
 #include "output/outputBuffer.h"
 #include "solid/solidBuilder.h"
 #include "solid/stlRecords.h"
+#include "stl/facetWalk.h"
 
 #include <cstring>
 #include <memory>
@@ -33,9 +33,9 @@ std::unique_ptr<Normal[]> scaledNormals(const ModelFrame &frame)
     const double yWeight = square ? 1 : frame.pitch;
     const double up = square ? frame.pitch : frame.pitch * frame.pitchY;
     for (int key = 0; key < kNormalKeys; ++key)
-        normals[std::size_t(key)] = normalised((key / 511 - 255) * frame.zScale * xWeight,
-                                               ySign * (key % 511 - 255) * frame.zScale * yWeight,
-                                               up);
+        normals[std::size_t(key)] =
+            normalised((key / 511 - 255) * frame.zScale * xWeight,
+                       ySign * (key % 511 - 255) * frame.zScale * yWeight, up);
     return normals;
 }
 

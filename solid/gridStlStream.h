@@ -4,8 +4,8 @@
 // facets, and the header counts them all up front.
 #pragma once
 
-#include "output/byteSink.h"
 #include "heightfield/heightField.h"
+#include "output/byteSink.h"
 #include "solid/modelFrame.h"
 
 #include <functional>

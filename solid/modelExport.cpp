@@ -1,13 +1,13 @@
 #include "solid/modelExport.h"
 
+#include "obj/meshObjWriter.h"
 #include "output/atomicFile.h"
 #include "solid/gridMeshSource.h"
 #include "solid/gridStlStream.h"
 #include "solid/holedSolid.h"
-#include "obj/meshObjWriter.h"
+#include "solid/solidBuilder.h"
 #include "stl/meshStlAsciiWriter.h"
 #include "stl/meshStlBinaryWriter.h"
-#include "solid/solidBuilder.h"
 #include "threemf/threeMfWriter.h"
 
 ModelFrame checkedFrame(const HeightField &field, const ModelRequest &request)
@@ -68,8 +68,8 @@ void streamGridThreeMf(const HeightField &field, const ModelFrame &frame, bool s
     writeThreeMf(GridMeshSource(field, frame, solid), sink, progress, 0, threeMfInfo(tags));
 }
 
-void meshStlBinary(const TriangleMesh &mesh, const std::string &, const ModelTags &,
-                   ByteSink &sink, const Progress &progress)
+void meshStlBinary(const TriangleMesh &mesh, const std::string &, const ModelTags &, ByteSink &sink,
+                   const Progress &progress)
 {
     writeMeshStlBinary(mesh, sink, progress);
 }
@@ -80,8 +80,8 @@ void meshStlAscii(const TriangleMesh &mesh, const std::string &path, const Model
     writeMeshStlAscii(mesh, path, sink, progress);
 }
 
-void meshObj(const TriangleMesh &mesh, const std::string &, const ModelTags &tags,
-             ByteSink &sink, const Progress &progress)
+void meshObj(const TriangleMesh &mesh, const std::string &, const ModelTags &tags, ByteSink &sink,
+             const Progress &progress)
 {
     putObjComments(tags, sink);
     writeMeshObj(mesh, sink, progress);

@@ -60,8 +60,7 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
             pitch < kSmallestPitch || (far > 0 && float(far) == float(far - pitch));
         if (tooFine)
             throw std::invalid_argument(
-                cause + " makes a pixel " + shortText(pitch) +
-                (frame.metres ? " m" : " mm") +
+                cause + " makes a pixel " + shortText(pitch) + (frame.metres ? " m" : " mm") +
                 " wide, too small for float coordinates to keep the facets apart");
     }
     if (field.empty())
@@ -78,8 +77,7 @@ void checkCoordinates(const HeightField &field, const ModelFrame &frame, const P
         if (finiteFloat(z))
             continue;
         throw std::invalid_argument((real ? "the map's height " : "the height scale's ") +
-                                    shortText(h) +
-                                    " lands at z = " + shortText(double(float(z))) +
+                                    shortText(h) + " lands at z = " + shortText(double(float(z))) +
                                     " in the model, beyond the float coordinates model "
                                     "files hold (up to " +
                                     shortText(FLT_MAX) + ")");

@@ -41,10 +41,7 @@ struct ModelFrame {
     float z(double h) const { return float((h - zOrigin) * zScale); }
     // A length along z in height units, for error bounds given in mm.
     double heightUnits(double modelUnits) const;
-    bool isIdentity() const
-    {
-        return pitch == 1 && pitchY == 1 && zScale == 1 && zOrigin == 0;
-    }
+    bool isIdentity() const { return pitch == 1 && pitchY == 1 && zScale == 1 && zOrigin == 0; }
 };
 
 // The top of the height scale: 255 for 8- and 16-bit maps; for a float map

@@ -4,9 +4,9 @@
 // corners' slots.
 #pragma once
 
+#include "output/rowPairCache.h"
 #include "stl/faceIndexTable.h"
 #include "stl/normalTables.h"
-#include "output/rowPairCache.h"
 
 #include <cstdint>
 #include <functional>

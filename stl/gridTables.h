@@ -2,8 +2,8 @@
 // between exports.
 #pragma once
 
-#include "stl/faceIndexTable.h"
 #include "heightfield/heightField.h"
+#include "stl/faceIndexTable.h"
 #include "stl/vertexTextTable.h"
 
 struct GridTables {

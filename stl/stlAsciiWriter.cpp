@@ -1,9 +1,9 @@
 #include "stl/stlAsciiWriter.h"
 
 #include "output/atomicFile.h"
-#include "stl/facetWalk.h"
 #include "output/heightTexts.h"
 #include "output/outputBuffer.h"
+#include "stl/facetWalk.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // line, "endsolid name"; CR LF after each line.
 #pragma once
 
+#include "heightfield/heightField.h"
 #include "output/byteSink.h"
 #include "output/exportEvents.h"
 #include "stl/gridTables.h"
-#include "heightfield/heightField.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "stl/stlBinaryWriter.h"
 
 #include "output/atomicFile.h"
-#include "stl/facetWalk.h"
 #include "output/outputBuffer.h"
+#include "stl/facetWalk.h"
 
 #include <bit>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // facet (normal, three corners, attribute 0), little-endian.
 #pragma once
 
+#include "heightfield/heightField.h"
 #include "output/byteSink.h"
 #include "output/exportEvents.h"
 #include "stl/gridTables.h"
-#include "heightfield/heightField.h"
 
 #include <functional>
 #include <string>

@@ -4,9 +4,9 @@
 // 16-bit and float maps are written as formatFloat writes them.
 #pragma once
 
+#include "heightfield/heightField.h"
 #include "output/decimal.h"
 #include "output/facetNormal.h"
-#include "heightfield/heightField.h"
 
 #include <cstddef>
 #include <string>

@@ -2,8 +2,8 @@
 // sample, and the colours that show it on the full grid.
 #pragma once
 
-#include "surface/gridPoints.h"
 #include "heightfield/heightField.h"
+#include "surface/gridPoints.h"
 #include "trimesh/triangleMesh.h"
 
 #include <vector>

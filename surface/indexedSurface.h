@@ -3,9 +3,9 @@
 // conversion places and colours those pixels, with area-weighted normals.
 #pragma once
 
+#include "heightfield/heightField.h"
 #include "surface/gridNormals.h"
 #include "surface/gridPoints.h"
-#include "heightfield/heightField.h"
 #include "trimesh/triangleMesh.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 
 #include "output/decimal.h"
 #include "output/facetNormal.h"
-#include "parallel/orderedPipeline.h"
 #include "output/outputBuffer.h"
+#include "parallel/orderedPipeline.h"
 #include "threemf/zipPackage.h"
 
 #include <zlib.h>

@@ -35,6 +35,47 @@ void Camera::orbit(double pitchDelta, double turnDelta)
     m_position = m_target + dist * direction;
 }
 
+double Camera::unitsPerPixel() const
+{
+    // One pixel subtends 25.4 / (2 * 96 * f) of tangent; see frustum().
+    return length(m_position - m_target) * 25.4 / (2 * 96 * m_focalLength);
+}
+
+void Camera::pan(double dx, double dy)
+{
+    const Vec3d forward = normalised(m_target - m_position);
+    const Vec3d side = normalised(cross(forward, m_up));
+    const Vec3d up = cross(side, forward);
+    const double k = unitsPerPixel();
+    // The scene follows the pointer, so the camera moves the other way.
+    const Vec3d shift = (-dx * k) * side + (dy * k) * up;
+    m_position = m_position + shift;
+    m_target = m_target + shift;
+}
+
+void Camera::zoomAbout(double factor, double x, double y, int width, int height)
+{
+    if (!(factor > 0))
+        return;
+    const double before = m_focalLength;
+    setFocalLength(m_focalLength * factor);
+    // The point under the pointer lies k * offset from the target on its
+    // plane (k = units per pixel); with the new k' it must still, so the
+    // target moves by (k - k') * offset: a pan by offset * (k / k' - 1) new pixels.
+    const double moved = m_focalLength / before - 1;
+    pan(-(x - width / 2.0) * moved, -(y - height / 2.0) * moved);
+}
+
+void Camera::fit(Vec3d centre, double radius, int width, int height)
+{
+    const Vec3d away = m_position - m_target;
+    const Vec3d direction = length(away) > 0 ? normalised(away) : Vec3d{0, 0, 1};
+    const double tanHalf = std::min(width, height) * 25.4 / (4 * 96 * m_focalLength);
+    const double distance = std::max(radius, 1e-6) * std::sqrt(1 + tanHalf * tanHalf) / tanHalf;
+    m_target = centre;
+    m_position = centre + distance * direction;
+}
+
 Frustum Camera::frustum(int width, int height) const
 {
     // tan(half angle) = pixels * 25.4 / (4 * 96 * f)

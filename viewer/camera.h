@@ -29,12 +29,26 @@ public:
     // About the target, in degrees; the pitch (angle from the up vector)
     // stays 0.025 rad away from both poles and the distance never changes.
     void orbit(double pitchDelta, double turnDelta);
+    // Moves position and target together across the view, so the point of
+    // the target's plane under the pointer follows a drag of (dx, dy) viewer
+    // pixels (y down).
+    void pan(double dx, double dy);
+    // Multiplies the focal length by factor (above 1 zooms in) and pans so
+    // the point of the target's plane under pixel (x, y) stays under it.
+    void zoomAbout(double factor, double x, double y, int width, int height);
+    // Aims at centre from the current direction, at the distance where a
+    // sphere of radius fills the narrower side of the view; the focal length
+    // stays.
+    void fit(Vec3d centre, double radius, int width, int height);
 
     Frustum frustum(int width, int height) const;
     Matrix4 projectionMatrix(int width, int height) const;
     Matrix4 viewMatrix() const;
 
 private:
+    // Length on the target's plane that one viewer pixel covers.
+    double unitsPerPixel() const;
+
     Vec3d m_position{0, 1, 2};
     Vec3d m_target{0, 0, 0};
     Vec3d m_up{0, 1, 0};

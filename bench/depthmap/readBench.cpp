@@ -8,8 +8,8 @@
 #include "bench/support/benchScratch.h"
 #include "bench/support/childPeakMemory.h"
 #include "heightfield/depthMapReader.h"
-#include "stl/gridTables.h"
 #include "obj/objWriter.h"
+#include "stl/gridTables.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
 

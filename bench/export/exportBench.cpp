@@ -24,20 +24,20 @@
 //                 / the grid writer's time on the same map;
 //   MeshExport/F  the file export; vs_plain_write as for Export.
 #include "adaptive/adaptiveMesher.h"
-#include "bench/support/benchScratch.h"
-#include "output/byteSink.h"
-#include "bench/support/childPeakMemory.h"
-#include "gltf/glbWriter.h"
-#include "stl/gridTables.h"
 #include "adaptive/meshAssembly.h"
+#include "bench/support/benchScratch.h"
+#include "bench/support/childPeakMemory.h"
+#include "bench/support/terrain.h"
+#include "gltf/glbWriter.h"
 #include "obj/meshObjWriter.h"
+#include "obj/objWriter.h"
+#include "output/byteSink.h"
+#include "ply/plyWriter.h"
+#include "stl/gridTables.h"
 #include "stl/meshStlAsciiWriter.h"
 #include "stl/meshStlBinaryWriter.h"
-#include "obj/objWriter.h"
-#include "ply/plyWriter.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
-#include "bench/support/terrain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,14 +7,14 @@
 // against the same Kestrov filter run alone on the bitmap.
 // Needs an X display: run it under xvfb-run.
 #include "app/adaptiveBound.h"
-#include "bench/support/benchScratch.h"
 #include "app/form4.h"
-#include "record/image.h"
-#include "image/imageIOVideo.h"
-#include "filters/kestrovApi.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "app/vardeloApplication.h"
+#include "bench/support/benchScratch.h"
+#include "filters/kestrovApi.h"
+#include "image/imageIOVideo.h"
+#include "record/image.h"
 
 #include <QAction>
 #include <QImage>

@@ -12,8 +12,8 @@
 //              the ground scale costs nothing per sample).
 #include "bench/support/benchScratch.h"
 #include "bench/support/childPeakMemory.h"
-#include "stl/gridTables.h"
 #include "solid/modelExport.h"
+#include "stl/gridTables.h"
 #include "stl/stlBinaryWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -162,11 +162,10 @@ void TrueScale(benchmark::State &state)
     double bestSized = 1e300, bestGround = 1e300;
     for (auto _ : state) {
         bestSized = std::min(bestSized, timed(sized, [&] {
-            writeModelFile(ModelFormat::StlBinary, demField(), bySize, sized);
-        }));
-        const double s = timed(ground, [&] {
-            writeModelFile(ModelFormat::StlBinary, demField(), atScale, ground);
-        });
+                                 writeModelFile(ModelFormat::StlBinary, demField(), bySize, sized);
+                             }));
+        const double s = timed(
+            ground, [&] { writeModelFile(ModelFormat::StlBinary, demField(), atScale, ground); });
         bestGround = std::min(bestGround, s);
         state.SetIterationTime(s);
     }

@@ -1,4 +1,5 @@
 // Convert > Adaptive mesh... and View > Error map through the main window.
+#include "app/adaptiveController.h"
 #include "app/adaptiveDialog.h"
 #include "adaptive/adaptiveMesher.h"
 #include "app/errorLegend.h"
@@ -7,6 +8,7 @@
 #include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
+#include "output/facetNormal.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -217,6 +219,22 @@ private slots:
         QVERIFY(scene().mesh.data != nullptr);
         QVERIFY(w().statusText().endsWith(QStringLiteral("of max error 10")));
         QVERIFY(guitest::errors().isEmpty());
+    }
+    // The largest error is a float distance: the status writes its
+    // shortest decimal, as the bound is written (9.428572, not 9.4285717010498).
+    void errorMapFigureIsTheShortestDecimalOfItsFloat()
+    {
+        open(48, 40, [](int c, int r) { return (c * 37 + r * r * 11) % 200; });
+        w().TrackBar5->setValue(77);
+        convertAdaptive(9.5);
+        w().ErrorMap1->trigger();
+        const QString status = w().statusText();
+        const QString figure = status.section(QLatin1Char(' '), 4, 4);
+        const double largest = w().adaptivePart().largestError;
+        QCOMPARE(figure, QString::fromStdString(floatText(float(largest))));
+        QCOMPARE(float(figure.toDouble()), float(largest));
+        QCOMPARE(status,
+                 QStringLiteral("Error map: largest error %1 of max error 9.5").arg(figure));
     }
 };
 

@@ -1,21 +1,23 @@
 // Export > Export Mesh... and the cancel of long work, through the real
 // windows: the dialog's choice reaches the file (read back by readers of
 // our own), the dialog remembers its options, and Cancel leaves no file and
-// keeps the earlier file or mesh.
+// keeps the earlier file or mesh; the typed extension picks the format, and
+// replacing a file or writing a huge one is asked first.
 #include "app/exportDialog.h"
 #include "app/form3.h"
 #include "app/form4.h"
+#include "app/sceneViewer.h"
+#include "app/startup.h"
+#include "formats/outputFormats.h"
 #include "tests/support/guiTest.h"
 #include "tests/support/meshFileReader.h"
 #include "tests/support/solidFacts.h"
-#include "formats/outputFormats.h"
-#include "app/sceneViewer.h"
-#include "app/startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -102,6 +104,10 @@ Box glbBox(const std::string &bytes)
 class ExportMeshTest : public QObject, protected guitest::WindowFixture {
     Q_OBJECT
 
+    // The questions asked before writing, and the answer they get.
+    QStringList m_asked;
+    bool m_answer = true;
+
     QString writeBitmap(const QString &name, int width, int height,
                         const std::function<int(int, int)> &grey)
     {
@@ -135,7 +141,16 @@ class ExportMeshTest : public QObject, protected guitest::WindowFixture {
     }
 
 private slots:
-    void init() { m_windows.emplace(guitest::shownWindows()); }
+    void init()
+    {
+        m_windows.emplace(guitest::shownWindows());
+        m_asked.clear();
+        m_answer = true;
+        w().askToProceed = [this](const QString &, const QString &question) {
+            m_asked << question;
+            return m_answer;
+        };
+    }
     void cleanup()
     {
         disconnect(progress().Gauge1, nullptr, this, nullptr);
@@ -300,6 +315,113 @@ private slots:
         again.formatBox->setCurrentIndex(int(ExportFormat::Ply));
         again.reject();
         QCOMPARE(ExportMeshDialog::remembered().format, ExportFormat::ThreeMf);
+    }
+
+    // A name ending as a format's files do decides the format, whatever
+    // the box says; a name no format writes keeps the box's choice.
+    void theTypedExtensionPicksTheFormat_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("glb typed, obj chosen")
+            << int(ExportFormat::Obj) << "typed.glb" << QByteArray("glTF") << "Save GLB in ";
+        QTest::newRow("stl typed, ply chosen") << int(ExportFormat::Ply) << "typed.STL"
+                                               << QByteArray("solid") << "Save STL (ASCII) in ";
+        QTest::newRow("obj typed, 3mf chosen")
+            << int(ExportFormat::ThreeMf) << "typed.obj" << QByteArray("v ") << "Save OBJ in ";
+        QTest::newRow("unknown name keeps ply")
+            << int(ExportFormat::Ply) << "typed.mesh" << QByteArray("ply") << "Save PLY in ";
+    }
+    void theTypedExtensionPicksTheFormat()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(QString, done);
+        open(writeBitmap(QStringLiteral("small.bmp"), 8, 6, [](int c, int r) { return c * r; }));
+        ExportChoice choice;
+        choice.format = ExportFormat(chosen);
+        choice.path = m_dir.filePath(name);
+        QFile::remove(choice.path);
+        exportAs(choice);
+        QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
+        QFile file(choice.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(start.size()), start);
+        QCOMPARE(w().statusText(), QStringLiteral("Done...") + done + choice.path);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // A typed path to an existing file is replaced only on Yes; a path the
+    // save dialog gave was asked about there.
+    void replacingAFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("saveDialogAsked");
+        QTest::newRow("no") << false << false;
+        QTest::newRow("yes") << true << false;
+        QTest::newRow("asked by the save dialog") << false << true;
+    }
+    void replacingAFileAsksFirst()
+    {
+        QFETCH(bool, answer);
+        QFETCH(bool, saveDialogAsked);
+        open(writeBitmap(QStringLiteral("small.bmp"), 8, 6, [](int c, int r) { return c + r; }));
+        ExportChoice choice;
+        choice.format = ExportFormat::Obj;
+        choice.path = m_dir.filePath(QStringLiteral("there.obj"));
+        choice.replaceAsked = saveDialogAsked;
+        {
+            QFile earlier(choice.path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("earlier");
+        }
+        const QString status = w().statusText();
+        m_answer = answer;
+        exportAs(choice);
+        QVERIFY(guitest::errors().isEmpty());
+        QCOMPARE(m_asked.size(), saveDialogAsked ? 0 : 1);
+        if (!saveDialogAsked)
+            QVERIFY2(m_asked.first().contains(choice.path), qPrintable(m_asked.first()));
+        const bool replaced = answer || saveDialogAsked;
+        QCOMPARE(bytesOf(choice.path) == "earlier", !replaced);
+        QCOMPARE(w().statusText() == status, !replaced);
+    }
+
+    // The save dialog's answer counts only for the path it gave.
+    void theDialogKnowsWhichPathTheSaveDialogGave()
+    {
+        ExportMeshDialog dialog(m_dir.filePath(QStringLiteral("map.bmp")), 8, 6, &w());
+        const QString browsed = m_dir.filePath(QStringLiteral("browsed.glb"));
+        dialog.chooseSavePath = [&](const QString &) { return browsed; };
+        QVERIFY(!dialog.choice().replaceAsked);
+        dialog.browseButton->click();
+        QCOMPARE(dialog.choice().path, browsed);
+        QVERIFY(dialog.choice().replaceAsked);
+        dialog.pathEdit->setText(m_dir.filePath(QStringLiteral("typed.glb")));
+        QVERIFY(!dialog.choice().replaceAsked);
+    }
+
+    // A file estimated at a gigabyte or more says its size first; No
+    // writes nothing. (Small files go without a question: see above.)
+    void aHugeFileSaysItsSizeFirst()
+    {
+        // ASCII STL of 1900 x 1900 samples: about 1.1 GB.
+        open(writeBitmap(QStringLiteral("huge.bmp"), 1900, 1900,
+                         [](int c, int r) { return c ^ r; }));
+        ExportChoice choice;
+        choice.format = ExportFormat::StlAscii;
+        choice.path = m_dir.filePath(QStringLiteral("huge.stl"));
+        const QStringList before = filesInFolder();
+        m_answer = false;
+        exportAs(choice);
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY2(m_asked.first().contains(QStringLiteral(" GB")) &&
+                     m_asked.first().contains(QStringLiteral("about 1.")),
+                 qPrintable(m_asked.first()));
+        QCOMPARE(filesInFolder(), before);
     }
 
     // True scale is offered for a georeferenced map only; its print scale

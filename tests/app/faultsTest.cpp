@@ -3,8 +3,8 @@
 // goes on.
 #include "app/form3.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/startup.h"
+#include "tests/support/guiTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // the fractional heights, and the height factor treats a 16-bit map as its
 // 8-bit twin.
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "app/timage.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The main window as a user meets it: start-up state, the layout at the
 // default size and larger, the open command, the height-factor label and
-// the information windows.
+// the information windows, the keys and mnemonics, the remembered size.
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "app/timage.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -16,6 +16,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -106,10 +109,11 @@ private slots:
         TForm4 &w = *windows.main;
         QStringList shown;
         for (QAction *menu : w.menuBar()->actions()) {
-            shown << menu->text() + QLatin1Char(':');
+            shown << guitest::shownCaption(menu->text()) + QLatin1Char(':');
             for (QAction *item : menu->menu()->actions())
-                shown << item->text() + QLatin1Char(' ') +
-                             (item->menu() ? item->menu()->objectName() : item->objectName());
+                if (!item->isSeparator())
+                    shown << guitest::shownCaption(item->text()) + QLatin1Char(' ') +
+                                 (item->menu() ? item->menu()->objectName() : item->objectName());
         }
         QCOMPARE(shown, QStringList({"File:",
                                      "Open BMP file OpenBMPfile1",
@@ -133,6 +137,8 @@ private slots:
                                      "Lighting Lighting1",
                                      "Error map ErrorMap1",
                                      "Map info MapInfo1",
+                                     "Reset view ResetView1",
+                                     "Fit to mesh FitToMesh1",
                                      "Help:",
                                      "How to Convert HowtoConvert1",
                                      "About About2"}));
@@ -355,6 +361,85 @@ private slots:
         w.HowtoConvert1->trigger();
         QVERIFY(windows.howTo->isVisible());
         QCOMPARE(windows.howTo->text(), text);
+    }
+
+    // Each command's key, pressed in the active main window, runs it.
+    void shortcutsReachTheirActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("open") << "OpenBMPfile1" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("quit") << "Exit1" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("export mesh") << "ExportMesh1" << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("convert") << "Create3DPointCloud1" << QKeySequence(Qt::CTRL | Qt::Key_R);
+        QTest::newRow("how to") << "HowtoConvert1" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("fit") << "FitToMesh1" << QKeySequence(Qt::Key_Home);
+    }
+    void shortcutsReachTheirActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, keys);
+        VardeloWindows windows = createWindows();
+        TForm4 &w = *windows.main;
+        w.chooseOpenFile = [] { return QString(); };
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *command = w.findChild<QAction *>(action);
+        QVERIFY(command);
+        QSignalSpy triggered(command, &QAction::triggered);
+        QTest::keySequence(&w, keys);
+        QCOMPARE(triggered.count(), 1);
+    }
+
+    // Every menu of the bar has a mnemonic, each its own letter.
+    void everyMenuHasItsOwnMnemonic()
+    {
+        VardeloWindows windows = createWindows();
+        QSet<QChar> letters;
+        for (QAction *menu : windows.main->menuBar()->actions()) {
+            const QString caption = menu->text();
+            const qsizetype at = caption.indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && at + 1 < caption.size(), qPrintable(caption));
+            const QChar letter = caption[at + 1].toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(caption));
+            letters.insert(letter);
+        }
+    }
+
+    void escapeClosesTheInformationWindows()
+    {
+        VardeloWindows windows = createWindows();
+        for (QWidget *info : {static_cast<QWidget *>(windows.about.get()),
+                              static_cast<QWidget *>(windows.howTo.get())}) {
+            info->show();
+            info->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(info));
+            QTest::keyClick(info, Qt::Key_Escape);
+            QVERIFY2(!info->isVisible(), qPrintable(info->windowTitle()));
+        }
+    }
+
+    // Closed and made again, the window comes back at its size and place.
+    void theWindowsSizeAndPlaceAreRemembered()
+    {
+        QSettings().remove(QStringLiteral("mainWindow/geometry"));
+        const QSize size(1100, 800);
+        {
+            VardeloWindows windows = createWindows();
+            windows.main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(windows.main.get()));
+            windows.main->resize(size);
+            QTRY_COMPARE(windows.main->size(), size);
+            windows.main->close();
+        }
+        {
+            VardeloWindows windows = createWindows();
+            QCOMPARE(windows.main->size(), size);
+        }
+        QSettings().remove(QStringLiteral("mainWindow/geometry"));
+        VardeloWindows windows = createWindows();
+        QCOMPARE(windows.main->size(), QSize(972, 757));
     }
 
     void exitClosesTheMainWindow()

@@ -1,14 +1,17 @@
 // Depth maps opened from outside the open dialog: named on the command line,
-// dropped on the window, picked again from File > Open Recent.
+// dropped on the window, picked again from File > Open Recent; and where the
+// open dialog starts and what it offers.
 #include "app/commandLine.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
+#include "app/openDialog.h"
 #include "app/recentFiles.h"
 #include "app/startup.h"
 #include "app/timage.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -318,6 +321,42 @@ private slots:
         QCOMPARE(recentFiles::list(), QStringList{kept});
         QCOMPARE(w.Label11->text(), kept);
         QCOMPARE(w.statusText(), status);
+    }
+    // The dialog starts where the last map came from, wherever it was
+    // opened from; a folder that went away gives the samples again.
+    void theOpenDialogStartsInTheLastFolderUsed()
+    {
+        const QString samples = openDialogFolder();
+        QTemporaryDir other;
+        const QString path = other.filePath(QStringLiteral("there.bmp"));
+        QVERIFY(QFile::copy(writeBitmap(QStringLiteral("here.bmp"), 4, 4), path));
+        VardeloWindows windows = createWindows();
+        windows.main->openDepthMap(path);
+        QCOMPARE(openDialogFolder(), QFileInfo(path).absolutePath());
+        // A map that fails to open is no folder used.
+        guitest::throughEventLoop([&] { windows.main->openDepthMap(m_dir.filePath("none.bmp")); });
+        QCOMPARE(openDialogFolder(), QFileInfo(path).absolutePath());
+        QVERIFY(other.remove());
+        QCOMPARE(openDialogFolder(), samples);
+    }
+
+    // Bitmaps first, then one filter with every kind of depth map the
+    // opener reads.
+    void theOpenDialogOffersAllDepthMaps()
+    {
+        const QStringList filters = openDialogFilters().split(QStringLiteral(";;"));
+        QVERIFY(filters.size() > 2);
+        QCOMPARE(filters[0], QStringLiteral("Windows bitmaps (*.bmp)"));
+        QVERIFY2(filters[1].startsWith(QStringLiteral("All depth maps (")), qPrintable(filters[1]));
+        const QStringList patterns = filters[1].section(QLatin1Char('('), 1).chopped(1).split(' ');
+        for (const char *each : {"*.bmp", "*.png", "*.tif", "*.tiff", "*.jpg", "*.jpeg", "*.pgm",
+                                 "*.ppm", "*.pbm", "*.pfm", "*.hgt", "*.asc"})
+            QVERIFY2(patterns.contains(QLatin1String(each)), each);
+        // Every pattern of the other filters is in it too.
+        for (const QString &filter : filters.mid(2, filters.size() - 3))
+            for (const QString &pattern :
+                 filter.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' ')))
+                QVERIFY2(patterns.contains(pattern), qPrintable(pattern));
     }
 };
 

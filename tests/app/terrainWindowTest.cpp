@@ -376,8 +376,6 @@ ds = None
         w().chooseOpenFile = [path] { return path; };
         guitest::throughEventLoop([this] { w().OpenBMPfile1->trigger(); });
         QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
-        if (!w().loadedField().geo)
-            QSKIP("this tree's reader gives no georeference");
         QVERIFY2(w().statusText().endsWith(
                      QStringLiteral(" — WGS 84 / UTM zone 33N, pixels 30 × 30 m — no data 2.5 %")),
                  qPrintable(w().statusText()));
@@ -404,9 +402,6 @@ ds = None
         QVERIFY(w().loadedField().isByte());
         const QString asGrey = w().statusText();
         guitest::throughEventLoop([this] { w().DecodeTerrainRgb1->trigger(); });
-        if (!guitest::errors().isEmpty() &&
-            guitest::errors().first().contains(QStringLiteral("decodes no elevation tiles")))
-            QSKIP("this tree's reader decodes no elevation tiles");
         QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
         for (int i = 0; i < 4; ++i)
             QVERIFY(std::abs(w().loadedField().heightAt(i % 2, i / 2) - heights[i]) < 0.051);
@@ -425,9 +420,6 @@ ds = None
             return std::optional<MapReduction>(MapReduction{0, 0, width, height, 2});
         };
         open(placed(floatMap(8, 4, 100), utm(30, 30)));
-        if (!guitest::errors().isEmpty() &&
-            guitest::errors().first().contains(QStringLiteral("downsamples no maps")))
-            QSKIP("this tree downsamples no maps");
         QVERIFY2(guitest::errors().isEmpty(), qPrintable(guitest::errors().join('\n')));
         const HeightField &half = w().loadedField();
         QCOMPARE(std::make_pair(half.width, half.height), std::make_pair(4, 2));

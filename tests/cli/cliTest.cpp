@@ -337,8 +337,8 @@ TEST_P(PackageNotes, SayWhatASlicerWouldMakeOfIt)
     const Outcome r = run(std::string(c.options) + " --format 3mf m.pgm");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const bool bed = r.err.find("more than most printers' beds; --size W") != std::string::npos;
-    const bool open = r.err.find("open surfaces, which slicers cannot print; --solid") !=
-                      std::string::npos;
+    const bool open =
+        r.err.find("open surfaces, which slicers cannot print; --solid") != std::string::npos;
     EXPECT_EQ(bed, c.bedNote) << r.err;
     EXPECT_EQ(open, c.openNote) << r.err;
     if (c.bedNote) {
@@ -431,11 +431,30 @@ TEST_F(Cli, HelpDocumentsEveryOption)
 {
     const Outcome r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char *word :
-         {"--format", "obj", "stl-binary", "--output", "--invert", "_bin.stl", "Exit status",
-          "Done...Save STL (ASCII) in", "3mf", "--solid", "--size", "--height", "--base",
-          "Done...Save 3MF in", "ply", "glb", "Done...Save GLB in", "+Y", "--mesh", "adaptive",
-          "--max-error", "--max-triangles", "--threads", "--north-up"})
+    for (const char *word : {"--format",
+                             "obj",
+                             "stl-binary",
+                             "--output",
+                             "--invert",
+                             "_bin.stl",
+                             "Exit status",
+                             "Done...Save STL (ASCII) in",
+                             "3mf",
+                             "--solid",
+                             "--size",
+                             "--height",
+                             "--base",
+                             "Done...Save 3MF in",
+                             "ply",
+                             "glb",
+                             "Done...Save GLB in",
+                             "+Y",
+                             "--mesh",
+                             "adaptive",
+                             "--max-error",
+                             "--max-triangles",
+                             "--threads",
+                             "--north-up"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

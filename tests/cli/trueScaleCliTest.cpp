@@ -45,10 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--print-scale needs 1:N, such as 1:100000, not \"100000\""},
         Refusal{"PrintScaleOfZero", "--true-scale --print-scale 1:0",
                 "--print-scale needs an N above 0"},
-        Refusal{"ExaggerationOfZero", "--z-exaggeration 0",
-                "--z-exaggeration must be above 0"},
-        Refusal{"ExaggerationNotANumber", "--z-exaggeration=x",
-                "--z-exaggeration needs a number"},
+        Refusal{"ExaggerationOfZero", "--z-exaggeration 0", "--z-exaggeration must be above 0"},
+        Refusal{"ExaggerationNotANumber", "--z-exaggeration=x", "--z-exaggeration needs a number"},
         Refusal{"ErrorInMmWithoutAScale", "--max-error 0.1mm",
                 "an error bound in mm needs --size or --print-scale"}),
     [](const testing::TestParamInfo<Refusal> &info) { return info.param.name; });

@@ -4,10 +4,10 @@
 #include "gltf/glbWriter.h"
 #include "obj/objWriter.h"
 #include "output/outputBuffer.h"
+#include "output/temporaryFiles.h"
 #include "ply/plyWriter.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
-#include "output/temporaryFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // parser: corners at the float heights, and each facet's normal a unit
 // vector perpendicular to its edges, pointing up (+z).
 #include "stl/gridTables.h"
-#include "tests/support/meshFileReader.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
+#include "tests/support/meshFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The Export menu of the main window, driven through its real actions.
 #include "app/exportPart.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
-#include "formats/outputFormats.h"
-#include "tests/support/packageClients.h"
 #include "app/startup.h"
+#include "formats/outputFormats.h"
+#include "tests/support/guiTest.h"
+#include "tests/support/packageClients.h"
 
 #include <algorithm>
 
@@ -116,7 +116,7 @@ private slots:
         TForm4 &w = *windows.main;
         QMenu *menu = nullptr;
         for (QMenu *candidate : w.findChildren<QMenu *>())
-            if (candidate->title() == QStringLiteral("Export"))
+            if (guitest::shownCaption(candidate->title()) == QStringLiteral("Export"))
                 menu = candidate;
         QVERIFY(menu);
         const QList<QAction *> items = menu->actions();

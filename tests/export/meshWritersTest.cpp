@@ -1,13 +1,13 @@
 #include "exportFixtures.h"
+#include "obj/meshObjWriter.h"
+#include "obj/objWriter.h"
 #include "output/facetNormal.h"
 #include "stl/gridTables.h"
-#include "obj/meshObjWriter.h"
 #include "stl/meshStlAsciiWriter.h"
 #include "stl/meshStlBinaryWriter.h"
-#include "obj/objWriter.h"
-#include "tests/support/scratchFolder.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
+#include "tests/support/scratchFolder.h"
 
 #include <gtest/gtest.h>
 

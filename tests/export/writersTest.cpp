@@ -1,8 +1,8 @@
 #include "exportFixtures.h"
-#include "output/facetNormal.h"
-#include "stl/gridTables.h"
-#include "output/gridWalk.h"
 #include "obj/objWriter.h"
+#include "output/facetNormal.h"
+#include "output/gridWalk.h"
+#include "stl/gridTables.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
 

@@ -2,11 +2,11 @@
 // the C boundary (seen by a recording stand-in for Kestrov) and what the
 // preview and the working depth map show (with the real library).
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
-#include "record/image.h"
-#include "image/imageIOVideo.h"
 #include "app/startup.h"
 #include "app/timage.h"
+#include "image/imageIOVideo.h"
+#include "record/image.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The format and option tables against what users read: the parser takes
 // every format by its name, --help and the man page list every format and
 // option the tables hold.
-#include "meshfile/formatWriters.h"
 #include "cli/options.h"
 #include "cli/optionsUsage.h"
 #include "formats/outputFormats.h"
+#include "meshfile/formatWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Picture bytes through the loader into a record, a depth map and every
 // writer, into memory. Decoding may refuse the bytes; nothing may crash.
-#include "stl/gridTables.h"
 #include "heightfield/heightField.h"
-#include "record/image.h"
 #include "image/imageIOVideo.h"
 #include "obj/objWriter.h"
+#include "record/image.h"
+#include "stl/gridTables.h"
 #include "stl/stlAsciiWriter.h"
 #include "stl/stlBinaryWriter.h"
 

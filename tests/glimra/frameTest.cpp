@@ -2,8 +2,8 @@
 // two records, and the boundary that lets nothing bad through.
 #include "exportCalls.h"
 #include "glimraHost.h"
-#include "testRecord.h"
 #include "parallel/threadPool.h"
+#include "testRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "holeMaps.h"
 #include "meshfile/meshFile.h"
 #include "tests/support/meshFileReader.h"
-#include "tests/support/solidFacts.h"
 #include "tests/support/scratchFolder.h"
+#include "tests/support/solidFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The image record: creation limits, packing, release, and the exchange
 // with Qt bitmaps and image controls.
 #include "record/image.h"
-#include "image/imageIOVideo.h"
 #include "app/timage.h"
+#include "image/imageIOVideo.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

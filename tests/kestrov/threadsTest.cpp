@@ -1,8 +1,8 @@
 // The anisotropic blur on one core and on several: the two go through the
 // picture in different orders and must give the same picture, within a
 // level of the transform computed plainly.
-#include "kestrov/domainTransform.h"
 #include "domainTransformReference.h"
+#include "kestrov/domainTransform.h"
 #include "kestrov/parallelFor.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The adaptive mesh as the viewer holds it and the error map's distances,
 // against hand-made meshes whose distances are known exactly.
 #include "adaptive/adaptiveMesher.h"
-#include "surface/errorMap.h"
 #include "heightfield/heightFieldOps.h"
+#include "surface/errorMap.h"
 #include "surface/indexedSurface.h"
 
 #include <gtest/gtest.h>

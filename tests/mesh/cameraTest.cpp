@@ -1,4 +1,4 @@
-// Camera orbit, zoom and projection.
+// Camera orbit, zoom, pan, framing and projection.
 #include "viewer/camera.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +117,105 @@ TEST(CameraProjection, ViewLooksAtTheTarget)
     EXPECT_NEAR(x, 0, 1e-12);
     EXPECT_NEAR(y, 0, 1e-12);
     EXPECT_NEAR(z, -std::sqrt(5.0), 1e-12);
+}
+
+// Where the camera draws a world point, in viewer pixels (y down).
+struct Pixel {
+    double x, y;
+};
+
+Pixel projected(const Camera &camera, Vec3d p, int width, int height)
+{
+    const Matrix4 v = camera.viewMatrix();
+    const Matrix4 m = camera.projectionMatrix(width, height);
+    const double eye[4] = {v[0] * p.x + v[4] * p.y + v[8] * p.z + v[12],
+                           v[1] * p.x + v[5] * p.y + v[9] * p.z + v[13],
+                           v[2] * p.x + v[6] * p.y + v[10] * p.z + v[14], 1};
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = m[r] * eye[0] + m[4 + r] * eye[1] + m[8 + r] * eye[2] + m[12 + r] * eye[3];
+    return {(clip[0] / clip[3] + 1) / 2 * width, (1 - clip[1] / clip[3]) / 2 * height};
+}
+
+constexpr int kWidth = 639, kHeight = 572;
+
+struct PointerCase {
+    double factor, x, y;
+};
+
+class ZoomAboutThePointer : public testing::TestWithParam<PointerCase> {};
+
+// The target's plane's point under the pointer stays under it, and the
+// focal length scales by the factor.
+TEST_P(ZoomAboutThePointer, KeepsThePointUnderThePointer)
+{
+    const PointerCase c = GetParam();
+    Camera camera;
+    camera.orbit(15, 40);
+    // The point under the pointer on the target's plane: found by a pan,
+    // whose inverse brings it to the centre.
+    Camera probe = camera;
+    probe.pan(kWidth / 2.0 - c.x, kHeight / 2.0 - c.y);
+    const Vec3d under = probe.target();
+    const Pixel before = projected(camera, under, kWidth, kHeight);
+    ASSERT_NEAR(before.x, c.x, 1e-6);
+    ASSERT_NEAR(before.y, c.y, 1e-6);
+
+    const double focal = camera.focalLength();
+    camera.zoomAbout(c.factor, c.x, c.y, kWidth, kHeight);
+    EXPECT_NEAR(camera.focalLength(), focal * c.factor, 1e-9);
+    const Pixel after = projected(camera, under, kWidth, kHeight);
+    EXPECT_NEAR(after.x, c.x, 1e-6);
+    EXPECT_NEAR(after.y, c.y, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, ZoomAboutThePointer,
+                         testing::Values(PointerCase{1.2, 100, 80}, PointerCase{1 / 1.2, 600, 500},
+                                         PointerCase{3, kWidth / 2.0, kHeight / 2.0},
+                                         PointerCase{1.2, 0, kHeight}));
+
+TEST(CameraZoom, CentreZoomLeavesTheCameraWhereItIs)
+{
+    Camera camera;
+    camera.zoomAbout(2, kWidth / 2.0, kHeight / 2.0, kWidth, kHeight);
+    EXPECT_NEAR(length(camera.position() - Vec3d{0, 1, 2}), 0, 1e-12);
+    EXPECT_NEAR(length(camera.target()), 0, 1e-12);
+    camera.zoomAbout(0, 10, 10, kWidth, kHeight); // no factor, no change
+    EXPECT_NEAR(camera.focalLength(), 2 * Camera::initialFocalLength, 1e-9);
+}
+
+TEST(CameraPan, TheTargetFollowsTheDragAtUnchangedDirection)
+{
+    Camera camera;
+    camera.orbit(-10, 25);
+    const Vec3d view = camera.target() - camera.position();
+    const Vec3d target = camera.target();
+    camera.pan(30, -20);
+    // Position and target moved together...
+    EXPECT_NEAR(length(camera.target() - camera.position() - view), 0, 1e-12);
+    EXPECT_GT(length(camera.target() - target), 0);
+    // ...so that the old target is drawn where the drag took it.
+    const Pixel old = projected(camera, target, kWidth, kHeight);
+    EXPECT_NEAR(old.x, kWidth / 2.0 + 30, 1e-6);
+    EXPECT_NEAR(old.y, kHeight / 2.0 - 20, 1e-6);
+}
+
+TEST(CameraFit, TheSphereFillsTheNarrowerSide)
+{
+    Camera camera;
+    camera.orbit(30, -50);
+    const Vec3d direction = camera.position() - camera.target();
+    const Vec3d centre{3, -2, 7};
+    const double radius = 4;
+    camera.fit(centre, radius, kWidth, kHeight);
+    EXPECT_NEAR(length(camera.target() - centre), 0, 1e-12);
+    const Vec3d away = camera.position() - camera.target();
+    EXPECT_NEAR(length(cross(away, direction)) / (length(away) * length(direction)), 0, 1e-12);
+    // The sphere's edge seen at the half angle of the view's height (the
+    // narrower side): sin(half angle) = radius / distance.
+    const Frustum f = camera.frustum(kWidth, kHeight);
+    const double halfAngle = std::atan(f.top / f.nearPlane);
+    EXPECT_NEAR(radius / length(away), std::sin(halfAngle), 1e-12);
 }
 
 } // namespace

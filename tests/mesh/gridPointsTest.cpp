@@ -1,7 +1,7 @@
 // Grid point table positions and colours, the strip's vertex view, the axis
 // label positions and the per-row progress.
-#include "viewer/axisLabels.h"
 #include "surface/depthMesh.h"
+#include "viewer/axisLabels.h"
 
 #include <gtest/gtest.h>
 

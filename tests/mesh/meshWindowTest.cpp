@@ -1,10 +1,12 @@
-// Conversion, visualisation modes and mouse camera through the main window.
+// Conversion, visualisation modes, mouse and key camera and the stale-mesh
+// note through the main window.
 #include "app/exportPart.h"
 #include "app/form3.h"
 #include "app/form4.h"
 #include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
+#include "viewer/meshBounds.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
@@ -34,12 +37,51 @@ int lightGreyPixels(TGLSceneViewer *viewer)
     return n;
 }
 
-void moveMouse(TGLSceneViewer *viewer, int x, int y, Qt::MouseButtons buttons)
+void moveMouse(TGLSceneViewer *viewer, int x, int y, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF local(x, y);
     QMouseEvent event(QEvent::MouseMove, local, viewer->mapToGlobal(local), Qt::NoButton, buttons,
-                      Qt::NoModifier);
+                      modifiers);
     QApplication::sendEvent(viewer, &event);
+}
+
+void pressMouse(TGLSceneViewer *viewer, int x, int y, Qt::MouseButton button,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF local(x, y);
+    QMouseEvent event(QEvent::MouseButtonPress, local, viewer->mapToGlobal(local), button, button,
+                      modifiers);
+    QApplication::sendEvent(viewer, &event);
+}
+
+void turnWheel(TGLSceneViewer *viewer, int x, int y, int angle)
+{
+    const QPointF local(x, y);
+    QWheelEvent event(local, viewer->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer, &event);
+}
+
+// Pixels of the stale note's pale yellow.
+int palePixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 230 && qGreen(p) > 220 && qBlue(p) > 120 && qBlue(p) < 200;
+        }
+    return n;
+}
+
+double distance(Vec3d a, Vec3d b) { return length(a - b); }
+
+// The same camera, to rounding.
+bool sameCamera(const Camera &a, const Camera &b)
+{
+    return distance(a.position(), b.position()) < 1e-9 && distance(a.target(), b.target()) < 1e-9 &&
+           std::abs(a.focalLength() - b.focalLength()) < 1e-9;
 }
 
 // Counts the paints a widget receives.
@@ -280,6 +322,133 @@ private slots:
         QCOMPARE(scene().camera.focalLength(), 1.0);
         QVERIFY(scene().camera.position().y > 1.5); // pitched towards straight above
         QCOMPARE(w().lastY, 250);
+    }
+    // A notch forward zooms in by 1.2 about the pointer, back zooms out
+    // to the same camera.
+    void wheelZoomsAboutThePointer()
+    {
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        const Camera start = scene().camera;
+        turnWheel(viewer, 100, 80, 120);
+        Camera expected = start;
+        expected.zoomAbout(1.2, 100, 80, viewer->width(), viewer->height());
+        QVERIFY(sameCamera(scene().camera, expected));
+        QVERIFY(std::abs(scene().camera.focalLength() - start.focalLength() * 1.2) < 1e-9);
+        QVERIFY(distance(scene().camera.target(), start.target()) > 1e-3); // about the pointer
+        turnWheel(viewer, 100, 80, -120);
+        QVERIFY(sameCamera(scene().camera, start));
+    }
+
+    void middleOrShiftLeftDragPans_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("shift+left") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+    void middleOrShiftLeftDragPans()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        const Camera start = scene().camera;
+        pressMouse(viewer, 200, 200, button, modifiers);
+        moveMouse(viewer, 215, 190, button, modifiers);
+        moveMouse(viewer, 230, 180, button, modifiers);
+        Camera expected = start;
+        expected.pan(30, -20);
+        // Panned, not orbited: the view's direction and zoom stay.
+        QVERIFY(sameCamera(scene().camera, expected));
+        QVERIFY(distance(scene().camera.target(), start.target()) > 1e-3);
+        QCOMPARE(w().lastX, 230); // the window still follows the pointer
+    }
+
+    void keysOrbitAndZoom_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("left") << int(Qt::Key_Left) << 0.0 << 5.0 << 1.0;
+        QTest::newRow("right") << int(Qt::Key_Right) << 0.0 << -5.0 << 1.0;
+        QTest::newRow("up") << int(Qt::Key_Up) << 5.0 << 0.0 << 1.0;
+        QTest::newRow("down") << int(Qt::Key_Down) << -5.0 << 0.0 << 1.0;
+        QTest::newRow("plus") << int(Qt::Key_Plus) << 0.0 << 0.0 << 1.25;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << 0.0 << 0.0 << 0.8;
+    }
+    void keysOrbitAndZoom()
+    {
+        QFETCH(int, key);
+        QFETCH(double, pitch);
+        QFETCH(double, turn);
+        QFETCH(double, zoom);
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        Camera expected = scene().camera;
+        expected.orbit(pitch, turn);
+        expected.setFocalLength(expected.focalLength() * zoom);
+        QTest::keyClick(viewer, Qt::Key(key));
+        QVERIFY(sameCamera(scene().camera, expected));
+    }
+
+    // Far away, the mesh is a speck; Fit to mesh (Home) fills the view
+    // with it again, and Reset view brings back the starting camera.
+    void fitFramesTheMeshAndResetRestoresTheView()
+    {
+        openWhite(64, 64, 16);
+        w().Button1->click();
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        const int framed = lightGreyPixels(viewer);
+        for (int i = 0; i < 12; ++i)
+            turnWheel(viewer, 10, 10, -120);
+        moveMouse(viewer, 300, 300, Qt::NoButton);
+        moveMouse(viewer, 330, 310, Qt::LeftButton);
+        const int speck = lightGreyPixels(viewer);
+        QVERIFY2(speck < framed / 10, qPrintable(QString("%1 %2").arg(speck).arg(framed)));
+
+        w().FitToMesh1->trigger();
+        const std::optional<BoundingSphere> bounds = shownMeshBounds(scene());
+        QVERIFY(bounds);
+        QVERIFY(distance(scene().camera.target(), bounds->centre) < 1e-6);
+        // Large again; whole, as the sphere about it fits (see the camera's tests).
+        const int fitted = lightGreyPixels(viewer);
+        QVERIFY2(fitted > framed / 3 && fitted > 10 * speck,
+                 qPrintable(QString("%1 %2 %3").arg(fitted).arg(framed).arg(speck)));
+
+        w().ResetView1->trigger();
+        QVERIFY(sameCamera(scene().camera, Camera{}));
+        QCOMPARE(lightGreyPixels(viewer), framed);
+    }
+
+    // A filter or a new file after a conversion marks the mesh stale over
+    // the viewer, never on the status line; the next conversion clears it.
+    void aStaleMeshIsMarkedUntilTheNextConversion()
+    {
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        openWhite(40, 30, 16);
+        w().TrackBar1->setValue(10); // a filter before any mesh: nothing stale
+        QVERIFY(!viewer->staleNoteShown());
+        w().Button1->click();
+        QVERIFY(!viewer->staleNoteShown());
+
+        w().TrackBar1->setValue(20);
+        QVERIFY(viewer->staleNoteShown());
+        QCOMPARE(viewer->staleNote()->text(),
+                 QStringLiteral("Map changed: Convert Depthmap to update"));
+        QVERIFY(viewer->rect().contains(viewer->staleNote()->geometry()));
+        QVERIFY(!w().statusText().contains(QStringLiteral("Map changed")));
+        // Drawn over the view: most of the window's pixels there are the
+        // note's pale yellow, none of which the view itself has there.
+        const QRect note(viewer->mapTo(&w(), viewer->staleNote()->pos()),
+                         viewer->staleNote()->size());
+        QVERIFY(palePixels(w().grab(note).toImage()) > note.width() * note.height() / 2);
+        w().Button1->click();
+        QVERIFY(!viewer->staleNoteShown());
+        QCOMPARE(palePixels(w().grab(note).toImage()), 0);
+
+        openWhite(20, 20, 16);
+        QVERIFY(viewer->staleNoteShown());
+        w().Create3DPointCloud1->trigger();
+        QVERIFY(!viewer->staleNoteShown());
     }
 };
 

@@ -7,8 +7,8 @@
 #include "gltf/glbWriter.h"
 #include "gltfValidator.h"
 #include "meshfile/meshFile.h"
-#include "solid/modelExport.h"
 #include "ply/plyWriter.h"
+#include "solid/modelExport.h"
 #include "tests/support/meshFileReader.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // tests' own readers: walls along every outline edge (outer and holes'),
 // the bottom closed, outward, the volume the top's prisms, and the top's
 // area the valid cells' (counted from the map, not from the mesh).
-#include "tests/support/meshFileReader.h"
-#include "tests/support/solidFacts.h"
 #include "meshfile/meshFile.h"
 #include "solid/modelExport.h"
 #include "tests/adaptive/testMaps.h"
+#include "tests/support/meshFileReader.h"
 #include "tests/support/scratchFolder.h"
+#include "tests/support/solidFacts.h"
 
 #include <gtest/gtest.h>
 

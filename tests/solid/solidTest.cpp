@@ -3,12 +3,12 @@
 // degenerate facet or duplicate vertex, the size asked for.
 #include "solid/gridMeshSource.h"
 #include "solid/gridStlStream.h"
-#include "tests/support/meshFileReader.h"
-#include "tests/support/solidFacts.h"
-#include "stl/meshStlBinaryWriter.h"
 #include "solid/modelExport.h"
-#include "tests/support/scratchFolder.h"
 #include "solid/solidBuilder.h"
+#include "stl/meshStlBinaryWriter.h"
+#include "tests/support/meshFileReader.h"
+#include "tests/support/scratchFolder.h"
+#include "tests/support/solidFacts.h"
 #include "threemf/threeMfWriter.h"
 
 #include <gtest/gtest.h>

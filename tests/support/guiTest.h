@@ -104,6 +104,18 @@ inline QString writeGreyBitmap(const QString &path, int width, int height,
     return path;
 }
 
+// A menu caption as users read it: the mnemonics' & gone, && as &.
+inline QString shownCaption(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 } // namespace guitest
 
 // main() for a Qt Test class that drives Vardelo's windows.

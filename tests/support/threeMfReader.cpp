@@ -9,7 +9,8 @@
 namespace {
 
 // A string lib3mf hands out through a buffer it first sizes.
-template <class Get> std::string utf8Text(Get get)
+template <class Get>
+std::string utf8Text(Get get)
 {
     ULONG needed = 0;
     if (get(nullptr, 0, &needed) != LIB3MF_OK)

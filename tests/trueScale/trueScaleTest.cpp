@@ -128,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"SizeWithExaggeration", utm30m(), trueScale(90, 0, 3), 15, 15, 1.5, true},
         // 1:100000: 1 m is 0.01 mm, a 30 m pixel 0.3 mm.
         Expected{"PrintScale", utm30m(), trueScale(0, 100000), 0.3, 0.3, 0.01, true},
-        Expected{"PrintScaleFeet", feetHeights(), trueScale(0, 100000), 0.3, 0.3, 0.003048,
-                 true}),
+        Expected{"PrintScaleFeet", feetHeights(), trueScale(0, 100000), 0.3, 0.3, 0.003048, true}),
     [](const testing::TestParamInfo<Expected> &info) { return info.param.name; });
 
 // Exaggeration also applies to a map's height units without true scale.
@@ -151,8 +150,7 @@ TEST(Exaggeration, AndPrintScaleTurnAnMmBoundIntoMetres)
     MeshOptions mesh;
     mesh.maxError = ErrorBound{0.5, false, true};
     EXPECT_NEAR(boundInHeightUnits(kMap, mesh, trueScale(0, 100000)).maxError->value, 50, 1e-9);
-    EXPECT_NEAR(boundInHeightUnits(kMap, mesh, trueScale(0, 100000, 2)).maxError->value, 25,
-                1e-9);
+    EXPECT_NEAR(boundInHeightUnits(kMap, mesh, trueScale(0, 100000, 2)).maxError->value, 25, 1e-9);
 }
 
 class Tags : public ScratchFolder {
@@ -326,7 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
     Options, Refused,
     testing::Values(
         Refusal{"TrueScaleWithoutGeoreference", trueScale(), false, "no georeference"},
-        Refusal{"PrjWithoutGeoreference", withPrj({}), false, "no georeference",
+        Refusal{"PrjWithoutGeoreference",
+                withPrj({}),
+                false,
+                "no georeference",
                 {ExportFormat::StlBinary, ExportFormat::StlAscii}},
         Refusal{"PrintScaleWithSize", trueScale(100, 1000), true, "both set the model's scale"},
         Refusal{"ExaggerationWithHeight", withHeight(trueScale(0, 0, 2)), true,
