@@ -68,8 +68,7 @@ bool facesAway(const std::array<Corner, 3> &c, double cosLimit)
     const Point ray{c[0].p.x + c[1].p.x + c[2].p.x, c[0].p.y + c[1].p.y + c[2].p.y,
                     c[0].p.z + c[1].p.z + c[2].p.z};
     const double along = std::abs(dot(n, ray));
-    return !(along * along >= cosLimit * cosLimit * dot(n, n) * dot(ray, ray)) ||
-           !(dot(n, n) > 0);
+    return !(along * along >= cosLimit * cosLimit * dot(n, n) * dot(ray, ray)) || !(dot(n, n) > 0);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 struct MetricDepth {
     int width = 0, height = 0;
     Intrinsics k;
-    double scale = 1;       // metres per stored unit
-    std::vector<double> z;  // metres along the optical axis; 0 where missing
+    double scale = 1;      // metres per stored unit
+    std::vector<double> z; // metres along the optical axis; 0 where missing
     bool valid(int u, int v) const { return z[std::size_t(v) * width + u] > 0; }
     double at(int u, int v) const { return z[std::size_t(v) * width + u]; }
 };

@@ -149,8 +149,7 @@ void exportDepthPhoto(Run &run, const std::string &input, const HeightField &map
 {
     const Options &options = run.options;
     // Intrinsics that fit no picture write none of its files.
-    if (!run.step(kModel, input,
-                  [&] { intrinsicsOf(options.camera, map.width, map.height); }))
+    if (!run.step(kModel, input, [&] { intrinsicsOf(options.camera, map.width, map.height); }))
         return;
     CameraModel model;
     if (!run.step(kMesh, input, [&] {
@@ -169,8 +168,7 @@ void exportDepthPhoto(Run &run, const std::string &input, const HeightField &map
             run.bar.finish();
         });
         if (written) {
-            std::printf("%s%s%s\n", doneTextOf(format), path.c_str(),
-                        cameraSummary(model).c_str());
+            std::printf("%s%s%s\n", doneTextOf(format), path.c_str(), cameraSummary(model).c_str());
             std::fflush(stdout);
         }
     }
@@ -289,8 +287,9 @@ int main(int argc, char **argv)
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
-    if (relief && !options.solid.solid && std::any_of(options.formats.begin(), options.formats.end(),
-                                            [](ExportFormat f) { return formatOf(f).millimetres; }))
+    if (relief && !options.solid.solid &&
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: 3MF files are written as open surfaces, which slicers cannot print; "
                "--solid closes them");
 

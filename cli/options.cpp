@@ -99,7 +99,8 @@ void checkDepthPhotoOptions(const Options &options)
             "not apply");
     if (options.mesh.maxError && options.mesh.maxError->millimetres)
         throw std::invalid_argument("a depth photo's --max-error is in stored depth units, not mm");
-    if (camera.points && (options.mesh.kindGiven || options.mesh.maxError || options.mesh.maxTriangles))
+    if (camera.points &&
+        (options.mesh.kindGiven || options.mesh.maxError || options.mesh.maxTriangles))
         throw std::invalid_argument("--points writes every pixel: no --mesh, --max-error or "
                                     "--max-triangles");
     if (camera.points && std::any_of(options.formats.begin(), options.formats.end(),

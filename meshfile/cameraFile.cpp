@@ -17,9 +17,9 @@ GreyScale depthGrey(const TriangleMesh &mesh)
 {
     if (mesh.vertices.empty())
         return {};
-    const auto [lo, hi] = std::minmax_element(
-        mesh.vertices.begin(), mesh.vertices.end(),
-        [](const MeshVertex &a, const MeshVertex &b) { return a.z < b.z; });
+    const auto [lo, hi] =
+        std::minmax_element(mesh.vertices.begin(), mesh.vertices.end(),
+                            [](const MeshVertex &a, const MeshVertex &b) { return a.z < b.z; });
     const double span = double(hi->z) - lo->z;
     return {lo->z, span > 0 ? 255 / span : 1};
 }

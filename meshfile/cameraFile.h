@@ -24,7 +24,8 @@ struct CameraModel {
 // std::invalid_argument for a camera that fits no picture and
 // std::runtime_error when nothing is left.
 CameraModel cameraModelOf(const HeightField &map, const DepthCamera &camera,
-                          const MeshOptions &mesh, const std::function<void(double)> &progress = {});
+                          const MeshOptions &mesh,
+                          const std::function<void(double)> &progress = {});
 
 // Writes path atomically in format: OBJ, STL, PLY and 3MF in the camera's
 // own axes (metres), GLB in glTF's camera frame. Points go only to PLY.

@@ -39,8 +39,8 @@ TEST_F(DepthPhotoCli, WritesEachFormatWithItsCount)
         EXPECT_EQ(outcome.err, "");
         EXPECT_NE(outcome.out.find(done), std::string::npos) << outcome.out;
     }
-    EXPECT_EQ(names(), (std::vector<std::string>{"frame.glb", "frame.pgm", "frame.ply",
-                                                 "points.ply"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"frame.glb", "frame.pgm", "frame.ply", "points.ply"}));
 }
 
 struct Refusal {

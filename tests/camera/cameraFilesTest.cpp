@@ -27,7 +27,8 @@ CameraModel boxModel(bool points = false)
 void expectFacingTheOrigin(const ReadMesh &mesh)
 {
     for (const auto &t : mesh.triangles) {
-        const FilePoint &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+        const FilePoint &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]],
+                        &c = mesh.vertices[t[2]];
         const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
             v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         const std::array<double, 3> n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
@@ -91,7 +92,8 @@ TEST_F(CameraFiles, PointsAreAPlyWithoutFaces)
     EXPECT_EQ(mesh.vertices.size(), std::size_t(kWidth * kHeight));
     EXPECT_TRUE(mesh.triangles.empty());
     ASSERT_EQ(mesh.colours.size(), mesh.vertices.size());
-    EXPECT_LT(mesh.colours[std::size_t(kWidth * (kBoxTop + 1) + kBoxLeft + 1)][0], mesh.colours[0][0])
+    EXPECT_LT(mesh.colours[std::size_t(kWidth * (kBoxTop + 1) + kBoxLeft + 1)][0],
+              mesh.colours[0][0])
         << "the nearer box is darker than the wall";
     EXPECT_THROW(writeCameraFile(ExportFormat::Obj, model, "box.png", path("box.obj"), {}),
                  std::invalid_argument);

@@ -80,10 +80,10 @@ TEST_P(UnprojectedSurface, EveryVertexLiesOnTheRenderedSurface)
 {
     const SurfaceCase &c = GetParam();
     const auto depth = c.sphere ? sphereDepth : planeDepth;
-    const HeightField map = floatScene(
-        depth, [&](double u, double v, double z) { return storedOf(c.kind, u, v, z); });
-    const CameraModel model = cameraModelOf(map, cameraOf(c.kind),
-                                            c.adaptiveMesh ? adaptive(1e-4) : MeshOptions{});
+    const HeightField map =
+        floatScene(depth, [&](double u, double v, double z) { return storedOf(c.kind, u, v, z); });
+    const CameraModel model =
+        cameraModelOf(map, cameraOf(c.kind), c.adaptiveMesh ? adaptive(1e-4) : MeshOptions{});
     ASSERT_FALSE(model.mesh.triangles.empty());
     if (!c.sphere && !c.adaptiveMesh) {
         EXPECT_EQ(model.mesh.triangles.size(), std::size_t(2 * (kWidth - 1) * (kHeight - 1)))
@@ -118,9 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
 // float32 point-cloud tools compute them.
 TEST(CameraPoints, MatchThePinholeFormulaRowByRow)
 {
-    const HeightField map = millimetreScene([](int u, int v) {
-        return std::uint16_t((u + v) % 7 == 0 ? 0 : 900 + 13 * u + 7 * v);
-    });
+    const HeightField map = millimetreScene(
+        [](int u, int v) { return std::uint16_t((u + v) % 7 == 0 ? 0 : 900 + 13 * u + 7 * v); });
     DepthCamera camera = cameraOf();
     camera.points = true;
     const CameraModel model = cameraModelOf(map, camera, {});
@@ -165,7 +164,8 @@ TEST_P(BoxBeforeWall, CutsTheSheetBetweenBoxAndWall)
     for (const MeshTriangle &t : model.mesh.triangles) {
         const float za = model.mesh.vertices[t.a].z, zb = model.mesh.vertices[t.b].z,
                     zc = model.mesh.vertices[t.c].z;
-        const bool near = za == 1 || zb == 1 || zc == 1, far = za == 1.5f || zb == 1.5f || zc == 1.5f;
+        const bool near = za == 1 || zb == 1 || zc == 1,
+                   far = za == 1.5f || zb == 1.5f || zc == 1.5f;
         bridging += near && far;
         onBoxFace += near && !far;
     }
@@ -193,9 +193,9 @@ TEST(MissingDepth, LeavesAHole)
     const std::size_t cells = std::size_t(kWidth - 1) * (kHeight - 1);
     const std::size_t touching = std::size_t(kBoxRight - kBoxLeft + 2) * (kBoxBottom - kBoxTop + 2);
     EXPECT_EQ(model.mesh.triangles.size(), 2 * (cells - touching));
-    EXPECT_EQ(model.mesh.vertices.size(),
-              std::size_t(kWidth * kHeight -
-                          (kBoxRight - kBoxLeft + 1) * (kBoxBottom - kBoxTop + 1)));
+    EXPECT_EQ(
+        model.mesh.vertices.size(),
+        std::size_t(kWidth * kHeight - (kBoxRight - kBoxLeft + 1) * (kBoxBottom - kBoxTop + 1)));
     for (const MeshVertex &p : model.mesh.vertices)
         EXPECT_FLOAT_EQ(p.z, 1.2f);
 }
@@ -259,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 // All missing is an error, not an empty file.
 TEST(MissingDepth, EverywhereIsRefused)
 {
-    EXPECT_THROW(cameraModelOf(millimetreScene([](int, int) { return std::uint16_t(0); }),
-                               cameraOf(), {}),
-                 std::runtime_error);
+    EXPECT_THROW(
+        cameraModelOf(millimetreScene([](int, int) { return std::uint16_t(0); }), cameraOf(), {}),
+        std::runtime_error);
 }
 
 } // namespace

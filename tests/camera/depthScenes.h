@@ -40,7 +40,8 @@ inline std::optional<double> sphereDepth(double u, double v)
 {
     const Point3 r = rayOf(u, v), c = kSphereCentre;
     const double a = r.x * r.x + r.y * r.y + 1, b = r.x * c.x + r.y * c.y + c.z;
-    const double disc = b * b - a * (c.x * c.x + c.y * c.y + c.z * c.z - kSphereRadius * kSphereRadius);
+    const double disc =
+        b * b - a * (c.x * c.x + c.y * c.y + c.z * c.z - kSphereRadius * kSphereRadius);
     if (disc < 0)
         return std::nullopt;
     return (b - std::sqrt(disc)) / a; // the near side
