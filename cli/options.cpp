@@ -99,6 +99,12 @@ void checkDepthPhotoOptions(const Options &options)
             "not apply");
     if (options.mesh.maxError && options.mesh.maxError->millimetres)
         throw std::invalid_argument("a depth photo's --max-error is in stored depth units, not mm");
+    // The intrinsics are the whole frame's: a crop or a downsampled picture
+    // would unproject through the wrong pixels.
+    const TerrainOptions &part = options.terrain;
+    if (part.window || part.bounds || part.maxSize > 0 || part.resample > 0)
+        throw std::invalid_argument("a depth photo is unprojected whole: --window, --bounds, "
+                                    "--max-size and --resample do not apply");
     if (camera.points &&
         (options.mesh.kindGiven || options.mesh.maxError || options.mesh.maxTriangles))
         throw std::invalid_argument("--points writes every pixel: no --mesh, --max-error or "

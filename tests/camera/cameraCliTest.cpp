@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CameraAndFov", "--fov 60 --camera 50,50,16,12", "cannot be given together"},
         Refusal{"DepthOptionWithoutCamera", "--depth-scale 0.001", "need --camera"},
         Refusal{"Solid", "--fov 60 --solid", "do not apply"},
+        Refusal{"Cropped", "--fov 60 --window 0,0,8,8", "unprojected whole"},
         Refusal{"PointsAsObj", "--fov 60 --points", "give --format ply"},
         Refusal{"RangeBackwards", "--fov 60 --depth-range 2,1", "0 < NEAR < FAR"},
         Refusal{"ViewAngleOver90", "--fov 60 --max-view-angle 95", "at most 90 degrees"},
