@@ -11,8 +11,6 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-
 std::string withThousands(std::uint64_t number)
 {
     std::string digits = std::to_string(number);
@@ -20,6 +18,8 @@ std::string withThousands(std::uint64_t number)
         digits.insert(at - 3, 1, ',');
     return digits;
 }
+
+namespace {
 
 // The bound as the files write their numbers: the shortest decimal of its
 // float, so a bound converted from millimetres reads 0.85, not

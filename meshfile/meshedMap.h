@@ -9,6 +9,7 @@
 #include "output/exportEvents.h"
 #include "trimesh/triangleMesh.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
 // the formats that record it.
 void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,
                    const std::string &path, const ExportEvents &events);
+
+// "812,314": a count as the Done lines write it.
+std::string withThousands(std::uint64_t number);
 
 // " (812,314 triangles, max error 1)": what the line after each file gains,
 // triangles being the file's own count.
