@@ -5,21 +5,6 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
-
-// The value as stored: a 16-bit sample's integer, not its height units.
-double storedAt(const HeightField &map, std::size_t i)
-{
-    switch (map.depth) {
-    case SampleDepth::U8: return map.heights[i];
-    case SampleDepth::U16: return map.wide[i];
-    case SampleDepth::F32: return map.real[i];
-    }
-    return 0;
-}
-
-} // namespace
-
 MetricDepth metricDepthOf(const HeightField &map, const DepthCamera &camera)
 {
     MetricDepth out;
@@ -34,7 +19,7 @@ MetricDepth metricDepthOf(const HeightField &map, const DepthCamera &camera)
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     if (relative)
         for (std::size_t i = 0; i < map.sampleCount(); ++i) {
-            const double s = storedAt(map, i);
+            const double s = map.storedAt(i);
             if ((map.validity.empty() || map.validity[i]) && std::isfinite(s) && s != 0) {
                 lowest = std::min(lowest, s);
                 highest = std::max(highest, s);
@@ -45,7 +30,7 @@ MetricDepth metricDepthOf(const HeightField &map, const DepthCamera &camera)
     for (int v = 0; v < map.height; ++v)
         for (int u = 0; u < map.width; ++u) {
             const std::size_t i = map.index(u, v);
-            const double s = storedAt(map, i);
+            const double s = map.storedAt(i);
             if (!map.valid(u, v) || !std::isfinite(s) || s == 0)
                 continue;
             double z = 0;

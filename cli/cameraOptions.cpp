@@ -1,5 +1,7 @@
 #include "cli/cameraOptions.h"
 
+#include "cli/optionValues.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -7,13 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::invalid_argument badValue(std::string_view name, std::string_view wanted,
-                               std::string_view value)
-{
-    return std::invalid_argument(std::string(name) + " needs " + std::string(wanted) + " (got \"" +
-                                 std::string(value) + "\")");
-}
 
 // count comma-separated finite numbers, or none.
 std::vector<double> numbersOf(std::string_view text, std::size_t count)
