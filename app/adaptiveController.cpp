@@ -1,15 +1,15 @@
 #include "app/adaptiveController.h"
 
-#include "app/adaptiveDialog.h"
 #include "adaptive/adaptiveMesher.h"
-#include "viewer/axisLabels.h"
+#include "app/adaptiveDialog.h"
 #include "app/errorLegend.h"
-#include "surface/errorMap.h"
 #include "app/form3.h"
 #include "app/form4.h"
 #include "app/sceneViewer.h"
 #include "app/workSlices.h"
 #include "output/facetNormal.h"
+#include "surface/errorMap.h"
+#include "viewer/axisLabels.h"
 
 #include <QAction>
 #include <QLocale>
@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -158,24 +159,62 @@ void AdaptiveController::showErrorMap(bool on)
         w.setStatusNow(part.status);
         return;
     }
-    if (!part.errorGrid) {
-        try {
-            ProgressShown progress(w.progressWindow(),
-                                   QStringLiteral("Measuring the adaptive mesh's error"), &w);
-            DepthMesh grid = convertDepthMap(part.map, part.heightPosition, [&progress](int p) {
-                progress.setProgressNow(p * 3 / 4);
-            });
-            const std::vector<float> distances = surfaceDistances(part.map, part.surface->mesh);
-            paintErrors(grid.points, distances, part.bound);
-            part.largestError = largestDistance(distances);
-            part.errorGrid = std::make_shared<const DepthMesh>(std::move(grid));
-        } catch (...) {
-            const QSignalBlocker quiet(m_errorMap);
-            m_errorMap->setChecked(false);
-            throw;
+    const auto stayAdaptive = [&] {
+        const QSignalBlocker quiet(m_errorMap);
+        m_errorMap->setChecked(false);
+    };
+    TGLSceneViewer *viewer = w.GLSceneViewer1;
+    try {
+        ProgressShown progress(w.progressWindow(),
+                               QStringLiteral("Measuring the adaptive mesh's error"), &w);
+        WorkSlices slices(w.progressWindow());
+        if (!part.errorGrid) {
+            std::atomic<int> percent{0};
+            double largest = 0;
+            std::shared_ptr<const DepthMesh> errorGrid;
+            // The work's own copies: nothing the window does meanwhile reaches them.
+            const HeightField map = part.map;
+            const SharedIndexedSurface surface = part.surface;
+            const int heightPosition = part.heightPosition;
+            const double bound = part.bound;
+            slices.runAside(
+                [&](const WorkSlices::Check &check) {
+                    DepthMesh grid = convertDepthMap(map, heightPosition, [&](int p) {
+                        percent = p * 3 / 4;
+                        check();
+                    });
+                    check();
+                    const std::vector<float> distances = surfaceDistances(map, surface->mesh);
+                    percent = 85;
+                    check();
+                    paintErrors(grid.points, distances, bound);
+                    largest = largestDistance(distances);
+                    errorGrid = std::make_shared<const DepthMesh>(std::move(grid));
+                },
+                [&] { progress.setProgressNow(percent); });
+            part.largestError = largest;
+            part.errorGrid = errorGrid;
         }
+        // Only the upload of the grid is left; the adaptive mesh stays drawn
+        // until it is on the GPU.
+        viewer->stageMesh(part.errorGrid);
+        slices.waitFor([&] { return viewer->stagedReady(); },
+                       [&] {
+                           if (!viewer->stagedReady())
+                               progress.setProgressNow(90 + int(viewer->stagedFraction() * 9));
+                       });
+        viewer->setMesh(part.errorGrid);
+        slices.waitForShowing([&] { return viewer->showsCurrentMesh(); });
+        progress.setProgressNow(100);
+    } catch (const WorkCancelled &) {
+        viewer->cancelStaged();
+        stayAdaptive();
+        return;
+    } catch (...) {
+        viewer->cancelStaged();
+        stayAdaptive();
+        throw;
     }
-    w.GLSceneViewer1->setMesh(part.errorGrid);
     part.legend->setBound(part.boundText);
     part.legend->show();
     part.legend->raise();

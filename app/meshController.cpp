@@ -1,10 +1,10 @@
 #include "app/meshController.h"
 
-#include "viewer/axisLabels.h"
 #include "app/form3.h"
 #include "app/form4.h"
 #include "app/sceneViewer.h"
 #include "app/workSlices.h"
+#include "viewer/axisLabels.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 MeshController::MeshController(TForm4 &window) : QObject(&window), m_window(window) {}
@@ -70,33 +72,75 @@ void MeshController::convert()
     emit converting();
     w.setStatusNow(QStringLiteral("Processing..."));
 
-    // A copy: a drop may open another map while the slices run.
+    // A copy: a drop may open another map while the work runs.
     const HeightField map = w.workingDepthMap();
     const int heightPosition = w.TrackBar5->value();
+    TGLSceneViewer *viewer = w.GLSceneViewer1;
     std::shared_ptr<const DepthMesh> mesh;
+    // Row reports reach the progress window in order, whenever the window turns.
+    int lastPercent = 0;
+    const auto reportRows = [&](int rowPercent) {
+        // The last row's report is the step into the normals: the last tenth
+        // and more belongs to the upload and the first frame.
+        const int percent = rowPercent * 80 / 100;
+        if (rowPercent >= 100 || percent == lastPercent)
+            return;
+        lastPercent = percent;
+        slices.post([&progress, percent] { progress.setProgressNow(percent); });
+    };
+    // Each phase is announced on the window's thread before the work goes
+    // on, so whoever hears it can still cancel in it.
+    const auto announce = [this](ConversionPhase phase) {
+        QMetaObject::invokeMethod(
+            this, [this, phase] { emit phaseBegun(phase); },
+            QThread::currentThread() == thread() ? Qt::DirectConnection
+                                                 : Qt::BlockingQueuedConnection);
+    };
     try {
-        mesh = std::make_shared<const DepthMesh>(
-            convertDepthMap(map, heightPosition, [&](int percent) {
-                progress.setProgressNow(percent);
-                slices.tick();
-            }));
+        slices.runAside([&](const WorkSlices::Check &check) {
+            mesh = std::make_shared<const DepthMesh>(convertDepthMap(
+                map, heightPosition,
+                [&](int rowPercent) {
+                    reportRows(rowPercent);
+                    check();
+                },
+                [&](ConversionStep step) {
+                    check();
+                    announce(ConversionPhase(int(step)));
+                    check();
+                }));
+            check();
+        });
+        if (!mesh->empty()) {
+            viewer->stageMesh(mesh);
+            announce(ConversionPhase::Upload);
+            slices.waitFor([&] { return viewer->stagedReady(); },
+                           [&] {
+                               if (!viewer->stagedReady())
+                                   progress.setProgressNow(90 + int(viewer->stagedFraction() * 9));
+                           });
+        }
     } catch (const WorkCancelled &) {
+        viewer->cancelStaged();
         progress.finish();
         w.setStatusNow(QStringLiteral("Conversion cancelled"));
         return;
     }
 
-    w.setStatusNow(QStringLiteral("Done...3D Mesh Created"));
-    progress.finish();
     m_part.mesh.reset();
     emit replacing();
-    TGLSceneViewer *viewer = w.GLSceneViewer1;
     viewer->clearMesh();
     if (!mesh->empty())
         viewer->setLabelPositions(axisLabelPositions(map, heightPosition));
     m_part.mesh = mesh;
     viewer->setMesh(mesh);
     viewer->setStaleNote(false);
+    // Done only once the new mesh is on the screen: its first frame may
+    // take a while on a software renderer.
+    slices.waitForShowing([&] { return viewer->showsCurrentMesh(); });
+    progress.setProgressNow(100);
+    w.setStatusNow(QStringLiteral("Done...3D Mesh Created"));
+    progress.finish();
     w.repaint();
 }
 

@@ -12,6 +12,9 @@ class QAction;
 class QMenu;
 class TForm4;
 
+// The phases of a conversion as the window goes through them.
+enum class ConversionPhase { Points, Normals, Strip, Upload };
+
 struct MeshPart {
     // The last conversion; the viewer's point object and mesh hold it too.
     SharedDepthMesh mesh;
@@ -36,6 +39,8 @@ signals:
     void converting();
     // A finished conversion is about to replace the viewer's mesh.
     void replacing();
+    // Each phase of a conversion as it begins, in order, on the window's thread.
+    void phaseBegun(ConversionPhase phase);
 
 public slots:
     void convert();

@@ -2,12 +2,14 @@
 
 #include "viewer/meshBounds.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -28,6 +30,12 @@ TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent)
     format.setDepthBufferSize(24);
     setFormat(format);
     setMouseTracking(true);
+    m_staging.setInterval(0);
+    connect(&m_staging, &QTimer::timeout, this, &TGLSceneViewer::stageSlice);
+    m_bands.setInterval(0);
+    connect(&m_bands, &QTimer::timeout, this, &TGLSceneViewer::drawBand);
+    connect(this, &QOpenGLWidget::frameSwapped, this,
+            [this] { m_shownRevision = m_paintedRevision; });
     // Keys reach the viewer once it is clicked or tabbed to.
     setFocusPolicy(Qt::StrongFocus);
 
@@ -51,9 +59,13 @@ TGLSceneViewer::~TGLSceneViewer()
 
 void TGLSceneViewer::releaseGL()
 {
+    m_staging.stop();
+    m_bands.stop();
+    m_stagedReady = false;
     if (!context())
         return;
     makeCurrent();
+    m_frame.release();
     m_renderer.release();
     doneCurrent();
 }
@@ -65,7 +77,115 @@ void TGLSceneViewer::initializeGL()
             Qt::UniqueConnection);
 }
 
-void TGLSceneViewer::paintGL() { m_renderer.render(m_scene, width(), height()); }
+int TGLSceneViewer::framebufferWidth() const { return int(width() * devicePixelRatioF()); }
+int TGLSceneViewer::framebufferHeight() const { return int(height() * devicePixelRatioF()); }
+
+bool TGLSceneViewer::banded() const
+{
+    // A mesh with holes has no coarse stand-in to show meanwhile.
+    return m_bandedFrames && !m_scene.interacting &&
+           m_renderer.stripIndices(m_scene) > SceneRenderer::kPreviewVertices &&
+           !m_scene.mesh.data->holes;
+}
+
+void TGLSceneViewer::paintGL()
+{
+    if (!banded()) {
+        m_renderer.render(m_scene, width(), height());
+        m_paintedRevision = m_scene.mesh.revision;
+        return;
+    }
+    if (m_frame.completeFor(m_scene, framebufferWidth(), framebufferHeight())) {
+        m_frame.show(defaultFramebufferObject());
+        m_paintedRevision = m_scene.mesh.revision;
+        return;
+    }
+    // The coarse mesh until the full frame's bands are all drawn.
+    Scene coarse = m_scene;
+    coarse.interacting = true;
+    m_renderer.render(coarse, width(), height());
+    m_paintedRevision = ~std::uint64_t(0);
+    m_bands.start();
+}
+
+void TGLSceneViewer::setBandedFrames(bool on)
+{
+    if (m_bandedFrames == on)
+        return;
+    m_bandedFrames = on;
+    update();
+}
+
+void TGLSceneViewer::drawBand()
+{
+    if (!context() || !isVisible() || !banded()) {
+        m_bands.stop();
+        return;
+    }
+    // Well inside a turn's budget; the band's size is learnt from the last.
+    constexpr double kBandMs = 40;
+    makeCurrent();
+    const bool complete =
+        m_frame.drawBand(m_renderer, m_scene, framebufferWidth(), framebufferHeight(),
+                         defaultFramebufferObject(), kBandMs);
+    doneCurrent();
+    if (complete) {
+        m_bands.stop();
+        update();
+    }
+}
+
+bool TGLSceneViewer::showsCurrentMesh() const
+{
+    // A hidden or covered viewer draws nothing until shown, so nothing is waited for.
+    const QWindow *shownIn = window()->windowHandle();
+    return !isVisible() || !context() || !shownIn || !shownIn->isExposed() ||
+           m_shownRevision == m_scene.mesh.revision;
+}
+
+void TGLSceneViewer::stageMesh(SharedDepthMesh mesh)
+{
+    cancelStaged();
+    if (!mesh || !context())
+        return;
+    makeCurrent();
+    m_renderer.stageMesh(std::move(mesh), m_scene.lighting);
+    doneCurrent();
+    m_stagedReady = !m_renderer.staging();
+    if (!m_stagedReady)
+        m_staging.start();
+}
+
+void TGLSceneViewer::cancelStaged()
+{
+    m_staging.stop();
+    m_stagedReady = false;
+    if (!m_renderer.staging() || !context())
+        return;
+    makeCurrent();
+    m_renderer.dropStaged();
+    doneCurrent();
+}
+
+void TGLSceneViewer::stageSlice()
+{
+    // Whole chunks until a few tens of milliseconds went: well inside the
+    // turn's budget on a software renderer, where a copy is a memcpy. A
+    // buffer's storage begins a turn of its own.
+    constexpr int kSliceMs = 20;
+    QElapsedTimer slice;
+    slice.start();
+    makeCurrent();
+    bool done = false;
+    do
+        done = m_renderer.stageStep(SlicedUpload::kChunkBytes);
+    while (!done && slice.elapsed() < kSliceMs && !m_renderer.stageAllocatesNext());
+    doneCurrent();
+    if (done) {
+        m_staging.stop();
+        m_stagedReady = true;
+    }
+}
 
 void TGLSceneViewer::setShadeModel(ShadeModel model)
 {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "viewer/axisLabels.h"
+#include "viewer/bandedFrame.h"
 #include "viewer/scene.h"
 #include "viewer/sceneRenderer.h"
 
 #include <QOpenGLWidget>
+#include <QTimer>
 
 class QLabel;
 
@@ -34,6 +36,23 @@ public:
     // Shows indexed triangles instead of the strip, which goes with its points.
     void setIndexedMesh(SharedIndexedSurface surface);
     void clearMesh(); // either
+
+    // Uploads mesh to the GPU in slices over the coming event-loop turns,
+    // while the current mesh stays drawn; setMesh(mesh) then shows it
+    // without a long upload. Staging another mesh or cancelling drops it.
+    void stageMesh(SharedDepthMesh mesh);
+    void cancelStaged();
+    // Whether the staged mesh is all on the GPU (or could not be staged,
+    // having no GL context yet: setMesh uploads it then).
+    bool stagedReady() const { return !m_renderer.staging() || m_stagedReady; }
+    // 0..1 of the staged mesh's bytes on the GPU.
+    double stagedFraction() const { return m_renderer.stagedFraction(); }
+    // Whether the scene as it is now has reached the screen: a frame drawn
+    // since its mesh last changed, or no frame to wait for (hidden).
+    bool showsCurrentMesh() const;
+    // Big meshes are drawn at full resolution in bands over several turns,
+    // the coarse mesh shown meanwhile (on by default); off, in one draw.
+    void setBandedFrames(bool on);
     void setLabelPositions(const AxisLabelPositions &labels);
     // Degrees; see Camera::orbit.
     void orbitCamera(double pitchDelta, double turnDelta);
@@ -69,10 +88,23 @@ protected:
 
 private:
     void releaseGL();
+    void stageSlice();
+    void drawBand();
+    bool banded() const;
+    int framebufferWidth() const;
+    int framebufferHeight() const;
     void setInteracting(bool interacting);
 
     Scene m_scene;
     SceneRenderer m_renderer;
+    QTimer m_staging; // one slice of the staged upload per turn
+    bool m_stagedReady = false;
+    BandedFrame m_frame;
+    QTimer m_bands; // one band of the full frame per turn
+    bool m_bandedFrames = true;
+    // The mesh revisions of the frame drawn last and of the one shown last.
+    std::uint64_t m_paintedRevision = ~std::uint64_t(0);
+    std::uint64_t m_shownRevision = ~std::uint64_t(0);
     QPoint m_lastPointer;
     QLabel *m_staleNote = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "cli/runStats.h"
 #include "heightfield/depthMapReader.h"
 #include "heightfield/heightFieldOps.h"
+#include "meshfile/cameraFile.h"
 #include "meshfile/geoOutputs.h"
 #include "meshfile/meshFile.h"
 #include "output/outputPath.h"
@@ -188,6 +189,36 @@ void noteOversizedPackage(const Options &options, const std::string &input, cons
            " mm as 3MF, more than most printers' beds; --size W makes it W mm wide");
 }
 
+// A depth photo: unprojected once, then each format's file written.
+void exportDepthPhoto(Run &run, const std::string &input, const HeightField &map)
+{
+    const Options &options = run.options;
+    // Intrinsics that fit no picture write none of its files.
+    if (!run.step(kModel, input, [&] { intrinsicsOf(options.camera, map.width, map.height); }))
+        return;
+    CameraModel model;
+    if (!run.step(kMesh, input, [&] {
+            run.bar.start(input + " (meshing)");
+            model = cameraModelOf(map, options.camera, options.mesh,
+                                  [&](double f) { run.bar.update(f); });
+            run.bar.finish();
+        }))
+        return;
+    for (const ExportFormat format : options.formats) {
+        const std::string path = outputPathOf(options, input, format);
+        const bool written = run.step(kWrite, path, [&] {
+            run.bar.start(path);
+            writeCameraFile(format, model, fileNameOf(input), path,
+                            {{}, [&](double f) { run.bar.update(f); }});
+            run.bar.finish();
+        });
+        if (written) {
+            std::printf("%s%s%s\n", doneTextOf(format), path.c_str(), cameraSummary(model).c_str());
+            std::fflush(stdout);
+        }
+    }
+}
+
 // One input through the pipeline; a failed step reports and ends it.
 void exportInput(Run &run, const std::string &input)
 {
@@ -204,6 +235,8 @@ void exportInput(Run &run, const std::string &input)
         return;
     if (!run.step(kCrop, input, [&] { selectPart(map, options.terrain); }))
         return;
+    if (options.camera.given())
+        return exportDepthPhoto(run, input, map);
     // A map without one height writes none of its files.
     if (!run.step(kModel, input, [&] { applyNoDataChoice(map, options.noData); }))
         return;
@@ -282,6 +315,8 @@ int main(int argc, char **argv)
     Options options;
     try {
         options = parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+        if (!options.help && !options.version)
+            checkDepthPhotoOptions(options);
     } catch (const std::invalid_argument &error) {
         report(error.what());
         std::fputs("Try 'vardelo-export --help'.\n", stderr);
@@ -301,13 +336,16 @@ int main(int argc, char **argv)
     removeTemporaryFilesOnSignals();
     if (!outputNamesAreDistinct(options))
         return 2;
-    if (!(options.solid.size > 0) && !options.solid.trueScale &&
+    // A depth photo's 3MF is in metres, an open surface by nature.
+    const bool relief = !options.camera.given();
+    if (relief && !(options.solid.size > 0) && !options.solid.trueScale &&
         std::any_of(options.formats.begin(), options.formats.end(),
                     [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: without --size, 3MF files are written with one model unit (a pixel, a "
                "height unit) as 1 mm");
-    if (!options.solid.solid && std::any_of(options.formats.begin(), options.formats.end(),
-                                            [](ExportFormat f) { return formatOf(f).millimetres; }))
+    if (relief && !options.solid.solid &&
+        std::any_of(options.formats.begin(), options.formats.end(),
+                    [](ExportFormat f) { return formatOf(f).millimetres; }))
         report("note: 3MF files are written as open surfaces, which slicers cannot print; "
                "--solid closes them");
 

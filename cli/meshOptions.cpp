@@ -1,5 +1,7 @@
 #include "cli/meshOptions.h"
 
+#include "cli/optionValues.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,25 +11,6 @@
 namespace {
 
 constexpr std::string_view kNames[] = {"--mesh", "--max-error", "--max-triangles", "--threads"};
-
-std::invalid_argument badValue(std::string_view name, std::string_view wanted,
-                               std::string_view value)
-{
-    return std::invalid_argument(std::string(name) + " needs " + std::string(wanted) + " (got \"" +
-                                 std::string(value) + "\")");
-}
-
-// The whole of text as a T, or nothing.
-template <class T>
-std::optional<T> numberOf(std::string_view text)
-{
-    T number{};
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return number;
-}
 
 ErrorBound parseErrorBound(std::string_view value)
 {

@@ -68,6 +68,55 @@ void parseTerrain(std::string_view name, std::string_view value, Options &option
     parseTerrainOption(name, value, options.terrain);
 }
 
+void parseCamera(std::string_view name, std::string_view value, Options &options)
+{
+    parseCameraOption(name, value, options.camera);
+}
+
+} // namespace
+
+void checkDepthPhotoOptions(const Options &options)
+{
+    const DepthCamera &camera = options.camera;
+    const bool cameraOnly = camera.depthScale > 0 || camera.kind != DepthKind::Z ||
+                            camera.baseline > 0 || camera.range || camera.keepEdges ||
+                            camera.points || camera.maxDepthJump != DepthCamera{}.maxDepthJump ||
+                            camera.maxViewAngle != DepthCamera{}.maxViewAngle;
+    if (!camera.given()) {
+        if (cameraOnly)
+            throw std::invalid_argument(
+                "the depth photo options need --camera FX,FY,CX,CY or --fov DEGREES");
+        return;
+    }
+    checkDepthCamera(camera);
+    if (options.solid.any() || options.solid.prj)
+        throw std::invalid_argument("a depth photo is written in metres in the camera's space: "
+                                    "--solid, --size, --height, --base, --north-up, "
+                                    "--true-scale, --z-exaggeration, --print-scale and --prj "
+                                    "do not apply");
+    if (options.invert || options.noData.fill || options.noData.constant)
+        throw std::invalid_argument(
+            "a depth photo keeps its depths: --invert, --fill-nodata and --nodata-height do "
+            "not apply");
+    if (options.mesh.maxError && options.mesh.maxError->millimetres)
+        throw std::invalid_argument("a depth photo's --max-error is in stored depth units, not mm");
+    // The intrinsics are the whole frame's: a crop or a downsampled picture
+    // would unproject through the wrong pixels.
+    const TerrainOptions &part = options.terrain;
+    if (part.window || part.bounds || part.maxSize > 0 || part.resample > 0)
+        throw std::invalid_argument("a depth photo is unprojected whole: --window, --bounds, "
+                                    "--max-size and --resample do not apply");
+    if (camera.points &&
+        (options.mesh.kindGiven || options.mesh.maxError || options.mesh.maxTriangles))
+        throw std::invalid_argument("--points writes every pixel: no --mesh, --max-error or "
+                                    "--max-triangles");
+    if (camera.points && std::any_of(options.formats.begin(), options.formats.end(),
+                                     [](ExportFormat f) { return f != ExportFormat::Ply; }))
+        throw std::invalid_argument("--points writes a PLY point cloud: give --format ply");
+}
+
+namespace {
+
 constexpr OptionSpec kOptions[] = {
     {"--format", "FORMAT", "", "Default obj. Give it several times for several files.", parseFormat,
      0, "", true},
@@ -181,12 +230,59 @@ constexpr OptionSpec kOptions[] = {
      "those without a height left out; 8 and 16-bit maps round to\n"
      "their levels. The georeference's pixels grow to match.",
      parseTerrain, 24},
+    // Depth photos: the camera and what its depths mean.
+    {"--camera", "FX,FY,CX,CY", "",
+     "Read the map as a depth photo from a camera with these\n"
+     "intrinsics in pixels, pixel (u, v) centred at u, v, and\n"
+     "write its surface in the camera's space, in metres:\n"
+     "X = (u - CX) Z / FX, Y = (v - CY) Z / FY, Z along the axis\n"
+     "(X right, Y down, Z forward; GLB: Y up, looking down -Z).\n"
+     "The adaptive bound stays in stored depth units at every\n"
+     "pixel (Z / --depth-scale).",
+     parseCamera, 25},
+    {"--fov", "DEGREES", "",
+     "Instead of --camera: the horizontal field of view, square\n"
+     "pixels, the principal point at the picture's centre.",
+     parseCamera, 26},
+    {"--depth-scale", "S", "",
+     "Stored value x S = metres (of depth, 1/depth or disparity\n"
+     "pixels). Default 0.001 for 16-bit maps (millimetres, as\n"
+     "depth cameras store them), else 1.",
+     parseCamera, 27},
+    {"--depth-kind", "KIND", "z|ray|inverse|disparity",
+     "z          distance along the optical axis (default)\n"
+     "ray        distance from the camera along the pixel's ray\n"
+     "inverse    1 / z; with --depth-range relative, as depth\n"
+     "           networks give it\n"
+     "disparity  FX x --baseline / z, in pixels\n"
+     "0 and no-data are missing depth: holes.",
+     parseCamera, 28},
+    {"--baseline", "B", "", "The stereo baseline in metres, for disparity.", parseCamera, 29},
+    {"--depth-range", "NEAR,FAR", "",
+     "Leave out depths outside NEAR to FAR metres. For inverse\n"
+     "depth: the largest value is NEAR, the smallest FAR,\n"
+     "linear in 1 / z between.",
+     parseCamera, 30},
+    {"--max-depth-jump", "R", "",
+     "Drop a triangle whose depth changes by more than R times\n"
+     "the nearer depth per pixel along an edge: the sheet across\n"
+     "an object's edge. Default 0.05.",
+     parseCamera, 31},
+    {"--max-view-angle", "A", "",
+     "Drop a triangle whose normal is more than A degrees from\n"
+     "the ray to it. Default 88.",
+     parseCamera, 32},
+    {"--keep-edges", "", "", "Keep every triangle: no depth-edge cuts.", parseCamera, 33},
+    {"--points", "", "",
+     "Write every pixel with a depth as a point, row by row: a\n"
+     "PLY of vertices with grey colours and no faces.",
+     parseCamera, 34},
     // What each file cost.
     {"--stats", "", "",
      "After each file's line, a line with the times of reading\n"
      "(open, crop, no-data), meshing and writing it, its\n"
      "triangles and the process's peak memory so far.",
-     parseStats, 25},
+     parseStats, 35},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };

@@ -3,6 +3,7 @@
 // usage text (optionsUsage.h).
 #pragma once
 
+#include "cli/cameraOptions.h"
 #include "cli/meshOptions.h"
 #include "cli/solidOptions.h"
 #include "cli/terrainOptions.h"
@@ -25,6 +26,7 @@ struct Options {
     SolidOptions solid;     // print-ready models
     NoDataChoice noData;    // holes, interpolated or one height
     TerrainOptions terrain; // how maps are read, cropped and downsampled
+    DepthCamera camera;     // depth photos unprojected to the camera's space
 };
 
 struct OptionSpec {
@@ -45,6 +47,11 @@ struct OptionSpec {
 
 // The options in --help's order.
 std::span<const OptionSpec> optionTable();
+
+// Refuses depth photo options without a camera, or with options that shape
+// a relief (a depth photo is a surface in the camera's space, in metres).
+// Throws std::invalid_argument with the message for the user.
+void checkDepthPhotoOptions(const Options &options);
 
 // Throws std::invalid_argument with the message for the user.
 Options parseOptions(const std::vector<std::string_view> &arguments);

@@ -1,5 +1,7 @@
 #include "cli/terrainOptions.h"
 
+#include "cli/optionValues.h"
+
 #include "heightfield/areaResample.h"
 
 #include <algorithm>
@@ -11,27 +13,6 @@
 
 namespace {
 
-std::invalid_argument badValue(std::string_view name, std::string_view wanted,
-                               std::string_view value)
-{
-    return std::invalid_argument(std::string(name) + " needs " + std::string(wanted) + " (got \"" +
-                                 std::string(value) + "\")");
-}
-
-template <class T>
-std::optional<T> numberOf(std::string_view text)
-{
-    T number{};
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(number))
-            return std::nullopt;
-    return number;
-}
-
 // Exactly four comma-separated numbers.
 template <class T>
 std::optional<std::vector<T>> fourOf(std::string_view text)
@@ -39,7 +20,7 @@ std::optional<std::vector<T>> fourOf(std::string_view text)
     std::vector<T> numbers;
     for (;;) {
         const std::size_t comma = text.find(',');
-        const auto number = numberOf<T>(text.substr(0, comma));
+        const auto number = finiteNumberOf<T>(text.substr(0, comma));
         if (!number)
             return std::nullopt;
         numbers.push_back(*number);
@@ -69,13 +50,13 @@ void parseTerrainOption(std::string_view name, std::string_view value, TerrainOp
     if (name == "--band") {
         once(read.band != 0, name);
         once(read.decode != ElevationEncoding::None, name, "--decode");
-        const auto band = numberOf<int>(value);
+        const auto band = finiteNumberOf<int>(value);
         if (!band || *band < 1)
             throw badValue(name, "a band number of 1 or more", value);
         read.band = *band;
     } else if (name == "--nodata") {
         once(read.noData.has_value(), name);
-        const auto number = numberOf<double>(value);
+        const auto number = finiteNumberOf<double>(value);
         if (!number)
             throw badValue(name, "a number", value);
         read.noData = *number;
@@ -107,14 +88,14 @@ void parseTerrainOption(std::string_view name, std::string_view value, TerrainOp
     } else if (name == "--max-size") {
         once(options.maxSize != 0, name);
         once(options.resample != 0, name, "--resample");
-        const auto size = numberOf<int>(value);
+        const auto size = finiteNumberOf<int>(value);
         if (!size || *size < 1)
             throw badValue(name, "a number of pixels of 1 or more", value);
         options.maxSize = *size;
     } else if (name == "--resample") {
         once(options.resample != 0, name);
         once(options.maxSize != 0, name, "--max-size");
-        const auto factor = numberOf<double>(value);
+        const auto factor = finiteNumberOf<double>(value);
         if (!factor || *factor < 1)
             throw badValue(name, "a factor of 1 or more", value);
         options.resample = *factor;

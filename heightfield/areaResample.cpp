@@ -29,16 +29,6 @@ std::vector<std::vector<Share>> sharesOf(int from, int to)
     return shares;
 }
 
-double sampleOf(const HeightField &map, std::size_t i)
-{
-    switch (map.depth) {
-    case SampleDepth::U8: return map.heights[i];
-    case SampleDepth::U16: return map.wide[i];
-    case SampleDepth::F32: return map.real[i];
-    }
-    return 0;
-}
-
 } // namespace
 
 int resampledLength(int length, double factor)
@@ -74,7 +64,7 @@ HeightField downsampled(const HeightField &map, double factor)
                 for (const Share &c : across[std::size_t(x)])
                     if (map.valid(c.source, r.source)) {
                         const double w = r.weight * c.weight;
-                        sum += w * sampleOf(map, map.index(c.source, r.source));
+                        sum += w * map.storedAt(map.index(c.source, r.source));
                         weights += w;
                     }
             const std::size_t i = small.index(x, y);

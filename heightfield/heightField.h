@@ -65,6 +65,17 @@ struct HeightField {
         }
         return 0;
     }
+    // The sample as the file stored it: a 16-bit sample's integer, not its
+    // height units.
+    double storedAt(std::size_t i) const
+    {
+        switch (depth) {
+        case SampleDepth::U8: return heights[i];
+        case SampleDepth::U16: return wide[i];
+        case SampleDepth::F32: return real[i];
+        }
+        return 0;
+    }
     // The same as the 32-bit float the writers store.
     float heightFloat(int column, int row) const { return float(heightAt(column, row)); }
 

@@ -35,7 +35,7 @@ double boundInUnits(const HeightField &map, const MeshOptions &options);
 void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,
                    const std::string &path, const ExportEvents &events);
 
-// "812,314": a count as the summaries write it.
+// "812,314": a count as the Done lines write it.
 std::string withThousands(std::uint64_t number);
 
 // " (812,314 triangles, max error 1)": what the line after each file gains,

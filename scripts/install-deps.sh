@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev lib3mf-dev admesh assimp-utils unzip
   nlohmann-json3-dev
   libgdal-dev gdal-bin python3-gdal
+  python3-numpy python3-open3d
   xvfb xauth fonts-dejavu-core
 )
 # The sanitizer and fuzzing builds need clang with its runtimes.

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A vertex of the strip as the mesh lists it.
@@ -35,7 +36,12 @@ struct DepthMesh {
     bool empty() const { return strip.empty(); }
 };
 
+// The steps of a conversion, in their order.
+enum class ConversionStep { Points, Normals, Strip };
+// Called as each step begins; it may throw to stop the conversion there.
+using StepBegun = std::function<void(ConversionStep)>;
+
 // Builds the table row by row (reporting each row), then its normals and the
 // strip, which for a map with no-data samples is the valid cells' triangles.
 DepthMesh convertDepthMap(const HeightField &map, int heightPosition,
-                          const RowProgress &progress = {});
+                          const RowProgress &progress = {}, const StepBegun &stepBegun = {});

@@ -1,13 +1,15 @@
 #include "viewer/sceneRenderer.h"
 
-#include "viewer/letterShapes.h"
 #include "surface/previewStrip.h"
+#include "viewer/letterShapes.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -196,7 +198,10 @@ void SceneRenderer::drawElements(const ElementDraw &draw)
     glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
     setGridPointArrays(nullptr);
-    glDrawElements(draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT, nullptr);
+    // GL takes the offset into the bound index buffer as a pointer.
+    const std::uintptr_t offset = std::uintptr_t(draw.first) * sizeof(std::uint32_t);
+    glDrawElements(draw.primitive, GLsizei(draw.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void *>(offset)); // NOLINT(performance-no-int-to-ptr)
     unsetGridPointArrays();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -210,9 +215,11 @@ void SceneRenderer::drawElements(const ElementDraw &draw)
 
 void SceneRenderer::uploadMesh(const StripMesh &mesh)
 {
+    if (adoptStaged(mesh))
+        return;
     m_uploadedRevision = mesh.revision;
-    m_indexCount = 0;
-    m_previewCount = 0;
+    m_strip.indexCount = 0;
+    m_strip.previewCount = 0;
     if (!mesh.data || mesh.data->empty()) {
         // Drop the old mesh's memory too, not only its draw call.
         releaseStrip();
@@ -220,22 +227,75 @@ void SceneRenderer::uploadMesh(const StripMesh &mesh)
         return;
     }
     // The last mesh's normals go with it; this one's follow when it is lit.
-    deleteBuffer(m_normalBuffer);
+    deleteBuffer(m_strip.normals);
     const DepthMesh &data = *mesh.data;
-    bufferData(GL_ARRAY_BUFFER, m_vertexBuffer, data.points.data(),
+    bufferData(GL_ARRAY_BUFFER, m_strip.vertices, data.points.data(),
                data.points.size() * sizeof(GridPoint));
-    bufferData(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer, data.strip.data(),
+    bufferData(GL_ELEMENT_ARRAY_BUFFER, m_strip.indices, data.strip.data(),
                data.strip.size() * sizeof(std::uint32_t));
-    m_indexCount = std::int64_t(data.strip.size());
+    m_strip.indexCount = std::int64_t(data.strip.size());
 
     const std::vector<std::uint32_t> preview =
         data.holes ? std::vector<std::uint32_t>{}
                    : buildPreviewStrip(data.width, data.height, kPreviewVertices);
-    m_previewCount = std::int64_t(preview.size());
+    m_strip.previewCount = std::int64_t(preview.size());
     if (!preview.empty())
-        bufferData(GL_ELEMENT_ARRAY_BUFFER, m_previewBuffer, preview.data(),
+        bufferData(GL_ELEMENT_ARRAY_BUFFER, m_strip.preview, preview.data(),
                    preview.size() * sizeof(std::uint32_t));
     ++m_uploads;
+}
+
+void SceneRenderer::stageMesh(SharedDepthMesh mesh, bool withNormals)
+{
+    dropStaged();
+    if (!mesh || mesh->empty())
+        return;
+    const DepthMesh &data = *mesh;
+    StagedStrip &staged = m_staged;
+    staged.withNormals = withNormals && data.normals.size() == data.points.size();
+    staged.preview = data.holes ? std::vector<std::uint32_t>{}
+                                : buildPreviewStrip(data.width, data.height, kPreviewVertices);
+    staged.upload.add(GL_ARRAY_BUFFER, staged.buffers.vertices, data.points.data(),
+                      data.points.size() * sizeof(GridPoint));
+    staged.upload.add(GL_ELEMENT_ARRAY_BUFFER, staged.buffers.indices, data.strip.data(),
+                      data.strip.size() * sizeof(std::uint32_t));
+    staged.buffers.indexCount = std::int64_t(data.strip.size());
+    if (!staged.preview.empty())
+        staged.upload.add(GL_ELEMENT_ARRAY_BUFFER, staged.buffers.preview, staged.preview.data(),
+                          staged.preview.size() * sizeof(std::uint32_t));
+    staged.buffers.previewCount = std::int64_t(staged.preview.size());
+    if (staged.withNormals)
+        staged.upload.add(GL_ARRAY_BUFFER, staged.buffers.normals, data.normals.data(),
+                          data.normals.size() * sizeof(GridNormal));
+    staged.mesh = std::move(mesh);
+}
+
+bool SceneRenderer::stageStep(std::size_t budget)
+{
+    return !m_staged.mesh || m_staged.upload.step(budget);
+}
+
+void SceneRenderer::dropStaged()
+{
+    deleteBuffers(m_staged.buffers);
+    m_staged = StagedStrip{};
+}
+
+bool SceneRenderer::adoptStaged(const StripMesh &mesh)
+{
+    if (!m_staged.mesh || m_staged.mesh != mesh.data || !m_staged.upload.done())
+        return false;
+    releaseStrip();
+    m_strip = m_staged.buffers;
+    m_staged.buffers = StripBuffers{};
+    if (m_staged.withNormals) {
+        m_normalsRevision = mesh.revision;
+        ++m_normalUploads;
+    }
+    m_staged = StagedStrip{};
+    m_uploadedRevision = mesh.revision;
+    ++m_uploads;
+    return true;
 }
 
 bool SceneRenderer::normalsReady(const StripMesh &mesh)
@@ -245,26 +305,49 @@ bool SceneRenderer::normalsReady(const StripMesh &mesh)
         return false;
     if (m_normalsRevision == mesh.revision)
         return true;
-    bufferData(GL_ARRAY_BUFFER, m_normalBuffer, data.normals.data(),
+    bufferData(GL_ARRAY_BUFFER, m_strip.normals, data.normals.data(),
                data.normals.size() * sizeof(GridNormal));
     m_normalsRevision = mesh.revision;
     ++m_normalUploads;
     return true;
 }
 
-void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit)
+std::int64_t SceneRenderer::stripIndices(const Scene &scene) const
+{
+    const StripMesh &mesh = scene.mesh;
+    return mesh.visible && mesh.data ? std::int64_t(mesh.data->strip.size()) : 0;
+}
+
+void SceneRenderer::drawMesh(const StripMesh &mesh, bool coarse, bool lit, MeshBand band)
 {
     if (mesh.revision != m_uploadedRevision)
         uploadMesh(mesh);
-    if (!mesh.visible || m_indexCount == 0)
+    if (!mesh.visible || m_strip.indexCount == 0)
         return;
     lit = lit && normalsReady(mesh);
-    const bool preview = coarse && m_previewCount > 0;
+    const bool preview = coarse && m_strip.previewCount > 0;
+    // A mesh with holes is a triangle list, drawn whole: it has no coarse
+    // stand-in, so it is never drawn in bands either.
     const bool triangles = !preview && mesh.data && mesh.data->holes;
-    drawElements({triangles ? GLenum(GL_TRIANGLES) : GLenum(GL_TRIANGLE_STRIP), m_vertexBuffer,
-                  preview ? m_previewBuffer : m_indexBuffer,
-                  lit ? m_normalBuffer : 0u, preview ? m_previewCount : m_indexCount, mesh.position,
-                  mesh.frontMode, mesh.backMode});
+    std::int64_t first = 0, count = preview ? m_strip.previewCount : m_strip.indexCount;
+    if (!preview && !triangles && (band.from > 0 || band.to < 1)) {
+        // Triangle i of a strip is indices i..i+2: a band of triangles
+        // [a, b) takes indices [a, b + 2), and the next band begins at b.
+        // Bands begin on even triangles, so each keeps its vertex order and
+        // lines and points land on the pixels one draw gives them.
+        const std::int64_t stripTriangles = std::max<std::int64_t>(count - 2, 0);
+        const auto at = [&](double f) {
+            return std::int64_t(f * double(stripTriangles)) & ~std::int64_t(1);
+        };
+        first = at(band.from);
+        const std::int64_t last = band.to >= 1 ? stripTriangles : at(band.to);
+        count = last > first ? last - first + 2 : 0;
+    }
+    if (count == 0 || (triangles && band.from > 0))
+        return;
+    drawElements({triangles ? GLenum(GL_TRIANGLES) : GLenum(GL_TRIANGLE_STRIP), m_strip.vertices,
+                  preview ? m_strip.preview : m_strip.indices, lit ? m_strip.normals : 0u, count,
+                  mesh.position, mesh.frontMode, mesh.backMode, first});
 }
 
 void SceneRenderer::uploadIndexedMesh(const IndexedMesh &mesh)
@@ -297,14 +380,18 @@ void SceneRenderer::drawIndexedMesh(const IndexedMesh &mesh, bool lit)
         ++m_normalUploads;
     }
     drawElements({GL_TRIANGLES, m_indexed.vertices, m_indexed.indices, lit ? m_indexed.normals : 0u,
-                  m_indexed.count, mesh.position, mesh.frontMode, mesh.backMode});
+                  m_indexed.count, mesh.position, mesh.frontMode, mesh.backMode, 0});
 }
 
-void SceneRenderer::render(const Scene &scene, int width, int height)
+void SceneRenderer::render(const Scene &scene, int width, int height, MeshBand band)
 {
-    glClearColor(scene.background.r, scene.background.g, scene.background.b, scene.background.a);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool first = band.from <= 0, last = band.to >= 1;
+    if (first) {
+        glClearColor(scene.background.r, scene.background.g, scene.background.b,
+                     scene.background.a);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (width <= 0 || height <= 0)
         return;
 
@@ -320,11 +407,15 @@ void SceneRenderer::render(const Scene &scene, int width, int height)
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(scene.camera.viewMatrix().data());
 
-    if (scene.grid.visible)
-        drawGrid(scene.grid);
-    drawAxes(scene.pivot);
-    drawPoints(scene.points);
-    drawMesh(scene.mesh, scene.interacting, scene.lighting);
+    if (first) {
+        if (scene.grid.visible)
+            drawGrid(scene.grid);
+        drawAxes(scene.pivot);
+        drawPoints(scene.points);
+    }
+    drawMesh(scene.mesh, scene.interacting, scene.lighting, band);
+    if (!last)
+        return;
     drawIndexedMesh(scene.indexedMesh, scene.lighting);
     drawText(scene.textX);
     drawText(scene.textY);
@@ -335,17 +426,22 @@ void SceneRenderer::release()
 {
     releaseStrip();
     releaseIndexed();
+    dropStaged();
+}
+
+void SceneRenderer::deleteBuffers(StripBuffers &buffers)
+{
+    deleteBuffer(buffers.vertices);
+    deleteBuffer(buffers.indices);
+    deleteBuffer(buffers.preview);
+    deleteBuffer(buffers.normals);
+    buffers = StripBuffers{};
 }
 
 void SceneRenderer::releaseStrip()
 {
-    deleteBuffer(m_vertexBuffer);
-    deleteBuffer(m_indexBuffer);
-    deleteBuffer(m_previewBuffer);
-    deleteBuffer(m_normalBuffer);
+    deleteBuffers(m_strip);
     m_normalsRevision = ~std::uint64_t(0);
-    m_indexCount = 0;
-    m_previewCount = 0;
     m_uploadedRevision = ~std::uint64_t(0);
 }
 

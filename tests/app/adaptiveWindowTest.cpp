@@ -1,19 +1,20 @@
 // Convert > Adaptive mesh... and View > Error map through the main window.
+#include "adaptive/adaptiveMesher.h"
 #include "app/adaptiveController.h"
 #include "app/adaptiveDialog.h"
-#include "adaptive/adaptiveMesher.h"
 #include "app/errorLegend.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "output/facetNormal.h"
+#include "tests/support/guiTest.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -220,6 +221,42 @@ private slots:
         QVERIFY(w().statusText().endsWith(QStringLiteral("of max error 10")));
         QVERIFY(guitest::errors().isEmpty());
     }
+
+    void errorMapShowsProgressAndCancelKeepsTheAdaptiveView()
+    {
+        open(96, 80, [](int c, int r) { return (c * 7 + r * 3) % 200; });
+        w().TrackBar5->setValue(64);
+        convertAdaptive(20);
+        const SharedIndexedSurface surface = scene().indexedMesh.data;
+        const QImage meshFrame = w().GLSceneViewer1->grabFramebuffer();
+        const QString status = w().statusText();
+        TForm3 &progress = *m_windows->progress;
+
+        bool shown = false;
+        connect(progress.Gauge1, &QProgressBar::valueChanged, this, [&](int value) {
+            shown = shown || (progress.isVisible() && progress.CancelButton->isVisible());
+            if (value > 0)
+                progress.CancelButton->click();
+        });
+        w().ErrorMap1->trigger();
+        disconnect(progress.Gauge1, nullptr, this, nullptr);
+        QVERIFY(shown);
+        QVERIFY(!progress.isVisible());
+        QVERIFY(!w().ErrorMap1->isChecked());
+        QCOMPARE(scene().indexedMesh.data, surface);
+        QVERIFY(scene().mesh.data == nullptr);
+        QVERIFY(!w().GLSceneViewer1->findChild<ErrorLegend *>()->isVisible());
+        QCOMPARE(w().statusText(), status);
+        QCOMPARE(w().GLSceneViewer1->grabFramebuffer(), meshFrame);
+
+        // Not cancelled, it shows.
+        w().ErrorMap1->trigger();
+        QVERIFY(w().ErrorMap1->isChecked());
+        QCOMPARE(scene().mesh.vertexCount(), std::size_t(79 * (2 * 96 - 1) + 1));
+        QVERIFY(w().statusText().startsWith(QStringLiteral("Error map: ")));
+        QVERIFY(guitest::errors().isEmpty());
+    }
+
     // The largest error is a float distance: the status writes its
     // shortest decimal, as the bound is written (9.428572, not 9.4285717010498).
     void errorMapFigureIsTheShortestDecimalOfItsFloat()

@@ -3,9 +3,10 @@
 #include "app/exportPart.h"
 #include "app/form3.h"
 #include "app/form4.h"
-#include "tests/support/guiTest.h"
+#include "app/meshController.h"
 #include "app/sceneViewer.h"
 #include "app/startup.h"
+#include "tests/support/guiTest.h"
 #include "viewer/meshBounds.h"
 
 #include <QAction>
@@ -216,6 +217,85 @@ private slots:
         QCOMPARE(progress().Label3->text(),
                  QStringLiteral("Creating Mesh Vertices from depthmap image"));
         QVERIFY((shownAt.center() - w().frameGeometry().center()).manhattanLength() <= 2);
+    }
+
+    void cancelInEachPhaseKeepsThePreviousMesh_data()
+    {
+        QTest::addColumn<ConversionPhase>("phase");
+        QTest::newRow("points") << ConversionPhase::Points;
+        QTest::newRow("normals") << ConversionPhase::Normals;
+        QTest::newRow("strip") << ConversionPhase::Strip;
+        QTest::newRow("upload") << ConversionPhase::Upload;
+    }
+    void cancelInEachPhaseKeepsThePreviousMesh()
+    {
+        QFETCH(ConversionPhase, phase);
+        openWhite(120, 90, 64);
+        w().Button1->click();
+        const SharedDepthMesh before = scene().mesh.data;
+        QVERIFY(before && !before->empty());
+        const QImage shown = w().GLSceneViewer1->grabFramebuffer();
+
+        // Big enough that its upload takes several slices.
+        open(writeBitmap(QStringLiteral("ridges.bmp"), 900, 700,
+                         [](int c, int r) { return (c * 5 + r * 3) % 256; }));
+        auto *mesh = w().findChild<MeshController *>();
+        QVERIFY(mesh);
+        QList<ConversionPhase> phases;
+        connect(mesh, &MeshController::phaseBegun, this, [&](ConversionPhase begun) {
+            phases << begun;
+            if (begun == phase)
+                progress().CancelButton->click();
+        });
+        w().Button1->click();
+        disconnect(mesh, nullptr, this, nullptr);
+
+        QCOMPARE(phases.last(), phase);
+        QCOMPARE(w().statusText(), QStringLiteral("Conversion cancelled"));
+        QVERIFY(!progress().isVisible());
+        QCOMPARE(scene().mesh.data, before);
+        QCOMPARE(w().GLSceneViewer1->grabFramebuffer(), shown);
+
+        // The next conversion runs through every phase and replaces it.
+        phases.clear();
+        connect(mesh, &MeshController::phaseBegun, this,
+                [&](ConversionPhase begun) { phases << begun; });
+        w().Button1->click();
+        disconnect(mesh, nullptr, this, nullptr);
+        QCOMPARE(phases, (QList<ConversionPhase>{ConversionPhase::Points, ConversionPhase::Normals,
+                                                 ConversionPhase::Strip, ConversionPhase::Upload}));
+        QCOMPARE(w().statusText(), QStringLiteral("Done...3D Mesh Created"));
+        QCOMPARE(scene().mesh.vertexCount(), std::size_t(699 * (2 * 900 - 1) + 1));
+        QVERIFY(guitest::errors().isEmpty());
+    }
+
+    void progressReachesHundredOnlyOnceTheMeshIsOnScreen()
+    {
+        openWhite(60, 40, 64);
+        w().Button1->click();
+        const SharedDepthMesh before = scene().mesh.data;
+        open(
+            writeBitmap(QStringLiteral("slope.bmp"), 800, 600, [](int c, int) { return c % 256; }));
+
+        // Frames swapped to the screen since the scene took the new mesh.
+        TGLSceneViewer *viewer = w().GLSceneViewer1;
+        int newFrames = 0;
+        connect(viewer, &QOpenGLWidget::frameSwapped, this,
+                [&] { newFrames += scene().mesh.data && scene().mesh.data != before; });
+        int framesAtHundred = -1;
+        QString statusAtHundred;
+        connect(progress().Gauge1, &QProgressBar::valueChanged, this, [&](int value) {
+            if (value == 100) {
+                framesAtHundred = newFrames;
+                statusAtHundred = w().statusText();
+            }
+        });
+        w().Button1->click();
+        disconnect(viewer, nullptr, this, nullptr);
+        disconnect(progress().Gauge1, nullptr, this, nullptr);
+        QVERIFY2(framesAtHundred >= 1, qPrintable(QString::number(framesAtHundred)));
+        QCOMPARE(statusAtHundred, QStringLiteral("Processing..."));
+        QCOMPARE(w().statusText(), QStringLiteral("Done...3D Mesh Created"));
     }
 
     void progressWindowLooks()

@@ -228,6 +228,73 @@ private slots:
         QCOMPARE(viewer->meshUploads(), std::uint64_t(2));
     }
 
+    void stagedMeshDrawsAsOneUploadWhileThePreviousStays_data()
+    {
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("unlit") << false;
+        QTest::newRow("lit") << true;
+    }
+    void stagedMeshDrawsAsOneUploadWhileThePreviousStays()
+    {
+        QFETCH(bool, lit);
+        viewer->setLighting(lit);
+        viewer->setBandedFrames(false); // the full mesh in each frame read
+        // Several upload chunks of points and of strip, each part of them
+        // coloured differently, so a slice at a wrong offset shows.
+        const SharedDepthMesh big =
+            meshOf(800, 800, 64, [](int c, int r) { return std::uint8_t((c * 7 + r * 13) % 256); });
+        QVERIFY(big->points.size() * sizeof(GridPoint) > 2 * SlicedUpload::kChunkBytes);
+        viewer->setMesh(big);
+        const QImage direct = frame();
+        const SharedDepthMesh small = ridgeMesh();
+        viewer->setMesh(small);
+        const QImage previous = frame();
+        QVERIFY(previous != direct);
+        const std::uint64_t uploads = viewer->meshUploads();
+        const std::uint64_t normals = viewer->normalUploads();
+
+        viewer->stageMesh(big);
+        QVERIFY(!viewer->stagedReady());
+        QCOMPARE(frame(), previous);
+        QTRY_VERIFY(viewer->stagedReady());
+        QCOMPARE(viewer->stagedFraction(), 1.0);
+        QCOMPARE(frame(), previous);
+        viewer->setMesh(big);
+        QCOMPARE(frame(), direct);
+        QCOMPARE(viewer->meshUploads(), uploads + 1);
+        QCOMPARE(viewer->normalUploads(), normals + (lit ? 1 : 0));
+
+        // Cancelled, the staging leaves the shown mesh; a later one still works.
+        viewer->setMesh(small);
+        QCOMPARE(frame(), previous);
+        viewer->stageMesh(big);
+        viewer->cancelStaged();
+        QCOMPARE(frame(), previous);
+        viewer->setMesh(big);
+        QCOMPARE(frame(), direct);
+    }
+
+    void bigMeshFrameComesInBandsAsInOneDraw_data() { addModeRows(); }
+    void bigMeshFrameComesInBandsAsInOneDraw()
+    {
+        QFETCH(int, mode);
+        setMode(mode);
+        viewer->setLighting(mode == 0);
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->setMesh(meshOf(640, 640, 64,
+                               [](int c, int r) { return std::uint8_t((c * 7 + r * 13) % 256); }));
+        for (int view = 0; view < 2; ++view) {
+            if (view == 1)
+                viewer->orbitCamera(10, 20); // a new look starts the bands anew
+            viewer->setBandedFrames(false);
+            const QImage whole = frame();
+            viewer->setBandedFrames(true);
+            QVERIFY(frame() != whole); // coarse until the bands are drawn
+            QTRY_COMPARE(frame(), whole);
+        }
+    }
+
     void lightingShadesTheMeshInEveryMode_data() { addModeRows(); }
 
     void lightingShadesTheMeshInEveryMode()
