@@ -22,10 +22,36 @@ HeightRange rangeOf(const std::vector<Sample> &samples, double unit)
     return {double(low) / unit, double(high) / unit};
 }
 
+// Over the samples with a height only: a no-data value such as -32768 is
+// no height and must not stretch the range.
+template <class Sample>
+HeightRange validRangeOf(const std::vector<Sample> &samples, const std::vector<std::uint8_t> &valid,
+                         double unit)
+{
+    bool any = false;
+    Sample low{}, high{};
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (!valid[i])
+            continue;
+        const Sample s = samples[i];
+        low = !any || s < low ? s : low;
+        high = !any || s > high ? s : high;
+        any = true;
+    }
+    return any ? HeightRange{double(low) / unit, double(high) / unit} : HeightRange{};
+}
+
 } // namespace
 
 HeightRange heightRange(const HeightField &field)
 {
+    if (field.hasHoles()) {
+        switch (field.depth) {
+        case SampleDepth::U8: return validRangeOf(field.heights, field.validity, 1.0);
+        case SampleDepth::U16: return validRangeOf(field.wide, field.validity, 257.0);
+        case SampleDepth::F32: return validRangeOf(field.real, field.validity, 1.0);
+        }
+    }
     switch (field.depth) {
     case SampleDepth::U8: return rangeOf(field.heights, 1.0);
     case SampleDepth::U16: return rangeOf(field.wide, 257.0);

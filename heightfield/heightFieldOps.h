@@ -13,7 +13,8 @@ struct HeightRange {
     double high = 0;
 };
 
-// Lowest and highest height in height units; 0, 0 for an empty field.
+// Lowest and highest height in height units, over the samples that have a
+// height; 0, 0 for a field without one.
 HeightRange heightRange(const HeightField &field);
 
 // Integer depths: 255 - h in height units (65535 - s for 16-bit samples, so
