@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 struct AdaptiveOptions {
     double maxError = 1.0; // height units, >= 0; infinity means any bound
@@ -45,3 +46,23 @@ struct AdaptiveResult {
 // infinite maxError for a budget alone. Progress covers the whole search.
 AdaptiveResult meshAdaptiveWithin(const HeightField &field, std::uint64_t maxTriangles,
                                   const AdaptiveOptions &options);
+
+// Where meshAdaptiveInOrder hands the mesh, a tile at a time, so that no
+// whole mesh is held: make turns a tile's triangles, three corners each
+// (the vertices meshAdaptive gives them), into the bytes of slot (one of buffers) on any
+// thread (worker, from 0, names its scratch space); use takes slot's bytes
+// on the calling thread, in the order of meshAdaptive's triangles. A slot
+// is made again once `held` slots after it were used (buffers > held).
+// whole takes the mesh at once when no bound in steps can be promised
+// (meshAdaptive's every sample): that mesh is the full grid's.
+struct TileOutput {
+    std::size_t buffers = 4, held = 0;
+    std::function<void(std::span<const MeshVertex> corners, std::size_t slot, int worker)> make;
+    std::function<void(std::size_t slot)> use;
+    std::function<void(const TriangleMesh &mesh)> whole;
+};
+
+// meshAdaptive's triangles, in its order, handed to output as they are
+// made; throws what meshAdaptive throws, and what output throws.
+void meshAdaptiveInOrder(const HeightField &field, const AdaptiveOptions &options,
+                         const TileOutput &output);

@@ -62,7 +62,52 @@ std::pair<T, T> lowHigh(const T *values, std::size_t n, int threads)
     return all;
 }
 
+// Whether every valid sample is a whole 8-bit level times 257, as an 8-bit
+// map saved at 16 bits is; the others are never read.
+bool onlyWholeLevels(const std::uint16_t *words, const std::vector<std::uint8_t> &validity,
+                     std::size_t n, int threads)
+{
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    const std::size_t slices = (n + kSlice - 1) / kSlice;
+    std::vector<char> whole(slices, 1);
+    parallel::runTasks(
+        slices, threads,
+        [&](std::size_t i, int) {
+            const std::size_t end = std::min(n, (i + 1) * kSlice);
+            bool all = true;
+            for (std::size_t k = i * kSlice; k < end; ++k)
+                all &= words[k] % 257 == 0 || (!validity.empty() && !validity[k]);
+            whole[i] = all;
+        },
+        nullptr);
+    return std::find(whole.begin(), whole.end(), 0) == whole.end();
+}
+
 } // namespace
+
+// Such a map is meshed as its 8-bit levels: the same mesh, since the bound
+// scales by 257 too, but in the byte paths, which take 32-bit and vector
+// shortcuts that 16-bit heights are too large for.
+void SampleGrid::narrowToLevels(const std::uint16_t *words, std::size_t n, int threads)
+{
+    m_levels.resize(n);
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    parallel::runTasks(
+        (n + kSlice - 1) / kSlice, threads,
+        [&](std::size_t i, int) {
+            const std::size_t end = std::min(n, (i + 1) * kSlice);
+            for (std::size_t k = i * kSlice; k < end; ++k)
+                m_levels[k] = std::uint8_t(words[k] / 257);
+        },
+        nullptr);
+    m_depth = SampleDepth::U8;
+    m_bytes = m_levels.data();
+    m_words = nullptr;
+    m_stepsPerUnit = 1;
+    const auto [lo, hi] = lowHigh(m_bytes, n, threads);
+    m_range = hi - lo;
+    m_largest = hi;
+}
 
 SampleGrid::SampleGrid(const HeightField &field, int threads)
     : m_width(field.width), m_height(field.height), m_depth(field.depth)
@@ -82,6 +127,8 @@ SampleGrid::SampleGrid(const HeightField &field, int threads)
         const auto [lo, hi] = lowHigh(field.wide.data(), n, threads);
         m_range = hi - lo;
         m_largest = hi;
+        if (onlyWholeLevels(field.wide.data(), field.validity, n, threads))
+            narrowToLevels(field.wide.data(), n, threads);
         break;
     }
     case SampleDepth::F32: {

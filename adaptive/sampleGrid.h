@@ -1,6 +1,7 @@
 // The height field as integer height steps, the only heights the mesher's
-// tests see: 8-bit levels and 16-bit samples as they are, floats quantised
-// to a power-of-two fixed point over their range.
+// tests see: 8-bit levels and 16-bit samples as they are (a 16-bit map of
+// whole levels times 257 as those levels), floats quantised to a
+// power-of-two fixed point over their range.
 #pragma once
 
 #include "adaptive/exactPredicate.h"
@@ -17,6 +18,9 @@ public:
     // Throws std::invalid_argument for a float map holding NaN or infinity.
     // An integer map's range is found on up to `threads` threads.
     explicit SampleGrid(const HeightField &field, int threads = 1);
+    // bytes() may point into the grid itself.
+    SampleGrid(const SampleGrid &) = delete;
+    SampleGrid &operator=(const SampleGrid &) = delete;
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -55,11 +59,14 @@ public:
     bool boundFor(double maxError, ErrorBound &bound) const;
 
 private:
+    void narrowToLevels(const std::uint16_t *words, std::size_t n, int threads);
+
     int m_width = 0, m_height = 0;
     SampleDepth m_depth = SampleDepth::U8;
     const std::uint8_t *m_bytes = nullptr;
     const std::uint16_t *m_words = nullptr;
     std::vector<std::int32_t> m_steps;
+    std::vector<std::uint8_t> m_levels; // a 16-bit map of whole 8-bit levels, as those
     std::int64_t m_range = 0, m_largest = 0;
     long double m_stepsPerUnit = 1; // 1, 257 or a power of two
     bool m_lossless = true;         // every float is exactly a whole step

@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/optionsUsage.h"
 #include "cli/progressBar.h"
+#include "cli/runStats.h"
 #include "heightfield/depthMapReader.h"
 #include "heightfield/heightFieldOps.h"
 #include "meshfile/cameraFile.h"
@@ -103,10 +104,15 @@ std::optional<MeshedMap> meshAdaptively(Run &run, const std::string &input, cons
 }
 
 // Writes one file: a model when one is asked for, else the adaptive mesh
-// when given, else the grid of map; then its Done line.
+// when given, else the grid of map; then its Done line, and with --stats
+// the line of its stages (stats holds the input's read and mesh times).
 void writeFile(Run &run, ExportFormat format, HeightField map, const std::string &input,
-               const std::string &path, const MeshedMap *meshed, const std::string &ground)
+               const std::string &path, const MeshedMap *meshed, const std::string &ground,
+               FileStats stats)
 {
+    if (run.options.stats)
+        stats.triangles = fileTriangles(map, meshed, run.options.solid);
+    const StageClock clock;
     const bool written = run.step(kWrite, path, [&] {
         run.bar.start(path);
         GridTables tables;
@@ -116,8 +122,47 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
     });
     if (!written)
         return;
+    stats.writeSeconds = clock.seconds();
     std::printf("%s%s%s%s\n", doneTextOf(format), path.c_str(),
                 meshed ? fileSummary(*meshed, run.options.solid).c_str() : "", ground.c_str());
+    if (run.options.stats)
+        std::printf("%s\n", statsLine(path, stats, peakMemoryBytes()).c_str());
+    std::fflush(stdout);
+}
+
+// The one file of a plain binary STL run, meshed and written in one pass
+// (streamsWhileMeshing), then its Done line and stats.
+void streamFile(Run &run, const HeightField &map, const std::string &input,
+                const std::string &path, const std::string &ground, FileStats stats)
+{
+    const ExportFormat format = run.options.formats.front();
+    StreamedFile file;
+    const StageClock clock;
+    const bool written = run.step(kWrite, path, [&] {
+        const MeshFileRequest request{
+            format, boundInHeightUnits(map, run.options.mesh, run.options.solid),
+            run.options.solid, fileNameOf(input)};
+        run.bar.start(path);
+        try {
+            file = streamAdaptiveFile(request, map, path,
+                                      {{}, [&](double f) { run.bar.update(f); }});
+        } catch (const std::invalid_argument &error) {
+            // Refused by the mesher: reported as a failed mesh is.
+            throw std::invalid_argument("Cannot " + std::string(kMesh.verb) + " \"" + input +
+                                        "\": " + error.what());
+        }
+        run.bar.finish();
+    });
+    if (!written)
+        return;
+    stats.meshSeconds = clock.seconds();
+    stats.streamed = true;
+    stats.triangles = file.triangles;
+    std::printf("%s%s%s%s\n", doneTextOf(format), path.c_str(),
+                meshSummary(MeshedMap{{}, file.maxError, {}}, file.triangles).c_str(),
+                ground.c_str());
+    if (run.options.stats)
+        std::printf("%s\n", statsLine(path, stats, peakMemoryBytes()).c_str());
     std::fflush(stdout);
 }
 
@@ -179,6 +224,8 @@ void exportInput(Run &run, const std::string &input)
 {
     const Options &options = run.options;
     HeightField map;
+    FileStats stats;
+    const StageClock readClock;
     ReadRequest read = options.terrain.read;
     read.note = [&](const std::string &text) {
         run.bar.finish();
@@ -210,10 +257,19 @@ void exportInput(Run &run, const std::string &input)
             ground = groundSummary(map, options.solid);
         }))
         return;
+    stats.readSeconds = readClock.seconds();
+    // A plain binary STL alone is written as it is meshed.
+    if (options.formats.size() == 1 &&
+        streamsWhileMeshing(options.formats.front(), options.mesh, options.solid) &&
+        hasSurface(map))
+        return streamFile(run, map, input, outputPathOf(options, input, options.formats.front()),
+                          ground, stats);
     std::optional<MeshedMap> meshed;
+    const StageClock meshClock;
     if (options.mesh.kind == MeshKind::Adaptive &&
         !run.step(kMesh, input, [&] { meshed = meshAdaptively(run, input, map); }))
         return;
+    stats.meshSeconds = meshClock.seconds();
     // Plain adaptive files need only the mesh; models also take the map.
     if (meshed && !models)
         map = HeightField{};
@@ -228,7 +284,7 @@ void exportInput(Run &run, const std::string &input)
         else
             mapOfFile = std::move(map);
         writeFile(run, formats[i], std::move(mapOfFile), input, path, meshed ? &*meshed : nullptr,
-                  ground);
+                  ground, stats);
     }
 }
 

@@ -28,6 +28,7 @@ void parseOutput(std::string_view, std::string_view path, Options &options)
 
 void parseInvert(std::string_view, std::string_view, Options &options) { options.invert = true; }
 void parseHelp(std::string_view, std::string_view, Options &options) { options.help = true; }
+void parseStats(std::string_view, std::string_view, Options &options) { options.stats = true; }
 void parseVersion(std::string_view, std::string_view, Options &options) { options.version = true; }
 
 void parseMesh(std::string_view name, std::string_view value, Options &options)
@@ -276,6 +277,12 @@ constexpr OptionSpec kOptions[] = {
      "Write every pixel with a depth as a point, row by row: a\n"
      "PLY of vertices with grey colours and no faces.",
      parseCamera, 34},
+    // What each file cost.
+    {"--stats", "", "",
+     "After each file's line, a line with the times of reading\n"
+     "(open, crop, no-data), meshing and writing it, its\n"
+     "triangles and the process's peak memory so far.",
+     parseStats, 35},
     {"--help", "", "", "Show this text.", parseHelp, -1, "-h"},
     {"--version", "", "", "Show the program's version.", parseVersion, -1},
 };

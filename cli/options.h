@@ -21,6 +21,7 @@ struct Options {
     MeshOptions mesh;
     bool help = false;
     bool version = false;
+    bool stats = false; // a line of stage times, triangles and peak memory per file
     std::vector<std::string> inputs;
     SolidOptions solid;     // print-ready models
     NoDataChoice noData;    // holes, interpolated or one height

@@ -4,6 +4,7 @@
 #include "holes/validCells.h"
 #include "meshfile/formatWriters.h"
 #include "meshfile/geoOutputs.h"
+#include "meshfile/streamedStl.h"
 #include "solid/solidBuilder.h"
 
 #include <algorithm>
@@ -37,6 +38,21 @@ std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid)
 {
     return meshSummary(meshed,
                        solid.solid ? solidTriangles(meshed.mesh) : meshed.mesh.triangles.size());
+}
+
+std::optional<std::uint64_t> fileTriangles(const HeightField &map, const MeshedMap *meshed,
+                                           const SolidOptions &solid)
+{
+    if (meshed)
+        return solid.solid ? solidTriangles(meshed->mesh) : meshed->mesh.triangles.size();
+    if (!hasSurface(map))
+        return 0;
+    const std::uint64_t top = 2 * std::uint64_t(validCellCount(map));
+    if (!solid.solid)
+        return top;
+    if (map.hasHoles())
+        return std::nullopt;
+    return top + closureTriangles(2 * std::size_t(map.width - 1) + 2 * std::size_t(map.height - 1));
 }
 
 bool hasSurface(const HeightField &map) { return map.width >= 2 && map.height >= 2; }
@@ -77,6 +93,43 @@ void writeExportFile(const MeshFileRequest &request, HeightField map, const Mesh
         writers.grid(tables, std::move(map), request.source, path, events);
     if (geo)
         writePrjFile(*geo, path);
+}
+
+bool streamsWhileMeshing(ExportFormat format, const MeshOptions &mesh, const SolidOptions &solid)
+{
+    return format == ExportFormat::StlBinary && mesh.kind == MeshKind::Adaptive &&
+           mesh.maxTriangles == 0 && !needsModel(format, solid);
+}
+
+StreamedFile streamAdaptiveFile(const MeshFileRequest &request, const HeightField &map,
+                                const std::string &path, const ExportEvents &events,
+                                const std::function<void(double)> &meshProgress)
+{
+    checkGeoOptions(map, request.solid, request.format);
+    const std::optional<GeoReference> geo =
+        wantsPrj(request.format, request.solid) ? map.geo : std::nullopt;
+    if (geo && prjPathOf(path) == path)
+        throw std::invalid_argument("the .prj would replace the STL itself (" + path +
+                                    "): give the STL another name");
+    if (map.hasHoles() && validCellCount(map) == 0)
+        throw std::invalid_argument("no cell of it has a height at all four corners, so it has "
+                                    "no surface to mesh");
+    AdaptiveOptions adaptive;
+    adaptive.threads = request.mesh.threads;
+    adaptive.maxError = boundInUnits(map, request.mesh);
+    // Meshing and writing are one pass: the progress is the meshing's.
+    adaptive.progress = [&](double done) {
+        if (meshProgress)
+            meshProgress(done);
+        if (events.progress)
+            events.progress(done);
+    };
+    StreamedFile file;
+    file.maxError = adaptive.maxError;
+    file.triangles = writeStreamedStlBinaryFile(map, adaptive, path, {events.created, {}});
+    if (geo)
+        writePrjFile(*geo, path);
+    return file;
 }
 
 std::string exportMeshFile(const MeshFileRequest &request, HeightField map, const std::string &path,

@@ -11,7 +11,9 @@
 #include "meshfile/meshedMap.h"
 #include "solid/modelExport.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,11 @@ MeshOptions boundInHeightUnits(const HeightField &map, const MeshOptions &mesh,
 // meshSummary of the file written with solid's options: a solid counts its
 // walls and bottom too.
 std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
+// The triangles of the file written with solid's options: the adaptive
+// mesh's when meshed is given, else the grid's. Empty for a closed grid
+// of a map with holes, whose outline is only found while writing.
+std::optional<std::uint64_t> fileTriangles(const HeightField &map, const MeshedMap *meshed,
+                                           const SolidOptions &solid);
 
 // Writes path atomically: a model when one is asked for, else the adaptive
 // mesh when given, else the grid of map; a grid with samples without a
@@ -44,6 +51,24 @@ std::string fileSummary(const MeshedMap &meshed, const SolidOptions &solid);
 // tables, so a caller passes its last use of it.
 void writeExportFile(const MeshFileRequest &request, HeightField map, const MeshedMap *meshed,
                      const std::string &path, const ExportEvents &events, GridTables &tables);
+
+// Whether the adaptive file can be written while it is meshed, tile by
+// tile, never holding the whole mesh: a plain binary STL within a bound
+// alone (a budget is searched for over whole meshes).
+bool streamsWhileMeshing(ExportFormat format, const MeshOptions &mesh, const SolidOptions &solid);
+// What a streamed file holds.
+struct StreamedFile {
+    std::uint64_t triangles = 0;
+    double maxError = 0; // in height units
+};
+// Meshes map (hasSurface) within mesh's bound, in height units
+// (boundInHeightUnits), and writes path atomically as it goes, then the
+// .prj asked for; the bytes are those writeExportFile gives for the mesh
+// meshForExport makes. Throws std::invalid_argument, before writing, for a
+// map with holes and no valid cell; a failure leaves no file.
+StreamedFile streamAdaptiveFile(const MeshFileRequest &request, const HeightField &map,
+                                const std::string &path, const ExportEvents &events,
+                                const std::function<void(double)> &meshProgress = {});
 
 // The whole of one file: the model checked, the map meshed when the request
 // is adaptive (a map without a grid cell keeps the grid), the file written.

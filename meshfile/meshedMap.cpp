@@ -34,6 +34,12 @@ std::string shortest(double value)
 
 namespace {
 
+double boundOf(const HeightRange &span, const MeshOptions &options)
+{
+    const ErrorBound bound = options.maxError.value_or(ErrorBound{});
+    return bound.percent ? (span.high - span.low) * bound.value / 100 : bound.value;
+}
+
 MeshedMap meshWithin(const HeightField &map, const MeshOptions &options,
                      const std::function<void(double)> &progress)
 {
@@ -46,8 +52,7 @@ MeshedMap meshWithin(const HeightField &map, const MeshOptions &options,
     const double range = span.high - span.low;
     double searchLimit = range;
     if (options.maxError || options.maxTriangles == 0) {
-        const ErrorBound bound = options.maxError.value_or(ErrorBound{});
-        adaptive.maxError = bound.percent ? range * bound.value / 100 : bound.value;
+        adaptive.maxError = boundOf(span, options);
         MeshedMap meshed{meshAdaptive(map, adaptive), adaptive.maxError, {}};
         if (options.maxTriangles == 0 || meshed.mesh.triangles.size() <= options.maxTriangles)
             return meshed;
@@ -64,6 +69,11 @@ MeshedMap meshWithin(const HeightField &map, const MeshOptions &options,
 }
 
 } // namespace
+
+double boundInUnits(const HeightField &map, const MeshOptions &options)
+{
+    return boundOf(heightRange(map), options);
+}
 
 MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
                         const std::function<void(double)> &progress)

@@ -26,6 +26,10 @@ struct MeshedMap {
 MeshedMap meshForExport(const HeightField &map, const MeshOptions &options,
                         const std::function<void(double)> &progress);
 
+// The bound options ask for (a percentage taken of map's height range), in
+// height units; the default 1 when none is given.
+double boundInUnits(const HeightField &map, const MeshOptions &options);
+
 // Writes the mesh to path atomically in format; source names the input in
 // the formats that record it.
 void writeMeshFile(ExportFormat format, const MeshedMap &meshed, const std::string &source,

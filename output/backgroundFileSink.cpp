@@ -40,3 +40,9 @@ void BackgroundFileSink::start(const char *data, std::size_t size)
 }
 
 void BackgroundFileSink::finish() { m_writer.finish(); }
+
+void BackgroundFileSink::patch(std::size_t offset, const char *data, std::size_t size)
+{
+    finish();
+    m_file.patch(offset, data, size);
+}

@@ -16,6 +16,7 @@ public:
     void write(const char *data, std::size_t size) override;
     void start(const char *data, std::size_t size) override;
     void finish() override;
+    void patch(std::size_t offset, const char *data, std::size_t size) override;
 
 private:
     void written(std::size_t size);

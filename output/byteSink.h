@@ -14,11 +14,15 @@ public:
     virtual void start(const char *data, std::size_t size) { write(data, size); }
     // Waits until the block of start() is taken; throws its failure.
     virtual void finish() {}
+    // Overwrites size bytes already taken, from offset: a count known only
+    // at the end. Throws std::logic_error where the bytes are gone.
+    virtual void patch(std::size_t offset, const char *data, std::size_t size);
 };
 
 class StringSink : public ByteSink {
 public:
     void write(const char *data, std::size_t size) override { bytes.append(data, size); }
+    void patch(std::size_t offset, const char *data, std::size_t size) override;
     std::string bytes;
 };
 
@@ -27,6 +31,7 @@ class FileSink : public ByteSink {
 public:
     FileSink(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     void write(const char *data, std::size_t size) override;
+    void patch(std::size_t offset, const char *data, std::size_t size) override;
 
 private:
     int m_fd;

@@ -14,8 +14,6 @@ static_assert(std::endian::native == std::endian::little, "binary STL needs a li
 
 namespace {
 
-constexpr std::size_t kRecordSize = 50;
-static_assert(sizeof(Normal) == 12, "a normal copies as three floats");
 constexpr std::size_t kFacetsPerBlock = 1u << 15; // 1.6 MB
 
 void check(const TriangleMesh &mesh)
@@ -37,13 +35,9 @@ void writeChecked(const TriangleMesh &mesh, ByteSink &sink,
     writeMeshFacets(mesh, sink, report, kFacetsPerBlock,
                     [](BlockBuffer &out, const MeshVertex &p1, const MeshVertex &p2,
                        const MeshVertex &p3, const Normal &normal) {
-                        char *p = out.reserve(kRecordSize);
-                        std::memcpy(p, &normal, 12);
-                        std::memcpy(p + 12, &p1, 12);
-                        std::memcpy(p + 24, &p2, 12);
-                        std::memcpy(p + 36, &p3, 12);
-                        p[48] = p[49] = 0;
-                        out.commit(p + kRecordSize);
+                        char *p = out.reserve(kStlRecordSize);
+                        putStlRecord(p, p1, p2, p3, normal);
+                        out.commit(p + kStlRecordSize);
                     });
 }
 

@@ -4,6 +4,7 @@
 //   adaptive_bench [SIZE ...] [--no-reference]   (default sizes 1024 4096)
 //   adaptive_bench --scaling N [SIZE [THREADS]]   one and all (or THREADS)
 //   adaptive_bench --write-smooth SIZE PATH        the smooth terrain as a PGM
+//   adaptive_bench --write-noisy SIZE PATH         the noisy terrain as a PGM
 //   adaptive_bench --holes N [SIZE [THREADS]]      30 % no-data against the full map
 //   threads alternately, N rounds on the noisy map at bound 1 (default
 //   4096), with the mesh's hash; --holes: the same terrains with irregular
@@ -136,9 +137,12 @@ int main(int argc, char **argv)
 {
     std::vector<int> sizes;
     bool reference = true;
-    if (argc == 4 && std::strcmp(argv[1], "--write-smooth") == 0) {
-        // For timing whole programs on the same map (scripts/bench-startup.sh).
-        const HeightField field = makeTerrain(std::atoi(argv[2]), false);
+    if (argc == 4 && (std::strcmp(argv[1], "--write-smooth") == 0 ||
+                      std::strcmp(argv[1], "--write-noisy") == 0)) {
+        // For timing whole programs on the same map (scripts/bench-startup.sh,
+        // bench/adaptive/streamBench.sh).
+        const HeightField field =
+            makeTerrain(std::atoi(argv[2]), std::strcmp(argv[1], "--write-noisy") == 0);
         std::ofstream out(argv[3], std::ios::binary);
         out << "P5\n" << field.width << ' ' << field.height << "\n255\n";
         out.write(reinterpret_cast<const char *>(field.heights.data()),

@@ -84,6 +84,18 @@ TEST(AdaptiveMesher, SixteenBitLevelsGiveTheEightBitMesh)
         for (const double bound : {0.0, 0.5, 1.0, 4.0})
             EXPECT_TRUE(sameBytes(mesh(bytes, bound), mesh(wide, bound))) << kind << " " << bound;
     }
+    // With holes too, whatever the missing samples hold; one sample off a
+    // whole level keeps the map at 16 bits, and the mesh keeps it.
+    HeightField holed = withHoles(makeTestMap("noisy", 130, 97), "blobs");
+    HeightField wideHoled = widened(holed);
+    wideHoled.validity = holed.validity;
+    for (std::size_t i = 0; i < wideHoled.sampleCount(); ++i)
+        if (!wideHoled.validity[i])
+            wideHoled.wide[i] = 12345;
+    EXPECT_TRUE(sameBytes(mesh(holed, 1.0), mesh(wideHoled, 1.0)));
+    HeightField offLevel = widened(makeTestMap("noisy", 130, 97));
+    offLevel.wide[offLevel.index(60, 40)] += 1;
+    EXPECT_EQ(checkMesh(offLevel, mesh(offLevel, 1.0), 1.0), "");
 }
 
 TEST(AdaptiveMesher, ThreadCountDoesNotChangeTheBytes)
