@@ -99,8 +99,7 @@ struct TilePlan {
     std::unique_ptr<Junctions> junctions;
 
     TilePlan(const HeightField &f, const AdaptiveOptions &o, int extraWorkers)
-        : field(f), options(o), samples(f, parallel::threadsFor(o.threads)),
-          grid(f.width, f.height)
+        : field(f), options(o), samples(f, parallel::threadsFor(o.threads)), grid(f.width, f.height)
     {
         bounded = samples.boundFor(options.maxError, bound);
         if (!bounded)
@@ -228,8 +227,7 @@ TriangleMesh meshAdaptive(const HeightField &field, const AdaptiveOptions &optio
                                         : &merged[m++]);
         rects.push_back(rectOf(grid, tile));
     }
-    TriangleMesh mesh =
-        assembleTiles(field, grid, rects, ordered, plan.threads, plan.holes.any());
+    TriangleMesh mesh = assembleTiles(field, grid, rects, ordered, plan.threads, plan.holes.any());
     plan.report(2.0 * double(grid.count()));
     return mesh;
 }

@@ -92,14 +92,13 @@ void SampleGrid::narrowToLevels(const std::uint16_t *words, std::size_t n, int t
 {
     m_levels.resize(n);
     constexpr std::size_t kSlice = std::size_t(1) << 20;
-    parallel::runTasks(
-        (n + kSlice - 1) / kSlice, threads,
-        [&](std::size_t i, int) {
-            const std::size_t end = std::min(n, (i + 1) * kSlice);
-            for (std::size_t k = i * kSlice; k < end; ++k)
-                m_levels[k] = std::uint8_t(words[k] / 257);
-        },
-        nullptr);
+    parallel::runTasks((n + kSlice - 1) / kSlice, threads,
+                       [&](std::size_t i, int) {
+                           const std::size_t end = std::min(n, (i + 1) * kSlice);
+                           for (std::size_t k = i * kSlice; k < end; ++k)
+                               m_levels[k] = std::uint8_t(words[k] / 257);
+                       },
+                       nullptr);
     m_depth = SampleDepth::U8;
     m_bytes = m_levels.data();
     m_words = nullptr;

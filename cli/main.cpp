@@ -132,20 +132,20 @@ void writeFile(Run &run, ExportFormat format, HeightField map, const std::string
 
 // The one file of a plain binary STL run, meshed and written in one pass
 // (streamsWhileMeshing), then its Done line and stats.
-void streamFile(Run &run, const HeightField &map, const std::string &input,
-                const std::string &path, const std::string &ground, FileStats stats)
+void streamFile(Run &run, const HeightField &map, const std::string &input, const std::string &path,
+                const std::string &ground, FileStats stats)
 {
     const ExportFormat format = run.options.formats.front();
     StreamedFile file;
     const StageClock clock;
     const bool written = run.step(kWrite, path, [&] {
-        const MeshFileRequest request{
-            format, boundInHeightUnits(map, run.options.mesh, run.options.solid),
-            run.options.solid, fileNameOf(input)};
+        const MeshFileRequest request{format,
+                                      boundInHeightUnits(map, run.options.mesh, run.options.solid),
+                                      run.options.solid, fileNameOf(input)};
         run.bar.start(path);
         try {
-            file = streamAdaptiveFile(request, map, path,
-                                      {{}, [&](double f) { run.bar.update(f); }});
+            file =
+                streamAdaptiveFile(request, map, path, {{}, [&](double f) { run.bar.update(f); }});
         } catch (const std::invalid_argument &error) {
             // Refused by the mesher: reported as a failed mesh is.
             throw std::invalid_argument("Cannot " + std::string(kMesh.verb) + " \"" + input +

@@ -331,8 +331,8 @@ Options parseOptions(const std::vector<std::string_view> &arguments)
         return options;
     finishMeshOptions(options.mesh);
     checkSolidOptions(options.solid);
-    if (options.mesh.maxError && options.mesh.maxError->millimetres &&
-        !(options.solid.size > 0) && !(options.solid.printScale > 0))
+    if (options.mesh.maxError && options.mesh.maxError->millimetres && !(options.solid.size > 0) &&
+        !(options.solid.printScale > 0))
         throw std::invalid_argument("an error bound in mm needs --size or --print-scale");
     if (options.formats.empty())
         options.formats.push_back(ExportFormat::Obj);

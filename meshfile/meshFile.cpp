@@ -26,8 +26,9 @@ bool needsModel(ExportFormat format, const SolidOptions &solid)
 ModelRequest modelRequestOf(const SolidOptions &solid, const MeshedMap *meshed)
 {
     ModelRequest request;
-    request.size = {solid.size,      solid.height,     solid.base, solid.northUp || solid.shaped(),
-                    solid.trueScale, solid.printScale, solid.zExaggeration};
+    request.size = {
+        solid.size,      solid.height,     solid.base,         solid.northUp || solid.shaped(),
+        solid.trueScale, solid.printScale, solid.zExaggeration};
     request.solid = solid.solid;
     if (meshed)
         request.top = &meshed->mesh;

@@ -4,12 +4,12 @@
 // through the model exporter.
 #pragma once
 
-#include "output/exportEvents.h"
-#include "meshfile/exportRequest.h"
-#include "stl/gridTables.h"
 #include "heightfield/heightField.h"
+#include "meshfile/exportRequest.h"
 #include "meshfile/meshedMap.h"
+#include "output/exportEvents.h"
 #include "solid/modelExport.h"
+#include "stl/gridTables.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "meshfile/meshedMap.h"
 
 #include "adaptive/adaptiveMesher.h"
-#include "output/facetNormal.h"
-#include "meshfile/formatWriters.h"
 #include "heightfield/heightFieldOps.h"
+#include "meshfile/formatWriters.h"
 #include "meshfile/meshFile.h"
+#include "output/facetNormal.h"
 
 #include <algorithm>
 #include <charconv>

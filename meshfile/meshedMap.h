@@ -16,8 +16,8 @@
 
 struct MeshedMap {
     TriangleMesh mesh;
-    double maxError = 0; // the bound the mesh meets, in height units
-    GreyScale grey;      // the map's grey of a height, for coloured formats
+    double maxError = 0;           // the bound the mesh meets, in height units
+    GreyScale grey;                // the map's grey of a height, for coloured formats
     std::vector<GeoTag> geoTags{}; // the map's georeference, for the files' metadata
 };
 

@@ -4,8 +4,8 @@
 // they come, so the sync that ends the file has little left to wait for.
 #pragma once
 
-#include "parallel/backgroundWorker.h"
 #include "output/byteSink.h"
+#include "parallel/backgroundWorker.h"
 
 #include <sys/types.h>
 

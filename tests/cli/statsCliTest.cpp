@@ -58,8 +58,7 @@ TEST_P(StatsCli, EachFileGetsALineWithItsOwnTriangles)
         const std::string bytes = read(path(file));
         const std::size_t triangles = file.ends_with(".stl") ? readStlBinaryFacets(bytes).size()
                                                              : readObj(bytes).triangles.size();
-        EXPECT_EQ(countOf(line.substr(count + 2, line.find(' ', count + 2) - count - 2)),
-                  triangles)
+        EXPECT_EQ(countOf(line.substr(count + 2, line.find(' ', count + 2) - count - 2)), triangles)
             << line;
         EXPECT_TRUE(line.ends_with(" MB")) << line;
         EXPECT_GT(countOf(line.substr(line.rfind("memory ") + 7)), 0u) << line;
@@ -91,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--solid --mesh adaptive --max-error 20 --format stl-binary --format obj",
                   kTwoFiles},
         // A binary STL alone is meshed and written in one pass.
-        StatsCase{"streamed", "--mesh adaptive --max-error 20 --format stl-binary",
-                  {"relief_bin.stl"}, true}),
+        StatsCase{"streamed",
+                  "--mesh adaptive --max-error 20 --format stl-binary",
+                  {"relief_bin.stl"},
+                  true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Cli, WithoutStatsNoStatsLine)

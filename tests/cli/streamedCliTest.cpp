@@ -61,8 +61,8 @@ TEST_F(StreamedCli, AMapWithoutASurfaceIsRefusedAsInTheWholeRunAndWritesNothing)
 TEST_F(StreamedCli, AFailedWriteKeepsTheEarlierFile)
 {
     write(path("relief_bin.stl"), "earlier");
-    const Outcome r = run("--mesh adaptive --format stl-binary relief.pgm",
-                          "trap '' XFSZ; ulimit -f 8; ");
+    const Outcome r =
+        run("--mesh adaptive --format stl-binary relief.pgm", "trap '' XFSZ; ulimit -f 8; ");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "vardelo-export: Cannot write \"relief_bin.stl\": File too large\n");
     EXPECT_EQ(r.out, "");
