@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,7 +148,12 @@ void deflatePiece(const Workspace &work, bool last, Deflated &out)
     out.length = work.length;
     out.crc = std::uint32_t(crc32(0, text, uInt(work.length)));
     z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    const int started = deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    // Its state is an allocation: failing it is running out of memory, and
+    // is reported as such.
+    if (started == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    if (started != Z_OK)
         throw std::runtime_error("zlib cannot start deflating");
     const std::size_t room = deflateBound(&z, uLong(work.length)) + 64;
     if (out.bytes.size() < room)
