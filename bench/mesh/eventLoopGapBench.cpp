@@ -12,6 +12,7 @@
 #include "app/sceneViewer.h"
 #include "app/startup.h"
 #include "app/vardeloApplication.h"
+#include "bench/mesh/terrainBitmap.h"
 #include "bench/support/benchScratch.h"
 
 #include <QAction>
@@ -147,14 +148,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     VardeloApplication app(argc, argv);
     const int size = 4096;
-    QImage bitmap(size, size, QImage::Format_RGB888);
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c) {
-            const int g = int(60 + 60 * std::sin(c * 8.0 / size) * std::cos(r * 11.0 / size));
-            bitmap.setPixel(c, r, qRgb(g, g, g));
-        }
     const QString path = QString::fromStdString((benchScratch() / "terrain.bmp").string());
-    if (!bitmap.save(path, "BMP"))
+    if (!saveTerrainBitmap(path, size))
         return 1;
     // The recent-files list of these opens stays out of the user's settings.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
